@@ -1,0 +1,6 @@
+#include "apply_gain_filter.h"
+
+namespace Varo
+{
+template class ApplyGainFilter<double>;
+} // namespace Varo

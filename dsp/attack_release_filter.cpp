@@ -1,0 +1,6 @@
+#include "attack_release_filter.h"
+
+namespace Varo
+{
+template class AttackReleaseFilter<double>;
+} // namespace Varo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "typed_base_filter.h"
+
+#include <stdexcept>
+
+namespace Varo
+{
+// One-pole smoother whose weight depends on the direction of the change:
+// `attack` while the input is at or above the previous output, `release`
+// while it is below.
+template <typename DataType>
+class AttackReleaseFilter : public TypedBaseFilter<DataType>
+{
+  using Parent = TypedBaseFilter<DataType>;
+
+public:
+  explicit AttackReleaseFilter(int channels) : Parent(channels, channels) { this->output_history = 1; }
+  ~AttackReleaseFilter() override = default;
+
+  void set_attack(DataType new_attack)
+  {
+    if (!(new_attack > 0))
+    {
+      throw std::out_of_range("Attack factor must be strictly positive value");
+    }
+    attack = new_attack;
+  }
+
+  void set_release(DataType new_release)
+  {
+    if (!(new_release > 0))
+    {
+      throw std::out_of_range("Release factor must be strictly positive value");
+    }
+    release = new_release;
+  }
+
+protected:
+  void process_samples(int64_t size) override
+  {
+    for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
+    {
+      const DataType* x = this->input_arrays[channel];
+      DataType* y = this->output_arrays[channel];
+      for (int64_t i = 0; i < size; ++i)
+      {
+        // An unordered comparison (NaN) selects attack, like equality.
+        const DataType w = y[i - 1] > x[i] ? release : attack;
+        y[i] = (1 - w) * x[i] + w * y[i - 1];
+      }
+    }
+  }
+
+private:
+  DataType attack = 1;
+  DataType release = 1;
+};
+
+extern template class AttackReleaseFilter<double>;
+} // namespace Varo

@@ -1,0 +1,111 @@
+#include "base_filter.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Varo
+{
+BaseFilter::BaseFilter(int32_t input_port_count, int32_t output_port_count)
+  : input_port_count(input_port_count), output_port_count(output_port_count),
+    links(static_cast<size_t>(input_port_count))
+{
+}
+
+BaseFilter::~BaseFilter() = default;
+
+void BaseFilter::set_input_port_count(int32_t count)
+{
+  links.resize(static_cast<size_t>(count));
+  input_port_count = count;
+}
+
+void BaseFilter::set_output_port_count(int32_t count)
+{
+  output_port_count = count;
+}
+
+void BaseFilter::on_rate_change()
+{
+}
+
+void BaseFilter::connect_input(int32_t input_port, BaseFilter& source, int32_t source_port)
+{
+  if (source_port < 0 || source_port >= source.output_port_count)
+  {
+    throw std::runtime_error("Output port does not exist for this filter");
+  }
+  if (input_port < 0 || input_port >= input_port_count)
+  {
+    throw std::runtime_error("Input port doesn't exist for this filter");
+  }
+  links[input_port] = PortLink{source_port, &source};
+  // The link stays in place even when the rates differ.
+  if (source.output_rate != input_rate)
+  {
+    throw std::runtime_error(
+      "Input sample rate from this filter must be equal to the output sample rate of the connected filter");
+  }
+}
+
+void BaseFilter::set_input_rate(int32_t rate)
+{
+  input_rate = rate;
+  if (output_rate == 0)
+  {
+    output_rate = rate;
+  }
+  on_rate_change();
+}
+
+void BaseFilter::set_output_rate(int32_t rate)
+{
+  output_rate = rate;
+  on_rate_change();
+}
+
+void BaseFilter::process_block(int64_t size)
+{
+  mark_pending();
+  pull(size);
+}
+
+void BaseFilter::mark_pending()
+{
+  for (const PortLink& port_link : links)
+  {
+    if (port_link.source != nullptr)
+    {
+      port_link.source->mark_pending();
+    }
+  }
+  pending = true;
+}
+
+void BaseFilter::pull(int64_t size)
+{
+  if (output_rate == 0)
+  {
+    throw std::runtime_error(
+      "Output sampling rate is 0, must be non 0 to compute the needed size for filters processing");
+  }
+  if (!pending)
+  {
+    return;
+  }
+  const int64_t input_size = static_cast<int64_t>(input_rate) * size / output_rate;
+  for (int32_t port = 0; port < input_port_count; ++port)
+  {
+    const PortLink& port_link = links[port];
+    // A link to an output port that its source no longer has counts as no link.
+    if (port_link.source == nullptr || port_link.source_port >= port_link.source->output_port_count)
+    {
+      throw std::runtime_error("Input port " + std::to_string(port) + " is not connected");
+    }
+    port_link.source->pull(input_size);
+  }
+  gather_inputs(input_size);
+  advance_outputs(size);
+  process_samples(size);
+  pending = false;
+}
+} // namespace Varo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "port_link.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Varo
+{
+// A node of the demand-driven filter graph. A request on the last filter of a
+// chain marks everything upstream as pending, then pulls depth-first so that
+// each filter is computed exactly once per request, after all of its sources.
+class BaseFilter
+{
+public:
+  BaseFilter(int32_t input_port_count, int32_t output_port_count);
+  BaseFilter(const BaseFilter&) = delete;
+  BaseFilter& operator=(const BaseFilter&) = delete;
+
+  // The virtual operations are declared in their slot order.
+  virtual ~BaseFilter();
+  virtual void set_input_port_count(int32_t count);
+  virtual void set_output_port_count(int32_t count);
+  virtual int32_t sample_type_code() const = 0;
+
+protected:
+  virtual void process_samples(int64_t size) = 0;
+  virtual void gather_inputs(int64_t size) = 0;
+  virtual void advance_outputs(int64_t size) = 0;
+  virtual void on_rate_change();
+
+public:
+  void connect_input(int32_t input_port, BaseFilter& source, int32_t source_port);
+  void set_input_rate(int32_t rate);
+  void set_output_rate(int32_t rate);
+  void process_block(int64_t size);
+
+  int32_t get_input_port_count() const { return input_port_count; }
+  int32_t get_output_port_count() const { return output_port_count; }
+  int32_t get_input_rate() const { return input_rate; }
+  int32_t get_output_rate() const { return output_rate; }
+  int32_t get_input_history() const { return input_history; }
+  int32_t get_output_history() const { return output_history; }
+
+protected:
+  const PortLink& link(int32_t input_port) const { return links[input_port]; }
+
+private:
+  void mark_pending();
+  void pull(int64_t size);
+
+  bool pending = true;
+  int32_t input_port_count;
+  int32_t output_port_count;
+  int32_t input_rate = 0;
+  int32_t output_rate = 0;
+  std::vector<PortLink> links;
+
+protected:
+  int32_t input_history = 0;
+  int32_t output_history = 0;
+};
+} // namespace Varo

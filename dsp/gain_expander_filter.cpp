@@ -1,0 +1,6 @@
+#include "gain_expander_filter.h"
+
+namespace Varo
+{
+template class GainExpanderFilter<double>;
+} // namespace Varo

@@ -1,0 +1,6 @@
+#include "in_pointer_filter.h"
+
+namespace Varo
+{
+template class InPointerFilter<double>;
+} // namespace Varo

@@ -1,0 +1,6 @@
+#include "out_pointer_filter.h"
+
+namespace Varo
+{
+template class OutPointerFilter<double>;
+} // namespace Varo

@@ -1,0 +1,6 @@
+#include "power_filter.h"
+
+namespace Varo
+{
+template class PowerFilter<double>;
+} // namespace Varo

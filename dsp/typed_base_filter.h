@@ -1,0 +1,159 @@
+#pragma once
+
+#include "base_filter.h"
+#include "sample_conversion.h"
+#include "sample_type.h"
+
+#include <boost/shared_array.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace Varo
+{
+// Owns a filter's sample buffers. Each output port gets one buffer with room for
+// the current block and output_history samples before index 0. An input port
+// reads its source's output buffer in place when the types match and the source
+// keeps enough history; otherwise it keeps a converted copy of its own.
+template <typename DataType>
+class TypedBaseFilter : public BaseFilter
+{
+public:
+  TypedBaseFilter(int32_t input_port_count, int32_t output_port_count)
+    : BaseFilter(input_port_count, output_port_count),
+      input_storage(static_cast<size_t>(input_port_count)),
+      input_arrays(static_cast<size_t>(input_port_count), nullptr),
+      input_lengths(static_cast<size_t>(input_port_count), 0),
+      output_storage(static_cast<size_t>(output_port_count)),
+      output_arrays(static_cast<size_t>(output_port_count), nullptr),
+      output_lengths(static_cast<size_t>(output_port_count), 0),
+      input_block_sizes(static_cast<size_t>(input_port_count), 0),
+      output_block_sizes(static_cast<size_t>(output_port_count), 0)
+  {
+  }
+
+  ~TypedBaseFilter() override = default;
+
+  void set_input_port_count(int32_t count) override
+  {
+    BaseFilter::set_input_port_count(count);
+    const auto ports = static_cast<size_t>(count);
+    input_storage.assign(ports, {});
+    input_arrays.assign(ports, nullptr);
+    input_lengths.assign(ports, 0);
+    input_block_sizes.assign(ports, 0);
+  }
+
+  void set_output_port_count(int32_t count) override
+  {
+    BaseFilter::set_output_port_count(count);
+    const auto ports = static_cast<size_t>(count);
+    output_storage.assign(ports, {});
+    output_arrays.assign(ports, nullptr);
+    output_lengths.assign(ports, 0);
+    output_block_sizes.assign(ports, 0);
+  }
+
+  int32_t sample_type_code() const override { return SampleType<DataType>::code; }
+
+  // Sample 0 of the block last computed on an output port. Valid until this
+  // filter's next advance_outputs.
+  const DataType* output_array(int32_t port) const { return output_arrays[port]; }
+
+protected:
+  void process_samples(int64_t) override {}
+
+  void gather_inputs(int64_t size) override
+  {
+    for (int32_t port = 0; port < get_input_port_count(); ++port)
+    {
+      const PortLink& source_link = link(port);
+      const BaseFilter& source = *source_link.source;
+      if (input_history <= source.get_output_history() && source.sample_type_code() == sample_type_code())
+      {
+        input_arrays[port] = static_cast<const TypedBaseFilter&>(source).output_array(source_link.source_port);
+        continue;
+      }
+      DataType* converted = make_room(input_storage[port], input_lengths[port], input_block_sizes[port],
+                                      input_history, size);
+      input_arrays[port] = converted;
+      convert_from_source(source, source_link.source_port, converted, size);
+    }
+  }
+
+  void advance_outputs(int64_t size) override
+  {
+    for (int32_t port = 0; port < get_output_port_count(); ++port)
+    {
+      output_arrays[port] = make_room(output_storage[port], output_lengths[port], output_block_sizes[port],
+                                      output_history, size);
+    }
+  }
+
+  std::vector<boost::shared_array<DataType>> input_storage;
+  std::vector<const DataType*> input_arrays;
+  std::vector<int64_t> input_lengths;
+  std::vector<boost::shared_array<DataType>> output_storage;
+  std::vector<DataType*> output_arrays;
+  std::vector<int64_t> output_lengths;
+
+private:
+  // Gives a port room for a block of `size` samples and puts the last `history`
+  // samples of the previous block in front of it. They come from where that
+  // block ended, not from the end of the buffer, which may be longer.
+  static DataType* make_room(boost::shared_array<DataType>& storage, int64_t& length, int64_t& previous_size,
+                             int32_t history, int64_t size)
+  {
+    DataType* array = length > 0 ? storage.get() + history : nullptr;
+    if (length < size)
+    {
+      constexpr int64_t max_elements = PTRDIFF_MAX / static_cast<int64_t>(sizeof(DataType));
+      if (size > max_elements - history)
+      {
+        throw std::bad_alloc();
+      }
+      boost::shared_array<DataType> buffer(new DataType[static_cast<size_t>(size + history)]());
+      if (array != nullptr)
+      {
+        std::copy_n(array + previous_size - history, history, buffer.get());
+      }
+      storage.swap(buffer);
+      array = storage.get() + history;
+      length = size;
+    }
+    else if (array != nullptr && previous_size > 0)
+    {
+      // The source lies after the destination, so a forward copy is safe.
+      std::copy(array + previous_size - history, array + previous_size, array - history);
+    }
+    previous_size = size;
+    return array;
+  }
+
+  template <typename SourceType>
+  static void convert_typed(const BaseFilter& source, int32_t port, DataType* output, int64_t size)
+  {
+    convert_samples(static_cast<const TypedBaseFilter<SourceType>&>(source).output_array(port), output, size, 0, 1);
+  }
+
+  static void convert_from_source(const BaseFilter& source, int32_t port, DataType* output, int64_t size)
+  {
+    switch (source.sample_type_code())
+    {
+    case SampleType<int16_t>::code: convert_typed<int16_t>(source, port, output, size); break;
+    case SampleType<int32_t>::code: convert_typed<int32_t>(source, port, output, size); break;
+    case SampleType<int64_t>::code: convert_typed<int64_t>(source, port, output, size); break;
+    case SampleType<float>::code: convert_typed<float>(source, port, output, size); break;
+    case SampleType<double>::code: convert_typed<double>(source, port, output, size); break;
+    default: break; // an unknown source type leaves the block as it was
+    }
+  }
+
+  // Where the previous block ended on each port.
+  std::vector<int64_t> input_block_sizes;
+  std::vector<int64_t> output_block_sizes;
+};
+} // namespace Varo
