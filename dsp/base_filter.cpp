@@ -1,5 +1,6 @@
 #include "base_filter.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -92,7 +93,13 @@ void BaseFilter::pull(int64_t size)
   {
     return;
   }
-  const int64_t input_size = static_cast<int64_t>(input_rate) * size / output_rate;
+  // A request so large that this product overflows could never be allocated.
+  int64_t product = 0;
+  if (__builtin_mul_overflow(static_cast<int64_t>(input_rate), size, &product))
+  {
+    throw std::bad_alloc();
+  }
+  const int64_t input_size = product / output_rate;
   for (int32_t port = 0; port < input_port_count; ++port)
   {
     const PortLink& port_link = links[port];

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Varo::Bench
+{
+// The console report, followed by throughput ratios of benchmark pairs that
+// ran with the same argument: "Chain/512" against "FusedLoop/512", say.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+  struct Pair
+  {
+    std::string measured;
+    std::string reference;
+    std::string label;
+  };
+
+  explicit RatioReporter(std::vector<Pair> pairs) : pairs(std::move(pairs)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+    {
+      const auto items = run.counters.find("items_per_second");
+      if (items != run.counters.end() && run.run_type == Run::RT_Iteration)
+      {
+        throughput.emplace_back(run.benchmark_name(), items->second.value);
+      }
+    }
+  }
+
+  void Finalize() override
+  {
+    ConsoleReporter::Finalize();
+    std::printf("\nThroughput ratios (measured / reference):\n");
+    for (const Pair& pair : pairs)
+    {
+      for (const auto& [name, value] : throughput)
+      {
+        if (name.rfind(pair.measured + "/", 0) != 0)
+        {
+          continue;
+        }
+        const std::string argument = name.substr(pair.measured.size());
+        const auto reference = std::find_if(throughput.begin(), throughput.end(), [&](const auto& entry) {
+          return entry.first == pair.reference + argument;
+        });
+        if (reference != throughput.end() && reference->second > 0)
+        {
+          std::printf("  %-40s %6.3f\n", (pair.label + argument).c_str(), value / reference->second);
+        }
+      }
+    }
+    std::fflush(stdout);
+  }
+
+private:
+  std::vector<Pair> pairs;
+  std::vector<std::pair<std::string, double>> throughput; // in the order the runs were reported
+};
+} // namespace Varo::Bench

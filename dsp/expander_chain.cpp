@@ -1,0 +1,41 @@
+#include "expander_chain.h"
+
+#include <cmath>
+
+namespace Varo
+{
+ExpanderChain::ExpanderChain()
+{
+  power_detector.connect_input(0, input_adapter, 0);
+  gain_curve.connect_input(0, power_detector, 0);
+  smoother.connect_input(0, gain_curve, 0);
+  gain_applier.connect_input(0, smoother, 0);
+  gain_applier.connect_input(1, input_adapter, 0);
+  output_adapter.connect_input(0, gain_applier, 0);
+}
+
+void ExpanderChain::apply(const ExpanderSettings& settings)
+{
+  const double fs = settings.sample_rate;
+  const auto rate = static_cast<int32_t>(fs);
+  for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&input_adapter, &power_detector, &smoother,
+                                                               &gain_curve, &gain_applier, &output_adapter})
+  {
+    filter->set_input_rate(rate);
+    filter->set_output_rate(rate);
+  }
+  power_detector.set_memory(std::exp(-1 / (0.001 * fs)));
+  smoother.set_attack(std::exp(-1 / ((settings.attack * 0.001) * fs)));
+  smoother.set_release(std::exp(-1 / ((settings.release * 0.001) * fs)));
+  gain_curve.set_threshold(std::pow(10.0, settings.threshold / 10));
+  gain_curve.set_slope(settings.slope);
+  gain_curve.set_softness(std::pow(10.0, settings.softness));
+}
+
+void ExpanderChain::process(const double* input, double* output, int64_t frames)
+{
+  input_adapter.attach(input, frames);
+  output_adapter.attach(output, frames);
+  output_adapter.process_block(frames);
+}
+} // namespace Varo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dsp/apply_gain_filter.h"
+#include "dsp/attack_release_filter.h"
+#include "dsp/gain_expander_filter.h"
+#include "dsp/in_pointer_filter.h"
+#include "dsp/out_pointer_filter.h"
+#include "dsp/power_filter.h"
+
+#include <cstdint>
+
+namespace Varo
+{
+// Plain settings of the expander: times in milliseconds, threshold in dB of
+// power, slope as the expansion ratio, softness as a decimal logarithm.
+struct ExpanderSettings
+{
+  double sample_rate = 44100;
+  double attack = 10;
+  double release = 10;
+  double threshold = 0;
+  double slope = 2;
+  double softness = -2;
+};
+
+// The expander's six filters on one channel, wired as the plug-in wires them,
+// for tools, tests and benchmarks that run the signal chain without a host.
+class ExpanderChain
+{
+public:
+  ExpanderChain();
+
+  void apply(const ExpanderSettings& settings);
+  void process(const double* input, double* output, int64_t frames);
+
+  InPointerFilter<double> input_adapter{nullptr, 1, 0, false};
+  PowerFilter<double> power_detector{1};
+  AttackReleaseFilter<double> smoother{1};
+  GainExpanderFilter<double> gain_curve{1};
+  ApplyGainFilter<double> gain_applier{1};
+  OutPointerFilter<double> output_adapter{nullptr, 1, 0, false};
+};
+} // namespace Varo

@@ -1,0 +1,121 @@
+#include "dsp/gain_expander_filter.h"
+#include "filter_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace Varo::Testing
+{
+namespace
+{
+// The curve evaluated directly, as the table entry for index k.
+double curve(int k, double slope, double softness)
+{
+  if (k == 0)
+  {
+    return 0.0;
+  }
+  const double level = -10.0 * std::log10(k / 1024.0);
+  const double knee = std::sqrt(level * level + softness);
+  return std::pow(10.0, (knee + level) / -40.0 * (slope - 1.0));
+}
+
+TEST(GainExpanderFilter, FreshCurveGatesBelowOneOver1024)
+{
+  GainExpanderFilter<double> filter(1);
+  EXPECT_EQ(run_filter(filter, {0.0, 0.0009, 0.5, 1.0 / 1024, 100.0}), (Signal{0.0, 0.0, 1.0, 1.0, 1.0}));
+}
+
+TEST(GainExpanderFilter, ExpandsBelowTheThreshold)
+{
+  GainExpanderFilter<double> filter(1);
+  filter.set_threshold(0.01);
+  filter.set_slope(2.0);
+  filter.set_softness(0.01);
+  const Signal output = run_filter(filter, {0.000001, 0.001, 0.005, 0.01, 1.0});
+  EXPECT_EQ(output[0], 0.0);
+  EXPECT_NEAR(output[1], 0.31560, 5e-6);
+  EXPECT_NEAR(output[2], 0.70704, 5e-6);
+  EXPECT_NEAR(output[3], 0.99426, 5e-6);
+  EXPECT_NEAR(output[4], 0.99998, 5e-6);
+  EXPECT_EQ(output[1], curve(102, 2.0, 0.01));
+  EXPECT_EQ(output[4], curve(65535, 2.0, 0.01));
+}
+
+TEST(GainExpanderFilter, EveryEntryFollowsTheCurve)
+{
+  GainExpanderFilter<double> filter(1);
+  filter.set_slope(3.0);
+  filter.set_softness(0.5);
+  Signal input;
+  for (int k = 0; k < 65536; ++k)
+  {
+    input.push_back((k + 0.5) / 1024.0);
+  }
+  const Signal output = run_filter(filter, input);
+  for (int k = 0; k < 65536; ++k)
+  {
+    ASSERT_NEAR(output[k], curve(k, 3.0, 0.5), 1e-12 * curve(k, 3.0, 0.5)) << "entry " << k;
+  }
+}
+
+TEST(GainExpanderFilter, HardKneeAttenuatesThreeDecibelsBelowByThreeMore)
+{
+  GainExpanderFilter<double> filter(1);
+  filter.set_slope(2.0);
+  EXPECT_NEAR(run_filter(filter, {0.5})[0], 0.70711, 5e-6);
+}
+
+TEST(GainExpanderFilter, OutOfTableInputsTakeTheLastEntry)
+{
+  GainExpanderFilter<double> filter(1);
+  filter.set_slope(2.0);
+  const double last = curve(65535, 2.0, 0.0001);
+  const Signal output = run_filter(filter, {std::nan(""), 1e12, 64.0, std::numeric_limits<double>::infinity(),
+                                            -std::numeric_limits<double>::infinity(), -0.0005, -1.0});
+  EXPECT_EQ(output, (Signal{last, last, last, last, last, 0.0, last}));
+}
+
+TEST(GainExpanderFilter, ThresholdOnlyMovesTheIndex)
+{
+  GainExpanderFilter<double> filter(1);
+  filter.set_slope(2.0);
+  const double at_half = run_filter(filter, {0.5})[0];
+  filter.set_threshold(2.0);
+  EXPECT_EQ(run_filter(filter, {1.0})[0], at_half);
+}
+
+TEST(GainExpanderFilter, TableDoesNotDependOnTheOrderOfSettings)
+{
+  GainExpanderFilter<double> first(1);
+  GainExpanderFilter<double> second(1);
+  first.set_slope(4.0);
+  first.set_softness(2.0);
+  second.set_softness(2.0);
+  second.set_slope(4.0);
+  const Signal input = {0.01, 0.3, 0.9, 2.0};
+  EXPECT_EQ(run_filter(first, input), run_filter(second, input));
+}
+
+TEST(GainExpanderFilter, InvalidSettingsAreRefusedAndChangeNothing)
+{
+  GainExpanderFilter<double> filter(1);
+  filter.set_slope(2.0);
+  const Signal input = {0.1, 0.5, 0.8};
+  const Signal before = run_filter(filter, input);
+
+  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_slope(0.999); }),
+            "Slope factor must be higher than or equal to 1");
+  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_threshold(0.0); }),
+            "Threshold factor must be strictly positive value");
+  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_softness(-1.0); }),
+            "Softness factor must be strictly positive value");
+  EXPECT_EQ(run_filter(filter, input), before);
+
+  filter.set_slope(1.0);
+  EXPECT_EQ(run_filter(filter, input), Signal(3, 1.0));
+}
+} // namespace
+} // namespace Varo::Testing
