@@ -1,0 +1,176 @@
+#include "plugin_base.h"
+
+#include <bit>
+#include <cmath>
+
+namespace Varo
+{
+namespace
+{
+void append_double(std::vector<uint8_t>& buffer, double value)
+{
+  const auto bits = std::bit_cast<uint64_t>(value);
+  for (int byte = 0; byte < 8; ++byte)
+  {
+    buffer.push_back(static_cast<uint8_t>(bits >> (8 * byte)));
+  }
+}
+
+double read_double(const std::vector<uint8_t>& buffer, size_t position)
+{
+  uint64_t bits = 0;
+  for (int byte = 0; byte < 8; ++byte)
+  {
+    bits |= static_cast<uint64_t>(buffer[position + byte]) << (8 * byte);
+  }
+  return std::bit_cast<double>(bits);
+}
+} // namespace
+
+PluginBase::PluginBase(const char* channel_io, int parameter_count, int preset_count, int latency)
+  : parameters(static_cast<size_t>(parameter_count)), presets(static_cast<size_t>(preset_count)),
+    channel_io(channel_io), latency(latency)
+{
+}
+
+PluginBase::~PluginBase() = default;
+
+void PluginBase::OnActivate(bool)
+{
+  std::lock_guard lock(mutex);
+}
+
+Parameter* PluginBase::GetParam(int index)
+{
+  return index >= 0 && index < ParameterCount() ? &parameters[static_cast<size_t>(index)] : nullptr;
+}
+
+const Parameter* PluginBase::GetParam(int index) const
+{
+  return index >= 0 && index < ParameterCount() ? &parameters[static_cast<size_t>(index)] : nullptr;
+}
+
+void PluginBase::BeginEdit(int index)
+{
+  if (host != nullptr)
+  {
+    host->BeginEdit(index);
+  }
+}
+
+void PluginBase::EndEdit(int index)
+{
+  if (host != nullptr)
+  {
+    host->EndEdit(index);
+  }
+}
+
+void PluginBase::SetParamFromEditor(int index, double normalized)
+{
+  std::lock_guard lock(mutex);
+  Parameter* parameter = GetParam(index);
+  if (parameter == nullptr)
+  {
+    return;
+  }
+  parameter->PlainFromNormalized(normalized);
+  if (host != nullptr)
+  {
+    host->PerformEdit(index, normalized);
+  }
+  ApplyParam(index);
+}
+
+void PluginBase::PopupContextMenu(int index, int x, int y)
+{
+  if (host != nullptr)
+  {
+    host->PopupContextMenu(index, x, y);
+  }
+}
+
+void PluginBase::ShowParamValue(int index, double value, bool normalized)
+{
+  const Parameter* parameter = GetParam(index);
+  if (parameter == nullptr)
+  {
+    return;
+  }
+  const double shown = normalized ? value : parameter->NormalizedFromPlain(value);
+  (void)shown; // the editor's knobs take it once there is an editor
+}
+
+void PluginBase::ShowAllParamValues()
+{
+  for (int index = 0; index < ParameterCount(); ++index)
+  {
+    ShowParamValue(index, parameters[static_cast<size_t>(index)].Value(), false);
+  }
+}
+
+bool PluginBase::SerializeParams(std::vector<uint8_t>& buffer)
+{
+  std::lock_guard lock(mutex);
+  for (const Parameter& parameter : parameters)
+  {
+    append_double(buffer, parameter.Value());
+  }
+  return true;
+}
+
+size_t PluginBase::UnserializeParams(const std::vector<uint8_t>& buffer, size_t start)
+{
+  std::lock_guard lock(mutex);
+  size_t position = start;
+  for (Parameter& parameter : parameters)
+  {
+    const double value = read_double(buffer, position);
+    position += 8;
+    // NaN would pass the range limit and reach the filters.
+    parameter.Set(std::isnan(value) ? parameter.Default() : parameter.Clamp(value));
+  }
+  for (int index = 0; index < ParameterCount(); ++index)
+  {
+    ApplyParam(index);
+  }
+  return position;
+}
+
+void PluginBase::StoreDefaultPreset()
+{
+  for (Preset& preset : presets)
+  {
+    if (!preset.initialized)
+    {
+      preset.initialized = true;
+      preset.name.assign(1, '-');
+      preset.chunk.clear();
+      SerializeParams(preset.chunk);
+      return;
+    }
+  }
+}
+
+bool PluginBase::RestorePreset(int index)
+{
+  if (index < 0 || index >= PresetCount())
+  {
+    return false;
+  }
+  std::lock_guard lock(mutex);
+  const Preset& preset = presets[static_cast<size_t>(index)];
+  if (!preset.initialized)
+  {
+    return false;
+  }
+  UnserializeParams(preset.chunk, 0);
+  ShowAllParamValues();
+  return true;
+}
+
+const char* PluginBase::PresetName(int index) const
+{
+  return index >= 0 && index < PresetCount() ? presets[static_cast<size_t>(index)].name.c_str() : nullptr;
+}
+} // namespace Varo

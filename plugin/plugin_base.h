@@ -1,0 +1,80 @@
+#pragma once
+
+#include "parameter.h"
+#include "plugin_host.h"
+#include "preset.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Varo
+{
+// The host-independent part of a plug-in: parameter records, presets, the
+// plug-in mutex, and the three operations a concrete plug-in provides. The
+// mutex is re-entrant because edits, restores and processing take it and then
+// call ApplyParam, which takes it again on the same thread.
+class PluginBase
+{
+public:
+  PluginBase(const char* channel_io, int parameter_count, int preset_count, int latency);
+  PluginBase(const PluginBase&) = delete;
+  PluginBase& operator=(const PluginBase&) = delete;
+  virtual ~PluginBase();
+
+  // Called after the sampling rate changed: filters' rates and coefficients.
+  virtual void ApplySampleRate() = 0;
+  // Called after the value of parameter `index` changed.
+  virtual void ApplyParam(int index) = 0;
+  // Processes one block of channel arrays, `frames` long.
+  virtual void ProcessAudio(double** inputs, double** outputs, int32_t frames) = 0;
+  virtual void OnActivate(bool active);
+
+  std::recursive_mutex& Mutex() { return mutex; }
+
+  int ParameterCount() const { return static_cast<int>(parameters.size()); }
+  // The parameter of `index`, or null when there is none.
+  Parameter* GetParam(int index);
+  const Parameter* GetParam(int index) const;
+
+  double SampleRate() const { return sample_rate.load(std::memory_order_relaxed); }
+  void SetSampleRate(double rate) { sample_rate.store(rate, std::memory_order_relaxed); }
+  const std::string& ChannelIo() const { return channel_io; }
+  int Latency() const { return latency; }
+
+  void SetHost(PluginHost* new_host) { host = new_host; }
+
+  // The editor's side.
+  void BeginEdit(int index);
+  void EndEdit(int index);
+  void SetParamFromEditor(int index, double normalized);
+  void PopupContextMenu(int index, int x, int y);
+
+  // Moves the editor's knobs for a value set from the plug-in side.
+  void ShowParamValue(int index, double value, bool normalized);
+  void ShowAllParamValues();
+
+  // The parameter block: each plain value as a little-endian double.
+  bool SerializeParams(std::vector<uint8_t>& buffer);
+  size_t UnserializeParams(const std::vector<uint8_t>& buffer, size_t start);
+
+  void StoreDefaultPreset();
+  bool RestorePreset(int index);
+  int PresetCount() const { return static_cast<int>(presets.size()); }
+  // The name of preset `index`, or null when there is none.
+  const char* PresetName(int index) const;
+
+private:
+  std::recursive_mutex mutex;
+  std::vector<Parameter> parameters;
+  std::vector<Preset> presets;
+  std::string channel_io;
+  int latency;
+  std::atomic<double> sample_rate = 44100.0;
+  PluginHost* host = nullptr;
+};
+} // namespace Varo

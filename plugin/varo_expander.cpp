@@ -1,0 +1,78 @@
+#include "varo_expander.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace Varo
+{
+VaroExpander::VaroExpander() : PluginBase("1-1", parameter_count, 1, 0)
+{
+  GetParam(attack)->Define("Attack", 10.0, 1.0, 100.0, 0.1, "ms", 2.0);
+  GetParam(release)->Define("Release", 10.0, 1.0, 100.0, 0.1, "ms", 2.0);
+  GetParam(threshold)->Define("Threshold", 0.0, -60.0, 0.0, 0.1, "dB", 2.0);
+  GetParam(slope)->Define("Slope", 2.0, 1.0, 100.0, 1.0, "-", 2.0);
+  GetParam(softness)->Define("Softness", -2.0, -4.0, 0.0, 0.1, "-", 2.0);
+
+  StoreDefaultPreset();
+
+  // Every rate is still 0 here, so the equal-rate test of each link passes.
+  power_detector.connect_input(0, input_adapter, 0);
+  gain_curve.connect_input(0, power_detector, 0);
+  smoother.connect_input(0, gain_curve, 0);
+  gain_applier.connect_input(0, smoother, 0);
+  gain_applier.connect_input(1, input_adapter, 0);
+  output_adapter.connect_input(0, gain_applier, 0);
+
+  ApplySampleRate();
+}
+
+VaroExpander::~VaroExpander() = default;
+
+double VaroExpander::Weight(double milliseconds) const
+{
+  return std::exp(-1 / ((milliseconds * 0.001) * SampleRate()));
+}
+
+void VaroExpander::ApplySampleRate()
+{
+  std::lock_guard lock(Mutex());
+  const double fs = SampleRate();
+  const auto rate = static_cast<int32_t>(fs);
+  for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&input_adapter, &power_detector, &smoother,
+                                                               &gain_curve, &gain_applier, &output_adapter})
+  {
+    filter->set_input_rate(rate);
+    filter->set_output_rate(rate);
+  }
+  power_detector.set_memory(std::exp(-1 / (0.001 * fs)));
+  smoother.set_attack(Weight(GetParam(attack)->Value()));
+  smoother.set_release(Weight(GetParam(release)->Value()));
+}
+
+void VaroExpander::ApplyParam(int index)
+{
+  std::lock_guard lock(Mutex());
+  const Parameter* parameter = GetParam(index);
+  if (parameter == nullptr)
+  {
+    return;
+  }
+  const double value = parameter->Value();
+  switch (index)
+  {
+  case attack: smoother.set_attack(Weight(value)); break;
+  case release: smoother.set_release(Weight(value)); break;
+  case threshold: gain_curve.set_threshold(std::pow(10.0, value / 10)); break;
+  case slope: gain_curve.set_slope(value); break;
+  case softness: gain_curve.set_softness(std::pow(10.0, value)); break;
+  default: break;
+  }
+}
+
+void VaroExpander::ProcessAudio(double** inputs, double** outputs, int32_t frames)
+{
+  input_adapter.attach(inputs[0], frames);
+  output_adapter.attach(outputs[0], frames);
+  output_adapter.process_block(frames);
+}
+} // namespace Varo
