@@ -1,0 +1,21 @@
+#pragma once
+
+// Every declaration of the binary interface at once.
+#include "host/vst3/audio_processor.h"
+#include "host/vst3/component.h"
+#include "host/vst3/component_handler.h"
+#include "host/vst3/context_menu.h"
+#include "host/vst3/edit_controller.h"
+#include "host/vst3/event_list.h"
+#include "host/vst3/funknown.h"
+#include "host/vst3/host_application.h"
+#include "host/vst3/parameter_changes.h"
+#include "host/vst3/platform.h"
+#include "host/vst3/plug_view.h"
+#include "host/vst3/plugin_factory.h"
+#include "host/vst3/refused_interfaces.h"
+#include "host/vst3/run_loop.h"
+#include "host/vst3/stream.h"
+#include "host/vst3/types.h"
+#include "host/vst3/uid.h"
+#include "host/vst3/unit_info.h"
