@@ -1,0 +1,43 @@
+// Draws the editor's two images, Background.png and KNB02uni43.png, into the
+// folder given on the command line. The same program gives the same files on
+// any machine with the fonts of scripts/setup.
+#include "background_painter.h"
+#include "knob_strip_painter.h"
+#include "png_writer.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+int main(int argc, char** argv)
+{
+  if (argc != 2)
+  {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  int status = 0;
+  try
+  {
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    const Varo::EditorFonts fonts;
+    Varo::write_png(Varo::paint_background(fonts).get(), (folder / "Background.png").string());
+    Varo::write_png(Varo::paint_knob_strip().get(), (folder / "KNB02uni43.png").string());
+    std::printf("fonts: %s, %s, %s\n", fonts.title.file().c_str(), fonts.caption.file().c_str(),
+                fonts.range_mark.file().c_str());
+  }
+  catch (const std::exception& error)
+  {
+    std::fprintf(stderr, "make_images: %s\n", error.what());
+    status = 1;
+  }
+  // Cairo and fontconfig keep font caches for the process; emptying them
+  // leaves a leak checker nothing to report.
+  cairo_debug_reset_static_data();
+  FcFini();
+  return status;
+}
