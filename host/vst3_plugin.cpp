@@ -1,0 +1,167 @@
+#include "vst3_plugin.h"
+
+#include "plugin_state.h"
+
+#include "host/vst3/text.h"
+
+namespace Varo
+{
+Vst3Plugin::Vst3Plugin(std::unique_ptr<PluginBase> new_plugin)
+  : plugin(std::move(new_plugin)), channel_io(plugin->ChannelIo()),
+    inputs(static_cast<size_t>(channel_io.MaxInputs())), outputs(static_cast<size_t>(channel_io.MaxOutputs())),
+    read_pointers(inputs.size()), write_pointers(outputs.size())
+{
+  plugin->SetHost(this);
+}
+
+Vst3Plugin::~Vst3Plugin()
+{
+  plugin->SetHost(nullptr);
+}
+
+Vst::tresult Vst3Plugin::initialize(Vst::FUnknown* context)
+{
+  Vst::tresult result = Vst::kResultFalse;
+  if (!initialized)
+  {
+    initialized = true;
+    host_context = Ptr<Vst::FUnknown>::share(context);
+    input_buses.push_back(Bus{"Main Input", Vst::kMono});
+    output_buses.push_back(Bus{"Output", Vst::kMono});
+    CreateParameterList();
+    result = Vst::kResultOk;
+  }
+  plugin->RestorePreset(0);
+  return result;
+}
+
+Vst::tresult Vst3Plugin::terminate()
+{
+  input_buses.clear();
+  output_buses.clear();
+  parameter_list.clear();
+  host_context.reset();
+  component_handler.reset();
+  component_handler2.reset();
+  initialized = false;
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::getControllerClassId(Vst::TUID)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::tresult Vst3Plugin::setIoMode(Vst::IoMode)
+{
+  return Vst::kNotImplemented;
+}
+
+std::vector<Vst3Plugin::Bus>* Vst3Plugin::Buses(Vst::MediaType type, Vst::BusDirection direction)
+{
+  if (type != Vst::kAudio)
+  {
+    return nullptr;
+  }
+  if (direction == Vst::kInput)
+  {
+    return &input_buses;
+  }
+  return direction == Vst::kOutput ? &output_buses : nullptr;
+}
+
+Vst::int32 Vst3Plugin::getBusCount(Vst::MediaType type, Vst::BusDirection direction)
+{
+  const std::vector<Bus>* buses = Buses(type, direction);
+  return buses == nullptr ? 0 : static_cast<Vst::int32>(buses->size());
+}
+
+Vst::tresult Vst3Plugin::getBusInfo(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
+                                    Vst::BusInfo& info)
+{
+  const std::vector<Bus>* buses = Buses(type, direction);
+  if (buses == nullptr || index < 0 || index >= static_cast<Vst::int32>(buses->size()))
+  {
+    return Vst::kResultFalse;
+  }
+  const Bus& bus = (*buses)[static_cast<size_t>(index)];
+  info = Vst::BusInfo{};
+  info.mediaType = type;
+  info.direction = direction;
+  info.channelCount = std::popcount(bus.arrangement);
+  WidenText(bus.name, info.name);
+  info.busType = Vst::kMain;
+  info.flags = Vst::kDefaultActive;
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::tresult Vst3Plugin::activateBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
+                                     Vst::TBool state)
+{
+  std::vector<Bus>* buses = Buses(type, direction);
+  if (buses == nullptr || index < 0 || index >= static_cast<Vst::int32>(buses->size()))
+  {
+    return Vst::kResultFalse;
+  }
+  (*buses)[static_cast<size_t>(index)].active = state != 0;
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::setActive(Vst::TBool state)
+{
+  plugin->OnActivate(state != 0);
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::SetControllerState(Vst::IBStream* state)
+{
+  if (state == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  return ReadPluginState(*plugin, bypass, *state);
+}
+
+Vst::tresult Vst3Plugin::GetControllerState(Vst::IBStream* state)
+{
+  if (state == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  return WritePluginState(*plugin, bypass, *state);
+}
+
+void Vst3Plugin::BeginEdit(int index)
+{
+  if (component_handler)
+  {
+    component_handler->beginEdit(static_cast<Vst::ParamID>(index));
+  }
+}
+
+void Vst3Plugin::PerformEdit(int index, double normalized)
+{
+  if (component_handler)
+  {
+    component_handler->performEdit(static_cast<Vst::ParamID>(index), normalized);
+  }
+}
+
+void Vst3Plugin::EndEdit(int index)
+{
+  if (component_handler)
+  {
+    component_handler->endEdit(static_cast<Vst::ParamID>(index));
+  }
+}
+
+void Vst3Plugin::PopupContextMenu(int, int, int)
+{
+  // The editor's view opens the host's menu; without a view there is nothing to show it on.
+}
+} // namespace Varo

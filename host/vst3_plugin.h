@@ -1,0 +1,175 @@
+#pragma once
+
+#include "channel_io.h"
+
+#include "host/vst3/interfaces.h"
+#include "host/vst3/ptr.h"
+#include "host/vst3/ref_counted.h"
+#include "plugin/plugin_base.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Varo
+{
+// IComponent and IEditController both declare setState and getState with the
+// same signature. These two classes give each its own final overrider: the
+// component keeps no state, the whole state travels through the controller.
+class StatelessComponent : public Vst::IComponent
+{
+public:
+  Vst::tresult setState(Vst::IBStream*) final { return Vst::kNotImplemented; }
+  Vst::tresult getState(Vst::IBStream*) final { return Vst::kNotImplemented; }
+};
+
+class StatefulController : public Vst::IEditController
+{
+public:
+  Vst::tresult setState(Vst::IBStream* state) final { return SetControllerState(state); }
+  Vst::tresult getState(Vst::IBStream* state) final { return GetControllerState(state); }
+
+protected:
+  virtual Vst::tresult SetControllerState(Vst::IBStream* state) = 0;
+  virtual Vst::tresult GetControllerState(Vst::IBStream* state) = 0;
+};
+
+// A plug-in as one VST 3 object that is both its audio processor and its edit
+// controller. It maps the host's calls onto the plug-in base and the plug-in's
+// three operations.
+class Vst3Plugin : public RefCounted<Vst::IAudioProcessor, StatelessComponent, StatefulController,
+                                     Vst::IEditController2, Vst::IUnitInfo>,
+                   public PluginHost
+{
+public:
+  static constexpr Vst::ParamID bypass_id = 0x62706173;  // "bpas"
+  static constexpr Vst::ParamID preset_id = 0x70727374;  // "prst"
+
+  explicit Vst3Plugin(std::unique_ptr<PluginBase> plugin);
+
+  PluginBase& Plugin() { return *plugin; }
+
+  // IPluginBase
+  Vst::tresult initialize(Vst::FUnknown* context) override;
+  Vst::tresult terminate() override;
+
+  // IComponent
+  Vst::tresult getControllerClassId(Vst::TUID class_id) override;
+  Vst::tresult setIoMode(Vst::IoMode mode) override;
+  Vst::int32 getBusCount(Vst::MediaType type, Vst::BusDirection direction) override;
+  Vst::tresult getBusInfo(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
+                          Vst::BusInfo& info) override;
+  Vst::tresult getRoutingInfo(Vst::RoutingInfo& in_info, Vst::RoutingInfo& out_info) override;
+  Vst::tresult activateBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
+                           Vst::TBool state) override;
+  Vst::tresult setActive(Vst::TBool state) override;
+
+  // IAudioProcessor
+  Vst::tresult setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 input_count,
+                                  Vst::SpeakerArrangement* outputs, Vst::int32 output_count) override;
+  Vst::tresult getBusArrangement(Vst::BusDirection direction, Vst::int32 index,
+                                 Vst::SpeakerArrangement& arrangement) override;
+  Vst::tresult canProcessSampleSize(Vst::int32 size) override;
+  Vst::uint32 getLatencySamples() override;
+  Vst::tresult setupProcessing(Vst::ProcessSetup& setup) override;
+  Vst::tresult setProcessing(Vst::TBool state) override;
+  Vst::tresult process(Vst::ProcessData& data) override;
+  Vst::uint32 getTailSamples() override;
+
+  // IEditController
+  Vst::tresult setComponentState(Vst::IBStream* state) override;
+  Vst::int32 getParameterCount() override;
+  Vst::tresult getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info) override;
+  Vst::tresult getParamStringByValue(Vst::ParamID id, Vst::ParamValue normalized, Vst::String128 text) override;
+  Vst::tresult getParamValueByString(Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& normalized) override;
+  Vst::ParamValue normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue normalized) override;
+  Vst::ParamValue plainParamToNormalized(Vst::ParamID id, Vst::ParamValue plain) override;
+  Vst::ParamValue getParamNormalized(Vst::ParamID id) override;
+  Vst::tresult setParamNormalized(Vst::ParamID id, Vst::ParamValue value) override;
+  Vst::tresult setComponentHandler(Vst::IComponentHandler* handler) override;
+  Vst::IPlugView* createView(Vst::FIDString name) override;
+
+  // IEditController2
+  Vst::tresult setKnobMode(Vst::KnobMode mode) override;
+  Vst::tresult openHelp(Vst::TBool only_check) override;
+  Vst::tresult openAboutBox(Vst::TBool only_check) override;
+
+  // IUnitInfo
+  Vst::int32 getUnitCount() override;
+  Vst::tresult getUnitInfo(Vst::int32 index, Vst::UnitInfo& info) override;
+  Vst::int32 getProgramListCount() override;
+  Vst::tresult getProgramListInfo(Vst::int32 index, Vst::ProgramListInfo& info) override;
+  Vst::tresult getProgramName(Vst::ProgramListID list, Vst::int32 index, Vst::String128 name) override;
+  Vst::tresult getProgramInfo(Vst::ProgramListID list, Vst::int32 index, const Vst::char8* attribute,
+                              Vst::String128 value) override;
+  Vst::tresult hasProgramPitchNames(Vst::ProgramListID list, Vst::int32 index) override;
+  Vst::tresult getProgramPitchName(Vst::ProgramListID list, Vst::int32 index, Vst::int16 pitch,
+                                   Vst::String128 name) override;
+  Vst::UnitID getSelectedUnit() override;
+  Vst::tresult selectUnit(Vst::UnitID unit) override;
+  Vst::tresult getUnitByBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 bus, Vst::int32 channel,
+                            Vst::UnitID& unit) override;
+  Vst::tresult setUnitProgramData(Vst::int32 list_or_unit, Vst::int32 index, Vst::IBStream* data) override;
+
+  // The controller's state: the parameter values and the bypass flag.
+  Vst::tresult SetControllerState(Vst::IBStream* state) override;
+  Vst::tresult GetControllerState(Vst::IBStream* state) override;
+
+  // PluginHost: the plug-in's own editor reports to the host.
+  void BeginEdit(int index) override;
+  void PerformEdit(int index, double normalized) override;
+  void EndEdit(int index) override;
+  void PopupContextMenu(int index, int x, int y) override;
+
+private:
+  ~Vst3Plugin() override;
+
+  struct Bus
+  {
+    std::string name;
+    Vst::SpeakerArrangement arrangement;
+    bool active = false;
+  };
+
+  struct InputChannel
+  {
+    bool connected = false;
+    double* read = nullptr;
+    std::vector<double> scratch;
+  };
+
+  struct OutputChannel
+  {
+    bool connected = false;
+    double* write = nullptr;
+    std::vector<double> scratch;
+    float* destination = nullptr;
+  };
+
+  std::vector<Bus>* Buses(Vst::MediaType type, Vst::BusDirection direction);
+  void ApplyParameterChanges(Vst::IParameterChanges* changes);
+  void ConnectInputs(const Vst::ProcessData& data, bool single, Vst::int32 offset);
+  void ConnectOutputs(const Vst::ProcessData& data, bool single, Vst::int32 offset);
+  void ProcessChannels(Vst::int32 frames);
+  void ProcessBlock(const Vst::ProcessData& data);
+  bool ParseNumber(const Vst::TChar* text, double& number) const;
+
+  std::unique_ptr<PluginBase> plugin;
+  ChannelIo channel_io;
+  bool initialized = false;
+  Ptr<Vst::FUnknown> host_context;
+  Ptr<Vst::IComponentHandler> component_handler;
+  Ptr<Vst::IComponentHandler2> component_handler2;
+  std::vector<Bus> input_buses;
+  std::vector<Bus> output_buses;
+  std::vector<Vst::ParameterInfo> parameter_list;
+  std::vector<InputChannel> inputs;
+  std::vector<OutputChannel> outputs;
+  std::vector<double*> read_pointers;
+  std::vector<double*> write_pointers;
+  std::atomic<bool> bypass = false;
+  Vst::ProcessSetup setup{};
+  Vst::int32 block_size = 0;
+};
+} // namespace Varo
