@@ -147,12 +147,15 @@ private:
     float* destination = nullptr;
   };
 
+  // The parameter a host ID names, or null for Bypass, Preset and unknown IDs.
+  Parameter* ParameterOf(Vst::ParamID id);
+  void CreateParameterList();
   std::vector<Bus>* Buses(Vst::MediaType type, Vst::BusDirection direction);
   void ApplyParameterChanges(Vst::IParameterChanges* changes);
-  void ConnectInputs(const Vst::ProcessData& data, bool single, Vst::int32 offset);
+  void ConnectInputs(const Vst::ProcessData& data, bool single, Vst::int32 offset, Vst::int32 frames);
   void ConnectOutputs(const Vst::ProcessData& data, bool single, Vst::int32 offset);
   void ProcessChannels(Vst::int32 frames);
-  void ProcessBlock(const Vst::ProcessData& data);
+  void ProcessAudio(const Vst::ProcessData& data);
   bool ParseNumber(const Vst::TChar* text, double& number) const;
 
   std::unique_ptr<PluginBase> plugin;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 
 namespace Varo
@@ -76,6 +76,8 @@ double Parameter::NormalizedFromPlain(double plain) const
 
 void Parameter::FormatValue(double plain, char* text) const
 {
+  // to_chars keeps the text the same whatever C locale the host has set.
+  std::to_chars_result result{};
   if (display_precision == 0)
   {
     // Truncation toward zero; values past the integer range show its ends.
@@ -92,11 +94,12 @@ void Parameter::FormatValue(double plain, char* text) const
     {
       whole = static_cast<int32_t>(plain);
     }
-    std::snprintf(text, text_size, "%d", whole);
+    result = std::to_chars(text, text + text_size - 1, whole);
   }
   else
   {
-    std::snprintf(text, text_size, "%.*f", display_precision, plain);
+    result = std::to_chars(text, text + text_size - 1, plain, std::chars_format::fixed, display_precision);
   }
+  *(result.ec == std::errc() ? result.ptr : text) = 0;
 }
 } // namespace Varo

@@ -1,0 +1,312 @@
+#include "denormal_guard.h"
+#include "vst3_plugin.h"
+
+#include <algorithm>
+#include <bit>
+#include <exception>
+#include <mutex>
+
+namespace Varo
+{
+namespace
+{
+// Sampling rates the filters can take: their rates are 32-bit integers.
+bool IsUsableSampleRate(double rate)
+{
+  return rate >= 1.0 && rate < 2147483648.0;
+}
+} // namespace
+
+Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arrangements, Vst::int32 input_count,
+                                            Vst::SpeakerArrangement* output_arrangements, Vst::int32 output_count)
+{
+  for (InputChannel& channel : inputs)
+  {
+    channel.connected = false;
+  }
+  for (OutputChannel& channel : outputs)
+  {
+    channel.connected = false;
+  }
+  // Without an arrangement on either side there is nothing to check.
+  if (input_arrangements == nullptr || output_arrangements == nullptr || input_count < 1 || output_count < 1)
+  {
+    return Vst::kResultFalse;
+  }
+  const int input_speakers = std::popcount(input_arrangements[0]);
+  const int output_speakers = std::popcount(output_arrangements[0]);
+  if (!channel_io.IsLegal(input_speakers, output_speakers))
+  {
+    return Vst::kResultFalse;
+  }
+  return input_count == 1 ? Vst::kResultOk : Vst::kResultFalse;
+}
+
+Vst::tresult Vst3Plugin::getBusArrangement(Vst::BusDirection direction, Vst::int32 index,
+                                           Vst::SpeakerArrangement& arrangement)
+{
+  const std::vector<Bus>* buses = Buses(Vst::kAudio, direction);
+  if (buses == nullptr || index < 0 || index >= static_cast<Vst::int32>(buses->size()))
+  {
+    return Vst::kResultFalse;
+  }
+  arrangement = (*buses)[static_cast<size_t>(index)].arrangement;
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::canProcessSampleSize(Vst::int32 size)
+{
+  return size == Vst::kSample32 || size == Vst::kSample64 ? Vst::kResultOk : Vst::kResultFalse;
+}
+
+Vst::uint32 Vst3Plugin::getLatencySamples()
+{
+  return static_cast<Vst::uint32>(plugin->Latency());
+}
+
+Vst::tresult Vst3Plugin::setupProcessing(Vst::ProcessSetup& new_setup)
+{
+  if (static_cast<Vst::uint32>(new_setup.symbolicSampleSize) > 1)
+  {
+    return Vst::kResultFalse;
+  }
+  if (!IsUsableSampleRate(new_setup.sampleRate) || new_setup.maxSamplesPerBlock <= 0)
+  {
+    return Vst::kInvalidArgument;
+  }
+  // Hosts do not process while they set up, but a misbehaving one must not see
+  // the scratch buffers change under a block.
+  std::lock_guard lock(plugin->Mutex());
+  plugin->SetSampleRate(new_setup.sampleRate);
+  bypass = false;
+  if (new_setup.maxSamplesPerBlock != block_size)
+  {
+    block_size = new_setup.maxSamplesPerBlock;
+    for (InputChannel& channel : inputs)
+    {
+      channel.scratch.assign(static_cast<size_t>(block_size), 0.0);
+    }
+    for (OutputChannel& channel : outputs)
+    {
+      channel.scratch.assign(static_cast<size_t>(block_size), 0.0);
+    }
+  }
+  try
+  {
+    plugin->ApplySampleRate();
+  }
+  catch (const std::exception&)
+  {
+    return Vst::kInternalError;
+  }
+  setup = new_setup;
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::setProcessing(Vst::TBool)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::uint32 Vst3Plugin::getTailSamples()
+{
+  return 0;
+}
+
+Vst::tresult Vst3Plugin::process(Vst::ProcessData& data)
+{
+  if (data.numSamples < 0)
+  {
+    return Vst::kInvalidArgument;
+  }
+  DenormalGuard denormals;
+  std::lock_guard lock(plugin->Mutex());
+  try
+  {
+    ApplyParameterChanges(data.inputParameterChanges);
+    // Before the first set-up there are no scratch buffers to work in.
+    if (data.numSamples > 0 && block_size > 0)
+    {
+      ProcessAudio(data);
+    }
+  }
+  catch (const std::exception&)
+  {
+    return Vst::kInternalError;
+  }
+  return Vst::kResultOk;
+}
+
+void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
+{
+  if (changes == nullptr)
+  {
+    return;
+  }
+  const Vst::int32 queue_count = changes->getParameterCount();
+  for (Vst::int32 queue_index = 0; queue_index < queue_count; ++queue_index)
+  {
+    Vst::IParamValueQueue* queue = changes->getParameterData(queue_index);
+    if (queue == nullptr)
+    {
+      continue;
+    }
+    // Each change holds for the whole block, with the last value sent for it.
+    Vst::int32 offset = 0;
+    Vst::ParamValue value = 0;
+    const Vst::int32 points = queue->getPointCount();
+    if (points <= 0 || queue->getPoint(points - 1, offset, value) != Vst::kResultOk)
+    {
+      continue;
+    }
+    const Vst::ParamID id = queue->getParameterId();
+    if (id == bypass_id)
+    {
+      bypass = value > 0.5;
+    }
+    else if (id == preset_id)
+    {
+      const double position = value * plugin->PresetCount();
+      if (position > -2147483649.0 && position < 2147483648.0 && static_cast<int>(position) >= 0)
+      {
+        plugin->RestorePreset(static_cast<int>(position));
+      }
+    }
+    else if (Parameter* parameter = ParameterOf(id))
+    {
+      parameter->PlainFromNormalized(value);
+      plugin->ShowParamValue(static_cast<int>(id), value, true);
+      plugin->ApplyParam(static_cast<int>(id));
+    }
+  }
+}
+
+void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
+{
+  const bool single = setup.symbolicSampleSize == Vst::kSample32;
+  // A host that sends a longer block than it announced is served in pieces
+  // that fit the scratch buffers.
+  for (Vst::int32 offset = 0; offset < data.numSamples; offset += block_size)
+  {
+    const Vst::int32 frames = std::min(block_size, data.numSamples - offset);
+    ConnectInputs(data, single, offset, frames);
+    ConnectOutputs(data, single, offset);
+    ProcessChannels(frames);
+    if (single)
+    {
+      for (const OutputChannel& channel : outputs)
+      {
+        if (channel.connected)
+        {
+          std::transform(channel.write, channel.write + frames, channel.destination,
+                         [](double sample) { return static_cast<float>(sample); });
+        }
+      }
+    }
+  }
+}
+
+void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::int32 offset, Vst::int32 frames)
+{
+  const Vst::AudioBusBuffers* bus = data.numInputs > 0 ? data.inputs : nullptr;
+  const Vst::int32 host_channels = bus != nullptr && bus->channelBuffers32 != nullptr ? bus->numChannels : 0;
+  for (size_t index = 0; index < inputs.size(); ++index)
+  {
+    InputChannel& channel = inputs[index];
+    const auto host_channel = static_cast<Vst::int32>(index);
+    void* host_array = nullptr;
+    if (host_channel < host_channels)
+    {
+      host_array = single ? static_cast<void*>(bus->channelBuffers32[index])
+                          : static_cast<void*>(bus->channelBuffers64[index]);
+    }
+    channel.connected = host_array != nullptr;
+    if (!channel.connected)
+    {
+      // A channel the block does not carry reads silence.
+      std::fill_n(channel.scratch.begin(), frames, 0.0);
+      channel.read = channel.scratch.data();
+    }
+    else if (single)
+    {
+      const float* samples = static_cast<const float*>(host_array) + offset;
+      std::copy_n(samples, frames, channel.scratch.begin());
+      channel.read = channel.scratch.data();
+    }
+    else
+    {
+      channel.read = static_cast<double*>(host_array) + offset;
+    }
+  }
+}
+
+void Vst3Plugin::ConnectOutputs(const Vst::ProcessData& data, bool single, Vst::int32 offset)
+{
+  for (OutputChannel& channel : outputs)
+  {
+    channel.connected = false;
+    channel.write = channel.scratch.data();
+    channel.destination = nullptr;
+  }
+  const Vst::int32 bus_count = data.outputs != nullptr ? data.numOutputs : 0;
+  size_t first = 0;
+  for (Vst::int32 bus_index = 0; bus_index < bus_count && first < outputs.size(); ++bus_index)
+  {
+    const Vst::AudioBusBuffers& bus = data.outputs[bus_index];
+    // Buses beyond the ones declared are ignored.
+    const bool active = bus_index < static_cast<Vst::int32>(output_buses.size()) &&
+                        output_buses[static_cast<size_t>(bus_index)].active;
+    const Vst::int32 host_channels = std::max(bus.numChannels, 0);
+    for (Vst::int32 host_channel = 0; host_channel < host_channels && first + host_channel < outputs.size();
+         ++host_channel)
+    {
+      OutputChannel& channel = outputs[first + static_cast<size_t>(host_channel)];
+      if (!active || bus.channelBuffers32 == nullptr)
+      {
+        continue;
+      }
+      if (single && bus.channelBuffers32[host_channel] != nullptr)
+      {
+        channel.connected = true;
+        channel.destination = bus.channelBuffers32[host_channel] + offset;
+      }
+      else if (!single && bus.channelBuffers64[host_channel] != nullptr)
+      {
+        channel.connected = true;
+        channel.write = bus.channelBuffers64[host_channel] + offset;
+      }
+    }
+    first += static_cast<size_t>(host_channels);
+  }
+}
+
+void Vst3Plugin::ProcessChannels(Vst::int32 frames)
+{
+  for (size_t index = 0; index < inputs.size(); ++index)
+  {
+    read_pointers[index] = inputs[index].read;
+  }
+  for (size_t index = 0; index < outputs.size(); ++index)
+  {
+    write_pointers[index] = outputs[index].write;
+  }
+  if (!bypass)
+  {
+    plugin->ProcessAudio(read_pointers.data(), write_pointers.data(), frames);
+    return;
+  }
+  // The latency is 0, so bypassing is a plain copy.
+  for (size_t index = 0; index < outputs.size(); ++index)
+  {
+    double* output = write_pointers[index];
+    if (index >= inputs.size())
+    {
+      std::fill_n(output, frames, 0.0);
+    }
+    else if (read_pointers[index] != output)
+    {
+      std::copy_n(read_pointers[index], frames, output);
+    }
+  }
+}
+} // namespace Varo

@@ -1,0 +1,298 @@
+#include "vst3_plugin.h"
+
+#include "host/vst3/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace Varo
+{
+namespace
+{
+constexpr Vst::int32 text_capacity = 128;
+} // namespace
+
+Parameter* Vst3Plugin::ParameterOf(Vst::ParamID id)
+{
+  return id < static_cast<Vst::ParamID>(plugin->ParameterCount()) ? plugin->GetParam(static_cast<int>(id)) : nullptr;
+}
+
+void Vst3Plugin::CreateParameterList()
+{
+  const auto add = [this](Vst::ParamID id, const std::string& title, const std::string& units,
+                          Vst::int32 step_count, double default_value, Vst::int32 flags) {
+    Vst::ParameterInfo info{};
+    info.id = id;
+    WidenText(title, info.title);
+    WidenText(units, info.units);
+    info.stepCount = step_count;
+    info.defaultNormalizedValue = default_value;
+    info.unitId = Vst::kRootUnitId;
+    info.flags = flags;
+    parameter_list.push_back(info);
+  };
+  parameter_list.clear();
+  add(preset_id, "Preset", "", plugin->PresetCount(), 0.0, Vst::kIsProgramChange);
+  add(bypass_id, "Bypass", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList | Vst::kIsBypass);
+  for (int index = 0; index < plugin->ParameterCount(); ++index)
+  {
+    const Parameter& parameter = *plugin->GetParam(index);
+    add(static_cast<Vst::ParamID>(index), parameter.Name(), parameter.Label(), 0,
+        parameter.NormalizedFromPlain(parameter.Default()), parameter.Automatable() ? Vst::kCanAutomate : 0);
+  }
+}
+
+Vst::tresult Vst3Plugin::setComponentState(Vst::IBStream*)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::int32 Vst3Plugin::getParameterCount()
+{
+  return static_cast<Vst::int32>(parameter_list.size());
+}
+
+Vst::tresult Vst3Plugin::getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info)
+{
+  if (index < 0 || index >= getParameterCount())
+  {
+    return Vst::kResultFalse;
+  }
+  info = parameter_list[static_cast<size_t>(index)];
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValue normalized, Vst::String128 text)
+{
+  const Parameter* parameter = ParameterOf(id);
+  if (parameter == nullptr || text == nullptr)
+  {
+    return Vst::kResultFalse;
+  }
+  char display[Parameter::text_size];
+  parameter->FormatValue(parameter->PlainOf(normalized), display);
+  WidenText(display, text, text_capacity);
+  return Vst::kResultOk;
+}
+
+// The first number in the text, read from its first character on, then from
+// its second, and so on; a decimal comma counts as a point. Infinities and
+// NaN are skipped: no host value may become one.
+bool Vst3Plugin::ParseNumber(const Vst::TChar* text, double& number) const
+{
+  std::string narrow = NarrowText(text, text_capacity);
+  if (const size_t comma = narrow.find(','); comma != std::string::npos)
+  {
+    narrow[comma] = '.';
+  }
+  for (size_t start = 0; start < narrow.size(); ++start)
+  {
+    // Skipping spaces and a plus sign, as a C number scan would.
+    size_t first = start;
+    while (first < narrow.size() && std::isspace(static_cast<unsigned char>(narrow[first])))
+    {
+      ++first;
+    }
+    if (first < narrow.size() && narrow[first] == '+')
+    {
+      ++first;
+    }
+    double value = 0;
+    const auto result = std::from_chars(narrow.data() + first, narrow.data() + narrow.size(), value);
+    if (result.ec == std::errc() && std::isfinite(value))
+    {
+      number = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+Vst::tresult Vst3Plugin::getParamValueByString(Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& normalized)
+{
+  if (text == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  if (id == bypass_id)
+  {
+    const std::string word = NarrowText(text, text_capacity);
+    if (word != "off" && word != "on")
+    {
+      return Vst::kResultFalse;
+    }
+    normalized = word == "on" ? 1.0 : 0.0;
+    return Vst::kResultOk;
+  }
+  double number = 0;
+  if (id == preset_id)
+  {
+    if (!ParseNumber(text, number))
+    {
+      return Vst::kResultFalse;
+    }
+    normalized = number;
+    return Vst::kResultOk;
+  }
+  const Parameter* parameter = ParameterOf(id);
+  if (parameter == nullptr || !ParseNumber(text, number))
+  {
+    return Vst::kResultFalse;
+  }
+  normalized = parameter->NormalizedFromPlain(parameter->Clamp(number));
+  return Vst::kResultOk;
+}
+
+Vst::ParamValue Vst3Plugin::normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue normalized)
+{
+  if (id == bypass_id)
+  {
+    return std::min(std::trunc(2 * normalized), 1.0);
+  }
+  const Parameter* parameter = ParameterOf(id);
+  return parameter != nullptr ? parameter->PlainOf(normalized) : normalized;
+}
+
+Vst::ParamValue Vst3Plugin::plainParamToNormalized(Vst::ParamID id, Vst::ParamValue plain)
+{
+  const Parameter* parameter = ParameterOf(id);
+  return parameter != nullptr ? parameter->NormalizedFromPlain(plain) : plain;
+}
+
+Vst::ParamValue Vst3Plugin::getParamNormalized(Vst::ParamID id)
+{
+  if (id == bypass_id)
+  {
+    return bypass ? 1.0 : 0.0;
+  }
+  const Parameter* parameter = ParameterOf(id);
+  return parameter != nullptr ? parameter->NormalizedFromPlain() : 0.0;
+}
+
+Vst::tresult Vst3Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
+{
+  Parameter* parameter = ParameterOf(id);
+  if (parameter == nullptr)
+  {
+    return Vst::kResultFalse;
+  }
+  // Only stored: the filters follow when the host sends the change with a block.
+  parameter->PlainFromNormalized(value);
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::setComponentHandler(Vst::IComponentHandler* handler)
+{
+  if (handler == component_handler.get())
+  {
+    return Vst::kResultOk;
+  }
+  component_handler = Ptr<Vst::IComponentHandler>::share(handler);
+  component_handler2 = component_handler.query<Vst::IComponentHandler2>();
+  return Vst::kResultOk;
+}
+
+Vst::IPlugView* Vst3Plugin::createView(Vst::FIDString)
+{
+  return nullptr;
+}
+
+Vst::tresult Vst3Plugin::setKnobMode(Vst::KnobMode)
+{
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::openHelp(Vst::TBool)
+{
+  return Vst::kResultFalse;
+}
+
+Vst::tresult Vst3Plugin::openAboutBox(Vst::TBool)
+{
+  return Vst::kResultFalse;
+}
+
+Vst::int32 Vst3Plugin::getUnitCount()
+{
+  return 1;
+}
+
+Vst::tresult Vst3Plugin::getUnitInfo(Vst::int32 index, Vst::UnitInfo& info)
+{
+  if (index != 0)
+  {
+    return Vst::kResultFalse;
+  }
+  info = Vst::UnitInfo{};
+  info.id = Vst::kRootUnitId;
+  info.parentUnitId = Vst::kNoParentUnitId;
+  WidenText("Root Unit", info.name);
+  info.programListId = Vst::kNoProgramListId;
+  return Vst::kResultOk;
+}
+
+Vst::int32 Vst3Plugin::getProgramListCount()
+{
+  return 0;
+}
+
+Vst::tresult Vst3Plugin::getProgramListInfo(Vst::int32 index, Vst::ProgramListInfo& info)
+{
+  if (index != 0)
+  {
+    return Vst::kResultFalse;
+  }
+  info = Vst::ProgramListInfo{};
+  info.id = static_cast<Vst::ProgramListID>(preset_id);
+  WidenText("Factory Presets", info.name);
+  info.programCount = plugin->PresetCount();
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::getProgramName(Vst::ProgramListID list, Vst::int32 index, Vst::String128 name)
+{
+  if (list != static_cast<Vst::ProgramListID>(preset_id) || name == nullptr)
+  {
+    return Vst::kResultFalse;
+  }
+  const char* preset_name = plugin->PresetName(index);
+  WidenText(preset_name != nullptr ? preset_name : "", name, text_capacity);
+  return Vst::kResultOk;
+}
+
+Vst::tresult Vst3Plugin::getProgramInfo(Vst::ProgramListID, Vst::int32, const Vst::char8*, Vst::String128)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::tresult Vst3Plugin::hasProgramPitchNames(Vst::ProgramListID, Vst::int32)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::tresult Vst3Plugin::getProgramPitchName(Vst::ProgramListID, Vst::int32, Vst::int16, Vst::String128)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::UnitID Vst3Plugin::getSelectedUnit()
+{
+  return Vst::kRootUnitId;
+}
+
+Vst::tresult Vst3Plugin::selectUnit(Vst::UnitID)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::tresult Vst3Plugin::getUnitByBus(Vst::MediaType, Vst::BusDirection, Vst::int32, Vst::int32, Vst::UnitID&)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::tresult Vst3Plugin::setUnitProgramData(Vst::int32, Vst::int32, Vst::IBStream*)
+{
+  return Vst::kNotImplemented;
+}
+} // namespace Varo
