@@ -41,8 +41,8 @@ const Bitmap* ImageCache::Load(int id, std::string_view file_name, const Resourc
   {
     return nullptr;
   }
-  // Shorter than a PNG signature cannot be an image.
   const auto bytes = resources.Find(id, "PNG");
+  // Anything shorter than the 8-byte PNG signature cannot be an image.
   if (!bytes || bytes->size() <= 7)
   {
     return nullptr;

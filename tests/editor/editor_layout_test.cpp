@@ -1,3 +1,4 @@
+#include "expander_editor_fixture.h"
 #include "fake_resources.h"
 #include "png_writer.h"
 #include "recording_editor_host.h"
@@ -19,14 +20,10 @@ struct PlacedControl
   int parameter;
 };
 
-TEST(ExpanderLayout, PlacesTheBackgroundAndFiveKnobsInParameterOrder)
-{
-  const Bitmap background = MakeBackground();
-  const Bitmap knobs = MakeKnobStrip();
-  RecordingEditorHost host;
-  Editor editor(host, EditorLayout::width, EditorLayout::height, EditorLayout::frames_per_second);
-  AttachExpanderControls(editor, background, knobs);
+using ExpanderLayout = FreshExpanderEditorTest;
 
+TEST_F(ExpanderLayout, PlacesTheBackgroundAndFiveKnobsInParameterOrder)
+{
   const PlacedControl expected[] = {{{0, 0, 369, 100}, -1},  {{25, 31, 68, 74}, 0},   {{94, 31, 137, 74}, 1},
                                     {{163, 31, 206, 74}, 2}, {{232, 31, 275, 74}, 3}, {{301, 31, 344, 74}, 4}};
   ASSERT_EQ(editor.ControlCount(), 6);
@@ -46,7 +43,7 @@ TEST(ExpanderLayout, PlacesTheBackgroundAndFiveKnobsInParameterOrder)
   EXPECT_EQ(editor.DirtyArea(), std::nullopt);
 }
 
-TEST(ExpanderLayout, KnobRectanglesFollowTheKnobImage)
+TEST(KnobLayout, RectanglesFollowTheKnobImage)
 {
   const Bitmap background = MakeBackground();
   const Bitmap knobs = MakeKnobStrip(50, 43);

@@ -13,23 +13,15 @@
 
 namespace Varo::Testing
 {
-// The expander's editor on synthetic artwork, after the plug-in has handed
-// over its default values, with a host that records the editor's calls.
-class ExpanderEditorTest : public ::testing::Test
+// The expander's editor on synthetic artwork, as built, with a host that
+// records the editor's calls.
+class FreshExpanderEditorTest : public ::testing::Test
 {
 protected:
-  static constexpr std::array<double, 5> normalized_defaults{0.301511, 0.301511, 1.0, 0.100504, 0.707107};
   static constexpr int knob_size = 43;
   static constexpr int knob_centre_y = EditorLayout::knob_top + knob_size / 2;
 
-  ExpanderEditorTest()
-  {
-    AttachExpanderControls(editor, background, knob_strip);
-    for (int index = 0; index < 5; ++index)
-    {
-      editor.SetParameterFromPlug(index, normalized_defaults[static_cast<std::size_t>(index)]);
-    }
-  }
+  FreshExpanderEditorTest() { AttachExpanderControls(editor, background, knob_strip); }
 
   static int KnobLeft(int index) { return EditorLayout::knob_lefts[static_cast<std::size_t>(index)]; }
   static int KnobCentreX(int index) { return KnobLeft(index) + knob_size / 2; }
@@ -63,5 +55,20 @@ protected:
   Bitmap knob_strip = MakeKnobStrip();
   RecordingEditorHost host;
   Editor editor{host, EditorLayout::width, EditorLayout::height, EditorLayout::frames_per_second};
+};
+
+// The same after the plug-in has handed over its default values.
+class ExpanderEditorTest : public FreshExpanderEditorTest
+{
+protected:
+  static constexpr std::array<double, 5> normalized_defaults{0.301511, 0.301511, 1.0, 0.100504, 0.707107};
+
+  ExpanderEditorTest()
+  {
+    for (int index = 0; index < 5; ++index)
+    {
+      editor.SetParameterFromPlug(index, normalized_defaults[static_cast<std::size_t>(index)]);
+    }
+  }
 };
 } // namespace Varo::Testing

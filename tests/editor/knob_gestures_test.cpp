@@ -272,16 +272,13 @@ TEST_F(KnobGestures, ADoubleClickDropsTheCapture)
   EXPECT_EQ(editor.CapturedControl(), -1);
 }
 
-TEST(KnobWithoutDefault, IgnoresADoubleClick)
+using KnobWithoutDefault = FreshExpanderEditorTest;
+
+TEST_F(KnobWithoutDefault, IgnoresADoubleClick)
 {
-  const Bitmap background = MakeBackground();
-  const Bitmap knobs = MakeKnobStrip();
-  RecordingEditorHost host;
-  Editor editor(host, EditorLayout::width, EditorLayout::height, EditorLayout::frames_per_second);
-  AttachExpanderControls(editor, background, knobs);
-  editor.OnMouseDoubleClick(EditorLayout::knob_lefts[0] + 21, 52, left_button);
+  editor.OnMouseDoubleClick(KnobCentreX(0), knob_centre_y, left_button);
   EXPECT_TRUE(host.calls.empty());
-  EXPECT_EQ(editor.ControlAt(1).Value(), 0.0);
+  EXPECT_EQ(Knob(0).Value(), 0.0);
 }
 
 struct HiddenCase

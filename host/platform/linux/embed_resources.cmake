@@ -4,7 +4,8 @@
 # Varo::EmbeddedResource> Varo::<table>`, the Linux stand-in for a Windows
 # resource script. The source holding the bytes is generated at build time and
 # follows the files. A file that is missing at configure time is left out with
-# a warning, so the tree still builds before its artwork exists.
+# a warning, so the tree still builds before its artwork exists; the build
+# configures again when a file appears or disappears.
 function(varo_embed_resources target table)
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/write_embedded_resources.cmake)
   set(arguments ${ARGN})
@@ -22,9 +23,16 @@ function(varo_embed_resources target table)
     if(EXISTS ${file})
       string(APPEND manifest "${id} ${type} ${file}\n")
       list(APPEND files ${file})
+      # Should it vanish (another branch checked out), configure again rather than fail.
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
     else()
-      message(WARNING "Resource ${id} (${file}) does not exist yet: ${target} is built without it. "
-                      "Run CMake again once the file is there.")
+      message(WARNING "Resource ${id} (${file}) does not exist yet: ${target} is built without it.")
+      # Configure again by itself once the file, or a folder on its way, turns up.
+      cmake_path(GET file PARENT_PATH folder)
+      while(NOT EXISTS ${folder})
+        cmake_path(GET folder PARENT_PATH folder)
+      endwhile()
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${folder})
     endif()
   endwhile()
 

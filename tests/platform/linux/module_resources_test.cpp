@@ -1,3 +1,5 @@
+#include "tests/editor/recording_editor_host.h"
+
 #include "host/platform/module_resources.h"
 #include "plugin/editor/image_cache.h"
 #include "plugin/editor/editor_layout.h"
@@ -8,15 +10,6 @@ namespace Varo
 {
 namespace
 {
-class NoHost final : public EditorHost
-{
-public:
-  void BeginEdit(int) override {}
-  void EndEdit(int) override {}
-  void SetParamFromEditor(int, double) override {}
-  void PopupContextMenu(int, int, int) override {}
-};
-
 TEST(ModuleResources, HoldTheEditorArtwork)
 {
   if (!VARO_MODULE_IMAGES_PRESENT)
@@ -34,7 +27,7 @@ TEST(ModuleResources, HoldTheEditorArtwork)
   EXPECT_EQ(knob->Width(), 43);
   EXPECT_EQ(knob->Height(), 1849);
 
-  NoHost host;
+  Testing::RecordingEditorHost host;
   EXPECT_NE(BuildExpanderEditor(host, cache, ModuleResources()), nullptr);
 }
 
