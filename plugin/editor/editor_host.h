@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Varo
+{
+// What the editor asks of the plug-in. Indices are parameter indices and
+// values are normalised to [0, 1].
+class EditorHost
+{
+public:
+  virtual void BeginEdit(int index) = 0;
+  virtual void EndEdit(int index) = 0;
+  virtual void SetParamFromEditor(int index, double normalized) = 0;
+  virtual void PopupContextMenu(int index, int x, int y) = 0;
+
+protected:
+  ~EditorHost() = default;
+};
+} // namespace Varo
