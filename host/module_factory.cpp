@@ -1,6 +1,7 @@
 #include "plugin_factory.h"
 #include "vst3_plugin.h"
 
+#include "host/platform/module_resources.h"
 #include "host/vst3/text.h"
 #include "plugin/varo_expander.h"
 
@@ -60,7 +61,7 @@ Vst::FUnknown* CreateVaroExpander(void*)
   std::lock_guard lock(CreationLock());
   try
   {
-    Vst::IAudioProcessor* processor = new Vst3Plugin(std::make_unique<VaroExpander>());
+    Vst::IAudioProcessor* processor = new Vst3Plugin(std::make_unique<VaroExpander>(ModuleResources()));
     return processor;
   }
   catch (const std::exception&)

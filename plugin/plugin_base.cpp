@@ -97,8 +97,27 @@ void PluginBase::ShowParamValue(int index, double value, bool normalized)
   {
     return;
   }
-  const double shown = normalized ? value : parameter->NormalizedFromPlain(value);
-  (void)shown; // the editor's knobs take it once there is an editor
+  if (editor == nullptr)
+  {
+    return;
+  }
+  double shown = normalized ? value : parameter->NormalizedFromPlain(value);
+  // A knob cannot show NaN; it shows the value the parameter holds instead.
+  if (!std::isfinite(shown))
+  {
+    shown = parameter->NormalizedFromPlain();
+  }
+  editor->SetParameterFromPlug(index, shown);
+}
+
+void PluginBase::AdoptEditor(std::unique_ptr<Editor> new_editor)
+{
+  std::lock_guard lock(mutex);
+  editor = std::move(new_editor);
+  for (int index = 0; index < ParameterCount(); ++index)
+  {
+    ShowParamValue(index, parameters[static_cast<size_t>(index)].NormalizedFromPlain(), true);
+  }
 }
 
 void PluginBase::ShowAllParamValues()

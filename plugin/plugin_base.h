@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/editor.h"
+#include "editor/editor_host.h"
 #include "parameter.h"
 #include "plugin_host.h"
 #include "preset.h"
@@ -18,7 +20,7 @@ namespace Varo
 // plug-in mutex, and the three operations a concrete plug-in provides. The
 // mutex is re-entrant because edits, restores and processing take it and then
 // call ApplyParam, which takes it again on the same thread.
-class PluginBase
+class PluginBase : public EditorHost
 {
 public:
   PluginBase(const char* channel_io, int parameter_count, int preset_count, int latency);
@@ -48,11 +50,15 @@ public:
 
   void SetHost(PluginHost* new_host) { host = new_host; }
 
-  // The editor's side.
-  void BeginEdit(int index);
-  void EndEdit(int index);
-  void SetParamFromEditor(int index, double normalized);
-  void PopupContextMenu(int index, int x, int y);
+  // What the editor's gestures do.
+  void BeginEdit(int index) override;
+  void EndEdit(int index) override;
+  void SetParamFromEditor(int index, double normalized) override;
+  void PopupContextMenu(int index, int x, int y) override;
+
+  // Takes over the editor and sets its controls from the current values.
+  void AdoptEditor(std::unique_ptr<Editor> new_editor);
+  Editor* GetEditor() { return editor.get(); }
 
   // Moves the editor's knobs for a value set from the plug-in side.
   void ShowParamValue(int index, double value, bool normalized);
@@ -76,5 +82,6 @@ private:
   int latency;
   std::atomic<double> sample_rate = 44100.0;
   PluginHost* host = nullptr;
+  std::unique_ptr<Editor> editor;
 };
 } // namespace Varo

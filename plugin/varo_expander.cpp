@@ -1,11 +1,13 @@
 #include "varo_expander.h"
 
+#include "editor/editor_layout.h"
+
 #include <cmath>
 #include <initializer_list>
 
 namespace Varo
 {
-VaroExpander::VaroExpander() : PluginBase("1-1", parameter_count, 1, 0)
+VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", parameter_count, 1, 0)
 {
   GetParam(attack)->Define("Attack", 10.0, 1.0, 100.0, 0.1, "ms", 2.0);
   GetParam(release)->Define("Release", 10.0, 1.0, 100.0, 0.1, "ms", 2.0);
@@ -13,6 +15,7 @@ VaroExpander::VaroExpander() : PluginBase("1-1", parameter_count, 1, 0)
   GetParam(slope)->Define("Slope", 2.0, 1.0, 100.0, 1.0, "-", 2.0);
   GetParam(softness)->Define("Softness", -2.0, -4.0, 0.0, 0.1, "-", 2.0);
 
+  AdoptEditor(BuildExpanderEditor(*this, ImageCache::Shared(), resources));
   StoreDefaultPreset();
 
   // Every rate is still 0 here, so the equal-rate test of each link passes.

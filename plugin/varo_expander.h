@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/resource_lookup.h"
 #include "plugin_base.h"
 
 #include "dsp/apply_gain_filter.h"
@@ -27,7 +28,8 @@ public:
     parameter_count
   };
 
-  VaroExpander();
+  // The editor's images come from `resources`.
+  explicit VaroExpander(const ResourceLookup& resources);
   ~VaroExpander() override;
 
   void ApplySampleRate() override;

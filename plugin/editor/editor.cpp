@@ -96,6 +96,7 @@ void Editor::OnMouseDown(int x, int y, const MouseModifiers& modifiers)
       return;
     }
     host.BeginEdit(control.ParameterIndex());
+    open_edit = control.ParameterIndex();
   }
   control.OnMouseDown(x, y, modifiers);
 }
@@ -110,10 +111,13 @@ void Editor::OnMouseUp(int x, int y, const MouseModifiers& modifiers)
   }
   Control& control = ControlAt(target);
   control.OnMouseUp(x, y, modifiers);
-  if (control.HasParameter())
+  // Only a gesture that began an edit ends one: the release after a
+  // right-click or a double-click would otherwise end an edit never begun.
+  if (control.HasParameter() && control.ParameterIndex() == open_edit)
   {
-    host.EndEdit(control.ParameterIndex());
+    host.EndEdit(open_edit);
   }
+  open_edit = -1;
 }
 
 void Editor::OnMouseDrag(int x, int y, const MouseModifiers& modifiers)

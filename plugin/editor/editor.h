@@ -78,6 +78,8 @@ private:
   std::vector<std::unique_ptr<Control>> controls;
   Bitmap surface;
   int captured = -1;
+  // The parameter whose edit the last press began, or -1.
+  int open_edit = -1;
   int mouse_x = 0;
   int mouse_y = 0;
 };

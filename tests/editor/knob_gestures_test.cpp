@@ -177,6 +177,24 @@ TEST_F(KnobGestures, ARightClickOnAKnobAsksForTheContextMenuAndChangesNothing)
   EXPECT_EQ(host.calls.size(), 1u);
 }
 
+TEST_F(KnobGestures, ReleasesAfterARightClickOrADoubleClickEndNoEdit)
+{
+  const int x = KnobCentreX(3);
+  editor.OnMouseDown(x, knob_centre_y, right_button);
+  editor.OnMouseUp(x, knob_centre_y, right_button);
+  EXPECT_EQ(host.calls, (std::vector<Call>{{Kind::popup_menu, 3, 0, x, knob_centre_y}}));
+
+  host.calls.clear();
+  editor.OnMouseDown(x, knob_centre_y, left_button);
+  editor.OnMouseUp(x, knob_centre_y, left_button);
+  editor.OnMouseDoubleClick(x, knob_centre_y, left_button);
+  editor.OnMouseUp(x, knob_centre_y, left_button);
+  ASSERT_EQ(host.calls.size(), 3u);
+  EXPECT_EQ(host.calls[0], (Call{Kind::begin_edit, 3}));
+  EXPECT_EQ(host.calls[1], (Call{Kind::end_edit, 3}));
+  EXPECT_EQ(host.calls[2].kind, Kind::set_param);
+}
+
 TEST_F(KnobGestures, ARightClickOnTheBackgroundDoesNothing)
 {
   editor.OnMouseDown(5, 5, right_button);

@@ -1,4 +1,5 @@
 #include "plugin/varo_expander.h"
+#include "support/file_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@ namespace Varo
 {
 namespace
 {
+const Testing::NoResources resources;
+
 std::string text_of(const Parameter& parameter, double plain)
 {
   char text[Parameter::text_size];
@@ -36,7 +39,7 @@ const Row rows[] = {
 
 TEST(ParameterSet, FiveSquareLawParametersWithTheirRangesAndTexts)
 {
-  VaroExpander plugin;
+  VaroExpander plugin{resources};
   ASSERT_EQ(plugin.ParameterCount(), 5);
   for (int index = 0; index < 5; ++index)
   {
@@ -69,7 +72,7 @@ TEST(ParameterSet, FiveSquareLawParametersWithTheirRangesAndTexts)
 
 TEST(ParameterSet, SlopeTextTruncatesAndValuesAreNotQuantised)
 {
-  VaroExpander plugin;
+  VaroExpander plugin{resources};
   Parameter& slope = *plugin.GetParam(VaroExpander::slope);
   EXPECT_EQ(text_of(slope, 2.99), "2");
   EXPECT_DOUBLE_EQ(slope.PlainFromNormalized(0.15), 3.2275);

@@ -1,4 +1,5 @@
 #include "plugin/varo_expander.h"
+#include "support/file_resources.h"
 
 #include "dsp/expander_chain.h"
 
@@ -12,12 +13,15 @@ namespace Varo
 {
 namespace
 {
+const Testing::NoResources resources;
+
 using Signal = std::vector<double>;
 
 // Records every ApplyParam call before passing it on.
 class RecordingExpander : public VaroExpander
 {
 public:
+  RecordingExpander() : VaroExpander(resources) {}
   void ApplyParam(int index) override
   {
     applied.push_back(index);
@@ -78,7 +82,7 @@ TEST(VaroExpander, RestoredDefaultsMatchTheChainWithTheDefaultSettings)
   for (size_t block : {64u, 512u})
   {
     SCOPED_TRACE(block);
-    VaroExpander plugin;
+    VaroExpander plugin{resources};
     ASSERT_TRUE(plugin.RestorePreset(0));
     ExpanderChain chain;
     chain.apply(ExpanderSettings{});
@@ -108,7 +112,7 @@ TEST(VaroExpander, FractionalRateTruncatesFilterRatesButNotWeights)
 {
   ExpanderSettings settings;
   settings.sample_rate = 44100.75;
-  VaroExpander plugin;
+  VaroExpander plugin{resources};
   plugin.SetSampleRate(settings.sample_rate);
   plugin.ApplySampleRate();
   plugin.RestorePreset(0);
@@ -122,7 +126,7 @@ TEST(VaroExpander, NewSampleRateContinuesFromTheSmoothersState)
 {
   const Signal input = test_signal(8000, 44100);
   const Signal first(input.begin(), input.begin() + 4000), second(input.begin() + 4000, input.end());
-  VaroExpander plugin;
+  VaroExpander plugin{resources};
   plugin.RestorePreset(0);
   ExpanderChain chain;
   chain.apply(ExpanderSettings{});
@@ -138,7 +142,7 @@ TEST(VaroExpander, NewSampleRateContinuesFromTheSmoothersState)
 
 TEST(VaroExpander, UninitialisedCurvePassesAboveOneOver1024AndClosesBelow)
 {
-  VaroExpander plugin; // slope 1 until the first restore
+  VaroExpander plugin{resources}; // slope 1 until the first restore
   const Signal loud(44100, 0.5);
   const Signal quiet(44100, 0.01); // power 1e-4, below 1/1024
   EXPECT_NEAR(process(plugin, loud, 512).back(), 0.5, 1e-9);
@@ -158,7 +162,7 @@ TEST(VaroExpander, RestoreAppliesEveryParameterInOrder)
 
 TEST(VaroExpander, OnlyPresetIsNamedDashAndHoldsTheDefaults)
 {
-  VaroExpander plugin;
+  VaroExpander plugin{resources};
   ASSERT_EQ(plugin.PresetCount(), 1);
   EXPECT_STREQ(plugin.PresetName(0), "-");
   EXPECT_EQ(plugin.PresetName(1), nullptr);
