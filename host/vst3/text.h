@@ -42,6 +42,18 @@ void CopyText(std::string_view text, Vst::char8 (&destination)[N])
   }
 }
 
+// The text of a fixed 8-bit field: up to its terminator, or all of it.
+template <std::size_t N>
+std::string_view FieldText(const Vst::char8 (&field)[N])
+{
+  std::size_t length = 0;
+  while (length < N && field[length] != 0)
+  {
+    ++length;
+  }
+  return {field, length};
+}
+
 // Narrows 16-bit text up to its terminator or `capacity` code units. Code
 // units beyond one byte become '?'.
 inline std::string NarrowText(const Vst::char16* text, std::size_t capacity)

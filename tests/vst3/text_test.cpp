@@ -40,6 +40,14 @@ TEST(NarrowText, StopsAtTheTerminatorOrTheCapacity)
   EXPECT_EQ(Varo::NarrowText(wide), "a\xE9?");
 }
 
+TEST(FieldText, EndsAtTheTerminatorOrTheFieldsEnd)
+{
+  const char terminated[8] = {'F', 'x', 0, 'y'};
+  const char full[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(Varo::FieldText(terminated), "Fx");
+  EXPECT_EQ(Varo::FieldText(full), "abcd");
+}
+
 TEST(CopyText, TruncatesAndZeroesTheRestOfTheField)
 {
   char field[6];

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Varo::Testing
+{
+// Counts the allocations through operator new that this thread makes while
+// the counter exists (the test program replaces the global operator new).
+class AllocationCounter
+{
+public:
+  AllocationCounter();
+  ~AllocationCounter();
+
+  AllocationCounter(const AllocationCounter&) = delete;
+  AllocationCounter& operator=(const AllocationCounter&) = delete;
+
+  std::size_t count() const { return allocations; }
+
+private:
+  std::size_t allocations = 0;
+  std::size_t* outer = nullptr;
+};
+} // namespace Varo::Testing
