@@ -1,6 +1,6 @@
 #include "tools/hostlib/mono_processing.h"
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "fake_module_events.h"
 #include "tools/hostlib/host_error.h"
 #include "tools/hostlib/parameter_changes.h"

@@ -1,6 +1,6 @@
 #include "tools/hostlib/parameter_changes.h"
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 

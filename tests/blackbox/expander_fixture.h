@@ -1,0 +1,108 @@
+#pragma once
+
+#include "host/vst3/interfaces.h"
+#include "tools/hostlib/memory_stream.h"
+#include "tools/hostlib/module.h"
+#include "tools/hostlib/mono_processing.h"
+#include "tools/hostlib/parameter_changes.h"
+#include "tools/hostlib/plugin_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Varo::Testing
+{
+inline constexpr Vst::ParamID bypass_id = 0x62706173;
+inline constexpr Vst::ParamID preset_id = 0x70727374;
+
+// The class ID in this platform's byte layout.
+std::vector<std::uint8_t> ExpanderClassIdBytes();
+
+// The built module, loaded once for the whole program as a host loads it.
+std::shared_ptr<const Module> ExpanderModule();
+
+// Bursts of tone over a quiet noise floor, so the expander opens and closes.
+std::vector<double> Bursts(size_t frames, double sample_rate, unsigned seed = 7);
+
+// A fresh instance of the expander, initialised as hosts do.
+class ExpanderTest : public testing::Test
+{
+protected:
+  ExpanderTest();
+
+  Vst::IComponent& component() { return *instance.component(); }
+  Vst::IAudioProcessor& processor() { return *instance.processor(); }
+  Vst::IEditController& controller() { return *instance.controller(); }
+
+  template <typename Interface>
+  Ptr<Interface> Query()
+  {
+    return Ptr<Vst::IComponent>::share(instance.component()).query<Interface>();
+  }
+
+  // The 44 bytes of the controller's state.
+  std::vector<std::uint8_t> State();
+  Vst::tresult SetState(std::vector<std::uint8_t> bytes, StreamFaults faults = {});
+
+  std::string ParameterText(Vst::ParamID id, double normalized);
+
+  // Runs `input` through the plug-in in blocks of `block` samples.
+  template <typename Sample>
+  std::vector<Sample> Render(MonoProcessing& processing, const std::vector<Sample>& input, size_t block,
+                             Vst::IParameterChanges* first_block_changes = nullptr)
+  {
+    std::vector<Sample> output(input.size());
+    for (size_t done = 0; done < input.size(); done += block)
+    {
+      const size_t size = std::min(block, input.size() - done);
+      EXPECT_EQ(processing.Process(std::span<const Sample>(input.data() + done, size),
+                                   std::span<Sample>(output.data() + done, size),
+                                   done == 0 ? first_block_changes : nullptr),
+                Vst::kResultOk);
+    }
+    return output;
+  }
+
+  PluginInstance instance;
+};
+
+// One block as ProcessData, for the calls a tidy host would not make.
+template <typename Sample>
+struct RawBlock
+{
+  explicit RawBlock(size_t frames) : input(frames), output(frames)
+  {
+    input_bus.numChannels = 1;
+    output_bus.numChannels = 1;
+    if constexpr (sizeof(Sample) == 4)
+    {
+      input_bus.channelBuffers32 = &input_channel;
+      output_bus.channelBuffers32 = &output_channel;
+      data.symbolicSampleSize = Vst::kSample32;
+    }
+    else
+    {
+      input_bus.channelBuffers64 = &input_channel;
+      output_bus.channelBuffers64 = &output_channel;
+      data.symbolicSampleSize = Vst::kSample64;
+    }
+    data.numSamples = static_cast<Vst::int32>(frames);
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &input_bus;
+    data.outputs = &output_bus;
+  }
+
+  std::vector<Sample> input;
+  std::vector<Sample> output;
+  Sample* input_channel = input.data();
+  Sample* output_channel = output.data();
+  Vst::AudioBusBuffers input_bus{};
+  Vst::AudioBusBuffers output_bus{};
+  Vst::ProcessData data{};
+};
+} // namespace Varo::Testing

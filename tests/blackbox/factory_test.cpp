@@ -1,0 +1,158 @@
+#include "expander_fixture.h"
+
+#include "host/vst3/text.h"
+
+#include <cstring>
+
+namespace Varo::Testing
+{
+namespace
+{
+template <typename Record>
+std::vector<std::uint8_t> BytesOf(const Record& record)
+{
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+  return std::vector<std::uint8_t>(bytes, bytes + sizeof(Record));
+}
+
+Vst::PClassInfo2 ExpectedClassRecord()
+{
+  Vst::PClassInfo2 expected{};
+  const std::vector<std::uint8_t> id = ExpanderClassIdBytes();
+  std::memcpy(expected.cid, id.data(), 16);
+  expected.cardinality = 0x7FFFFFFF;
+  CopyText("Audio Module Class", expected.category);
+  CopyText("VaroExpander", expected.name);
+  expected.classFlags = 2;
+  CopyText("Fx|Dynamics", expected.subCategories);
+  CopyText("1.0.1", expected.version);
+  CopyText("VST 3.6.0", expected.sdkVersion);
+  return expected;
+}
+
+Ptr<Vst::IPluginFactory3> Factory3()
+{
+  return Ptr<Vst::IPluginFactory>::share(ExpanderModule()->factory()).query<Vst::IPluginFactory3>();
+}
+
+TEST(Factory, ReportsTheVendorAndOneUnicodeClass)
+{
+  Vst::IPluginFactory& factory = *ExpanderModule()->factory();
+  Vst::PFactoryInfo info;
+  std::memset(&info, 0xAB, sizeof(info));
+  ASSERT_EQ(factory.getFactoryInfo(&info), Vst::kResultOk);
+  EXPECT_STREQ(info.vendor, "Ketterwood");
+  EXPECT_EQ(info.flags, 16);
+  // Every byte after a text's terminator is zero.
+  for (const auto& [text, size] : {std::pair<const char*, size_t>{info.vendor, 64}, {info.url, 256}, {info.email, 128}})
+  {
+    const size_t length = std::strlen(text);
+    EXPECT_GT(length, 0u);
+    EXPECT_EQ(std::vector<char>(text + length, text + size), std::vector<char>(size - length, 0));
+  }
+  EXPECT_EQ(factory.getFactoryInfo(nullptr), Vst::kResultOk);
+  EXPECT_EQ(factory.countClasses(), 1);
+}
+
+TEST(Factory, ClassRecordsMatchByteForByte)
+{
+  Ptr<Vst::IPluginFactory3> factory = Factory3();
+  ASSERT_TRUE(factory);
+  const Vst::PClassInfo2 expected = ExpectedClassRecord();
+
+  Vst::PClassInfo2 info2;
+  std::memset(&info2, 0xAB, sizeof(info2));
+  ASSERT_EQ(factory->getClassInfo2(0, &info2), Vst::kResultOk);
+  EXPECT_EQ(BytesOf(info2), BytesOf(expected));
+
+  Vst::PClassInfo info;
+  ASSERT_EQ(factory->getClassInfo(0, &info), Vst::kResultOk);
+  std::vector<std::uint8_t> expected_info = BytesOf(expected);
+  expected_info.resize(sizeof(info));
+  EXPECT_EQ(BytesOf(info), expected_info);
+
+  Vst::PClassInfoW unicode;
+  std::memset(&unicode, 0xAB, sizeof(unicode));
+  ASSERT_EQ(factory->getClassInfoUnicode(0, &unicode), Vst::kResultOk);
+  Vst::PClassInfoW expected_unicode{};
+  std::memcpy(expected_unicode.cid, expected.cid, 16);
+  expected_unicode.cardinality = expected.cardinality;
+  std::memcpy(expected_unicode.category, expected.category, 32);
+  WidenText("VaroExpander", expected_unicode.name);
+  expected_unicode.classFlags = 2;
+  std::memcpy(expected_unicode.subCategories, expected.subCategories, 128);
+  WidenText("1.0.1", expected_unicode.version);
+  WidenText("VST 3.6.0", expected_unicode.sdkVersion);
+  EXPECT_EQ(BytesOf(unicode), BytesOf(expected_unicode));
+}
+
+TEST(Factory, OnlyClassIndexZeroExists)
+{
+  Ptr<Vst::IPluginFactory3> factory = Factory3();
+  Vst::PClassInfo info{};
+  Vst::PClassInfo2 info2{};
+  Vst::PClassInfoW unicode{};
+  for (Vst::int32 index : {1, -1})
+  {
+    EXPECT_EQ(factory->getClassInfo(index, &info), Vst::kInvalidArgument);
+    EXPECT_EQ(factory->getClassInfo2(index, &info2), Vst::kInvalidArgument);
+    EXPECT_EQ(factory->getClassInfoUnicode(index, &unicode), Vst::kInvalidArgument);
+  }
+  EXPECT_EQ(factory->getClassInfo(0, nullptr), Vst::kInvalidArgument);
+  EXPECT_EQ(factory->setHostContext(nullptr), Vst::kNotImplemented);
+}
+
+TEST(Factory, CreatesTheExpanderByItsClassIdOnly)
+{
+  Vst::IPluginFactory& factory = *ExpanderModule()->factory();
+  const std::vector<std::uint8_t> id = ExpanderClassIdBytes();
+  void* object = nullptr;
+  ASSERT_EQ(factory.createInstance(reinterpret_cast<const char*>(id.data()), Vst::IComponent::iid, &object),
+            Vst::kResultOk);
+  ASSERT_NE(object, nullptr);
+  Ptr<Vst::IComponent>::adopt(static_cast<Vst::IComponent*>(object));
+
+  std::vector<std::uint8_t> other = id;
+  other[15] ^= 1;
+  object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(factory.createInstance(reinterpret_cast<const char*>(other.data()), Vst::IComponent::iid, &object),
+            Vst::kNoInterface);
+  EXPECT_EQ(object, nullptr);
+
+  object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(factory.createInstance(reinterpret_cast<const char*>(id.data()), Vst::IConnectionPoint::iid, &object),
+            Vst::kNoInterface);
+  EXPECT_EQ(object, nullptr);
+}
+
+TEST(Factory, IsOneObjectWhileReferenced)
+{
+  using GetFactory = Vst::IPluginFactory* (*)();
+  const auto get_factory = reinterpret_cast<GetFactory>(ExpanderModule()->FindFunction("GetPluginFactory"));
+  ASSERT_NE(get_factory, nullptr);
+  Vst::IPluginFactory* first = get_factory();
+  Vst::IPluginFactory* second = get_factory();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first, ExpanderModule()->factory());
+  // The host's own reference keeps it: each call added one.
+  EXPECT_EQ(first->release(), 2u);
+  EXPECT_EQ(second->release(), 1u);
+}
+
+TEST(Factory, AnswersItsOwnInterfacesOnly)
+{
+  Vst::IPluginFactory& factory = *ExpanderModule()->factory();
+  for (const Vst::Uid& iid : {Vst::FUnknown::iid, Vst::IPluginFactory::iid, Vst::IPluginFactory2::iid,
+                              Vst::IPluginFactory3::iid})
+  {
+    void* object = nullptr;
+    ASSERT_EQ(factory.queryInterface(iid, &object), Vst::kResultOk);
+    EXPECT_EQ(object, &factory);
+    factory.release();
+  }
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(factory.queryInterface(Vst::IComponent::iid, &object), Vst::kNoInterface);
+  EXPECT_EQ(object, nullptr);
+}
+} // namespace
+} // namespace Varo::Testing
