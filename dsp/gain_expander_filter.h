@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exp10.h"
 #include "typed_base_filter.h"
 
 #include <cmath>
@@ -21,10 +22,10 @@ class GainExpanderFilter : public TypedBaseFilter<DataType>
 public:
   static constexpr int32_t table_size = 65536;
 
-  explicit GainExpanderFilter(int channels) : Parent(channels, channels)
+  explicit GainExpanderFilter(int channels)
+    : Parent(channels, channels), knee_terms(table_size), gain_table(table_size)
   {
-    gain_table.reserve(table_size);
-    rebuild_gain_table();
+    rebuild_gain_table(true);
   }
   ~GainExpanderFilter() override = default;
 
@@ -44,7 +45,7 @@ public:
       throw std::out_of_range("Slope factor must be higher than or equal to 1");
     }
     slope = new_slope;
-    rebuild_gain_table();
+    rebuild_gain_table(false);
   }
 
   void set_softness(DataType new_softness)
@@ -54,7 +55,7 @@ public:
       throw std::out_of_range("Softness factor must be strictly positive value");
     }
     softness = new_softness;
-    rebuild_gain_table();
+    rebuild_gain_table(true);
   }
 
 protected:
@@ -88,23 +89,49 @@ private:
     return static_cast<size_t>(index);
   }
 
-  void rebuild_gain_table()
+  // The level of entry k, in dB below the threshold: the same for every curve,
+  // so it is computed once per process and shared.
+  static const std::vector<DataType>& levels()
   {
-    gain_table.clear();
-    gain_table.push_back(0);
-    for (int32_t k = 1; k < table_size; ++k)
+    static const std::vector<DataType> table = [] {
+      std::vector<DataType> computed(table_size, 0);
+      for (int32_t k = 1; k < table_size; ++k)
+      {
+        const DataType ratio = k * 0.0009765625;
+        computed[static_cast<size_t>(k)] = std::log10(ratio) * -10.0;
+      }
+      return computed;
+    }();
+    return table;
+  }
+
+  // Entry k = 10^(((q + L) / -40) * (slope - 1)) with q = sqrt(L * L + softness).
+  // The part before the slope depends on the softness alone, so a change of
+  // slope keeps it and only raises ten to the new exponents.
+  void rebuild_gain_table(bool softness_changed)
+  {
+    const std::vector<DataType>& level = levels();
+    if (softness_changed)
     {
-      const DataType ratio = k * 0.0009765625;
-      const DataType level = std::log10(ratio) * -10.0;
-      const DataType knee = std::sqrt(level * level + softness);
-      const DataType exponent = ((knee + level) / -40.0) * (slope - 1.0);
-      gain_table.push_back(std::pow(10.0, exponent));
+      for (size_t k = 1; k < table_size; ++k)
+      {
+        const DataType knee = std::sqrt(level[k] * level[k] + softness);
+        knee_terms[k] = (knee + level[k]) / -40.0;
+      }
     }
+    const DataType expansion = slope - 1.0;
+    for (size_t k = 1; k < table_size; ++k)
+    {
+      gain_table[k] = knee_terms[k] * expansion;
+    }
+    exp10_in_place(gain_table.data() + 1, table_size - 1);
+    gain_table[0] = 0;
   }
 
   DataType inverse_threshold = 1;
   DataType slope = 1;
   DataType softness = 0.0001;
+  std::vector<DataType> knee_terms;
   std::vector<DataType> gain_table;
 };
 

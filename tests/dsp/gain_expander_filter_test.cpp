@@ -44,20 +44,33 @@ TEST(GainExpanderFilter, ExpandsBelowTheThreshold)
   EXPECT_EQ(output[4], curve(65535, 2.0, 0.01));
 }
 
-TEST(GainExpanderFilter, EveryEntryFollowsTheCurve)
+TEST(GainExpanderFilter, EveryEntryFollowsTheCurveAfterAnySequenceOfSettings)
 {
-  GainExpanderFilter<double> filter(1);
-  filter.set_slope(3.0);
-  filter.set_softness(0.5);
   Signal input;
   for (int k = 0; k < 65536; ++k)
   {
     input.push_back((k + 0.5) / 1024.0);
   }
-  const Signal output = run_filter(filter, input);
-  for (int k = 0; k < 65536; ++k)
+  // Slope-only and softness-only changes in turn, out to the ends of both ranges.
+  struct Change
   {
-    ASSERT_NEAR(output[k], curve(k, 3.0, 0.5), 1e-12 * curve(k, 3.0, 0.5)) << "entry " << k;
+    bool slope;
+    double value;
+  };
+  GainExpanderFilter<double> filter(1);
+  double slope = 1.0, softness = 0.0001;
+  for (const Change& change : {Change{true, 3.0}, Change{false, 0.5}, Change{true, 100.0}, Change{false, 0.0001},
+                               Change{true, 2.0}, Change{false, 1.0}, Change{true, 1.5}, Change{true, 1.0}})
+  {
+    (change.slope ? slope : softness) = change.value;
+    change.slope ? filter.set_slope(change.value) : filter.set_softness(change.value);
+    SCOPED_TRACE(testing::Message() << "slope " << slope << ", softness " << softness);
+    const Signal output = run_filter(filter, input);
+    for (int k = 0; k < 65536; ++k)
+    {
+      const double expected = curve(k, slope, softness);
+      ASSERT_NEAR(output[k], expected, 1e-12 * expected) << "entry " << k;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/exp10.h"
 #include "dsp/expander_chain.h"
 
 #include <cmath>
@@ -20,13 +21,16 @@ public:
       release(std::exp(-1 / ((settings.release * 0.001) * settings.sample_rate))),
       inverse_threshold(1 / std::pow(10.0, settings.threshold / 10)), table(65536, 0.0)
   {
+    // Ten is raised to the exponents as the library does it; the tests of the
+    // gain curve hold that against the C library's pow.
     const double softness = std::pow(10.0, settings.softness);
     for (int k = 1; k < 65536; ++k)
     {
       const double level = std::log10(k * 0.0009765625) * -10.0;
       const double knee = std::sqrt(level * level + softness);
-      table[k] = std::pow(10.0, ((knee + level) / -40.0) * (settings.slope - 1.0));
+      table[k] = ((knee + level) / -40.0) * (settings.slope - 1.0);
     }
+    exp10_in_place(table.data() + 1, 65535);
   }
 
   void process(const double* input, double* output, int64_t frames)
