@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace Varo::Testing
@@ -22,7 +23,7 @@ Signal bursts(size_t length, double rate)
   {
     const double t = static_cast<double>(i) / rate;
     const double envelope = std::fmod(t, 0.25) < 0.1 ? 0.5 : 0.0;
-    signal[i] = envelope * std::sin(2 * M_PI * 440 * t) + noise(random);
+    signal[i] = envelope * std::sin(2 * std::numbers::pi * 440 * t) + noise(random);
   }
   return signal;
 }
@@ -89,7 +90,7 @@ TEST(ExpanderChain, PassesLoudSignalsAndAttenuatesQuietOnes)
     Signal tone(48000);
     for (size_t i = 0; i < tone.size(); ++i)
     {
-      tone[i] = amplitude * std::sin(2 * M_PI * 1000 * static_cast<double>(i) / 48000);
+      tone[i] = amplitude * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(i) / 48000);
     }
     ExpanderChain chain;
     chain.apply(gate);

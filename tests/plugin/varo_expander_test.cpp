@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ Signal test_signal(size_t length, double rate)
   for (size_t i = 0; i < length; ++i)
   {
     const double t = static_cast<double>(i) / rate;
-    signal[i] = (std::fmod(t, 0.05) < 0.02 ? 0.3 : 0.001) * std::sin(2 * M_PI * 500 * t);
+    signal[i] = (std::fmod(t, 0.05) < 0.02 ? 0.3 : 0.001) * std::sin(2 * std::numbers::pi * 500 * t);
   }
   return signal;
 }

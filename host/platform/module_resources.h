@@ -1,0 +1,7 @@
+#pragma once
+#include "plugin/editor/resource_lookup.h"
+namespace Varo
+{
+// The resources built into this module, found the platform's way.
+const ResourceLookup& ModuleResources();
+} // namespace Varo
