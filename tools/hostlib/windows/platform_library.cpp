@@ -30,7 +30,10 @@ std::string LastErrorText()
 
 void* Open(const std::filesystem::path& binary, std::string& error)
 {
-  HMODULE handle = LoadLibraryW(binary.c_str());
+  // LoadLibrary wants backslashes; paths built by hand may carry forward ones.
+  std::filesystem::path native = binary;
+  native.make_preferred();
+  HMODULE handle = LoadLibraryW(native.c_str());
   if (handle == nullptr)
   {
     error = LastErrorText();
