@@ -10,8 +10,9 @@
 
 namespace Varo::Bench
 {
-// The console report, followed by throughput ratios of benchmark pairs that
-// ran with the same argument: "Chain/512" against "FusedLoop/512", say.
+// The console report, followed by throughput ratios of benchmark pairs: the
+// same argument of two benchmarks ("Chain/512" against "FusedLoop/512"), or
+// two benchmarks without arguments.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -45,7 +46,7 @@ public:
     {
       for (const auto& [name, value] : throughput)
       {
-        if (name.rfind(pair.measured + "/", 0) != 0)
+        if (name != pair.measured && name.rfind(pair.measured + "/", 0) != 0)
         {
           continue;
         }
@@ -55,7 +56,7 @@ public:
         });
         if (reference != throughput.end() && reference->second > 0)
         {
-          std::printf("  %-40s %6.3f\n", (pair.label + argument).c_str(), value / reference->second);
+          std::printf("  %-56s %8.3f\n", (pair.label + argument).c_str(), value / reference->second);
         }
       }
     }

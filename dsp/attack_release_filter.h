@@ -39,6 +39,9 @@ public:
 protected:
   void process_samples(int64_t size) override
   {
+    // Locals: a store through y could otherwise alias the weights every sample.
+    const DataType rising = attack;
+    const DataType falling = release;
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
       const DataType* x = this->input_arrays[channel];
@@ -46,7 +49,7 @@ protected:
       for (int64_t i = 0; i < size; ++i)
       {
         // An unordered comparison (NaN) selects attack, like equality.
-        const DataType w = y[i - 1] > x[i] ? release : attack;
+        const DataType w = y[i - 1] > x[i] ? falling : rising;
         y[i] = (1 - w) * x[i] + w * y[i - 1];
       }
     }

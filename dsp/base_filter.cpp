@@ -82,6 +82,22 @@ void BaseFilter::mark_pending()
   pending = true;
 }
 
+int64_t BaseFilter::input_size_for(int64_t size) const
+{
+  // Equal rates, the only case in a chain of one rate, need no division.
+  if (input_rate == output_rate)
+  {
+    return size;
+  }
+  // A request so large that this product overflows could never be allocated.
+  int64_t product = 0;
+  if (__builtin_mul_overflow(static_cast<int64_t>(input_rate), size, &product))
+  {
+    throw std::bad_alloc();
+  }
+  return product / output_rate;
+}
+
 void BaseFilter::pull(int64_t size)
 {
   if (output_rate == 0)
@@ -93,13 +109,7 @@ void BaseFilter::pull(int64_t size)
   {
     return;
   }
-  // A request so large that this product overflows could never be allocated.
-  int64_t product = 0;
-  if (__builtin_mul_overflow(static_cast<int64_t>(input_rate), size, &product))
-  {
-    throw std::bad_alloc();
-  }
-  const int64_t input_size = product / output_rate;
+  const int64_t input_size = input_size_for(size);
   for (int32_t port = 0; port < input_port_count; ++port)
   {
     const PortLink& port_link = links[port];

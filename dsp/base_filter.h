@@ -48,6 +48,8 @@ protected:
 private:
   void mark_pending();
   void pull(int64_t size);
+  // The number of input samples a block of `size` output samples needs.
+  int64_t input_size_for(int64_t size) const;
 
   bool pending = true;
   int32_t input_port_count;

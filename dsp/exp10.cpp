@@ -1,47 +1,17 @@
 #include "exp10.h"
 
-#include <bit>
-#include <cstdint>
+#include "cpu_features.h"
+#include "exp10_kernel.h"
 
 namespace Varo
 {
 namespace
 {
-// Plain arithmetic without branches, so that the compiler vectorises it for
-// each instruction set it is compiled for. Without fused multiply-adds every
-// instruction set gives the same bits.
 [[gnu::always_inline]] inline void exp10_loop(double* values, size_t count)
 {
-  constexpr double log2_10 = 3.32192809488736234787;
-  constexpr double ln2 = 0.693147180559945309417;
-  constexpr double round_shift = 6755399441055744.0; // adding 1.5 * 2^52 rounds to an integer
   for (size_t i = 0; i < count; ++i)
   {
-    const double x = values[i] * log2_10;
-    // x = n + f with n an integer and |f| <= 1/2, so 2^x = 2^n * e^(f ln 2).
-    const double shifted = x + round_shift;
-    const double n = shifted - round_shift;
-    // x - n is exact: the two are less than one apart.
-    const double g = (x - n) * ln2;
-    // e^g for |g| <= 0.347 by its Taylor series to the 13th power.
-    double p = 1.0 / 6227020800.0;
-    p = p * g + 1.0 / 479001600.0;
-    p = p * g + 1.0 / 39916800.0;
-    p = p * g + 1.0 / 3628800.0;
-    p = p * g + 1.0 / 362880.0;
-    p = p * g + 1.0 / 40320.0;
-    p = p * g + 1.0 / 5040.0;
-    p = p * g + 1.0 / 720.0;
-    p = p * g + 1.0 / 120.0;
-    p = p * g + 1.0 / 24.0;
-    p = p * g + 1.0 / 6.0;
-    p = p * g + 0.5;
-    p = p * g + 1.0;
-    p = p * g + 1.0;
-    // The low bits of `shifted` hold 2^51 + n; moved into the exponent field
-    // with the bias added, they make 2^n, and the shift drops the rest.
-    const double scale = std::bit_cast<double>((std::bit_cast<uint64_t>(shifted) + 1023) << 52);
-    values[i] = p * scale;
+    values[i] = exp10_kernel(values[i]);
   }
 }
 
@@ -58,14 +28,6 @@ void exp10_baseline(double* values, size_t count)
 
 void exp10_in_place(double* values, size_t count)
 {
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  if (has_avx2)
-  {
-    exp10_avx2(values, count);
-  }
-  else
-  {
-    exp10_baseline(values, count);
-  }
+  cpu_has_avx2() ? exp10_avx2(values, count) : exp10_baseline(values, count);
 }
 } // namespace Varo

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "exp10.h"
+#include "gain_table_math.h"
 #include "typed_base_filter.h"
 
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -61,32 +60,27 @@ public:
 protected:
   void process_samples(int64_t size) override
   {
+    // Locals: a store through y could otherwise alias them every sample.
+    const DataType scale = inverse_threshold;
+    const DataType* table = gain_table.data();
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
       const DataType* x = this->input_arrays[channel];
       DataType* y = this->output_arrays[channel];
       for (int64_t i = 0; i < size; ++i)
       {
-        y[i] = gain_table[table_index(inverse_threshold * x[i] * 1024)];
+        y[i] = table[table_index(scale * x[i] * 1024)];
       }
     }
   }
 
 private:
-  // Truncates toward zero; NaN and values outside the 32-bit range count as the
-  // most negative integer, and everything outside the table takes its last entry.
+  // The position truncated toward zero. Positions that truncate outside the
+  // table, NaN and those beyond the 32-bit range included, take its last entry.
   static size_t table_index(DataType position)
   {
-    int32_t index = std::numeric_limits<int32_t>::min();
-    if (position > -2147483649.0 && position < 2147483648.0)
-    {
-      index = static_cast<int32_t>(position);
-    }
-    if (index < 0 || index >= table_size)
-    {
-      index = table_size - 1;
-    }
-    return static_cast<size_t>(index);
+    return position > -1.0 && position < table_size ? static_cast<size_t>(static_cast<int32_t>(position))
+                                                     : table_size - 1;
   }
 
   // The level of entry k, in dB below the threshold: the same for every curve,
@@ -110,21 +104,11 @@ private:
   // slope keeps it and only raises ten to the new exponents.
   void rebuild_gain_table(bool softness_changed)
   {
-    const std::vector<DataType>& level = levels();
     if (softness_changed)
     {
-      for (size_t k = 1; k < table_size; ++k)
-      {
-        const DataType knee = std::sqrt(level[k] * level[k] + softness);
-        knee_terms[k] = (knee + level[k]) / -40.0;
-      }
+      compute_knee_terms(levels().data() + 1, softness, knee_terms.data() + 1, table_size - 1);
     }
-    const DataType expansion = slope - 1.0;
-    for (size_t k = 1; k < table_size; ++k)
-    {
-      gain_table[k] = knee_terms[k] * expansion;
-    }
-    exp10_in_place(gain_table.data() + 1, table_size - 1);
+    compute_gains(knee_terms.data() + 1, slope - 1.0, gain_table.data() + 1, table_size - 1);
     gain_table[0] = 0;
   }
 

@@ -72,7 +72,7 @@ protected:
     {
       const PortLink& source_link = link(port);
       const BaseFilter& source = *source_link.source;
-      if (input_history <= source.get_output_history() && source.sample_type_code() == sample_type_code())
+      if (input_history <= source.get_output_history() && source.sample_type_code() == SampleType<DataType>::code)
       {
         input_arrays[port] = static_cast<const TypedBaseFilter&>(source).output_array(source_link.source_port);
         continue;
@@ -126,8 +126,12 @@ private:
     }
     else if (array != nullptr && previous_size > 0)
     {
-      // The source lies after the destination, so a forward copy is safe.
-      std::copy(array + previous_size - history, array + previous_size, array - history);
+      // The source lies after the destination, so a forward copy is safe. A
+      // plain loop: the history is a sample or two, too few for a library copy.
+      for (int32_t i = 0; i < history; ++i)
+      {
+        array[i - history] = array[previous_size - history + i];
+      }
     }
     previous_size = size;
     return array;

@@ -2,6 +2,7 @@
 
 #include "dsp/expander_chain.h"
 #include "support/allocation_counter.h"
+#include "support/thread_waits.h"
 
 #include <cmath>
 #include <thread>
@@ -265,7 +266,7 @@ TEST_F(ProcessingTest, ProcessesOnAThreadOtherThanTheOneThatSetItUp)
   EXPECT_EQ(output, ChainRender(settings, input));
 }
 
-TEST_F(ProcessingTest, SteadyStateProcessingAllocatesNothing)
+TEST_F(ProcessingTest, SteadyStateProcessingAllocatesAndWaitsOnNothing)
 {
   if (Vst::kComIdLayout)
   {
@@ -275,8 +276,9 @@ TEST_F(ProcessingTest, SteadyStateProcessingAllocatesNothing)
   std::vector<float> block(256, 0.25f);
   Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(4, 4);
   processing.Process(block, block, nullptr);
+  const std::optional<std::int64_t> waits_before = ThreadWaits();
   AllocationCounter counter;
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < 5000; ++i)
   {
     changes->Clear();
     changes->AddChange(0, 0, (i % 100) / 100.0);
@@ -285,6 +287,9 @@ TEST_F(ProcessingTest, SteadyStateProcessingAllocatesNothing)
     processing.Process(block, block, changes.get());
   }
   EXPECT_EQ(counter.count(), 0u);
+  const std::optional<std::int64_t> waits_after = ThreadWaits();
+  ASSERT_TRUE(waits_before && waits_after);
+  EXPECT_EQ(*waits_after - *waits_before, 0);
 }
 } // namespace
 } // namespace Varo::Testing

@@ -1,0 +1,21 @@
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  Varo::Bench::RatioReporter reporter({
+    {"Chain", "FusedLoop", "filter graph / one fused loop"},
+    {"Chain", "SeparateLoops", "filter graph / one loop per filter"},
+    {"ProcessCall<double>", "Chain", "process call, 64-bit / bare chain"},
+    {"ProcessCall<float>", "Chain", "process call, 32-bit / bare chain"},
+    {"RebuildAfterSlopeChange", "StraightforwardRebuild", "rebuild speed-up, slope change"},
+    {"RebuildAfterSoftnessChange", "StraightforwardRebuild", "rebuild speed-up, softness change"},
+    {"SteadySignal", "SilenceAfterBurst", "cost of silence after a burst / steady, plug-in"},
+    {"BareChainSteadySignal", "BareChainSilenceAfterBurst", "the same, bare chain without flushing"},
+  });
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,110 @@
+#include "bench_signals.h"
+
+#include "dsp/expander_chain.h"
+#include "tools/hostlib/module.h"
+#include "tools/hostlib/mono_processing.h"
+#include "tools/hostlib/plugin_instance.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <span>
+
+namespace Varo::Bench
+{
+namespace
+{
+std::shared_ptr<const Module> ExpanderModule()
+{
+  static const std::shared_ptr<const Module> module = std::make_shared<Module>(VARO_MODULE_PATH);
+  return module;
+}
+
+// The whole process call as a host makes it, through the module's interface.
+template <typename Sample>
+void ProcessCall(benchmark::State& state)
+{
+  const auto block = static_cast<size_t>(state.range(0));
+  PluginInstance instance(ExpanderModule());
+  instance.Initialize();
+  MonoProcessing processing(instance, {44100, static_cast<Vst::int32>(block),
+                                       sizeof(Sample) == 4 ? Vst::kSample32 : Vst::kSample64});
+  const std::vector<double> noise = Noise(block);
+  const std::vector<Sample> input(noise.begin(), noise.end());
+  std::vector<Sample> output(block);
+  for (auto _ : state)
+  {
+    processing.Process(input, output);
+    benchmark::DoNotOptimize(output.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block));
+}
+
+constexpr size_t quiet_block = 4096;
+// After this much silence following a burst, the smoother's gain (10 ms
+// release) has decayed to where doubles turn denormal.
+constexpr size_t silence_before = 313000;
+
+// A block of silence long after a loud burst, or a block of steady noise,
+// through the plug-in or through the bare chain.
+template <typename Processor>
+void QuietBlock(benchmark::State& state, Processor& processor, bool after_burst)
+{
+  const std::vector<double> burst = Noise(quiet_block, 0.9, 5);
+  const std::vector<double> silence(quiet_block, 0.0);
+  const std::vector<double> steady = Noise(quiet_block, 0.5, 6);
+  std::vector<double> output(quiet_block);
+  for (auto _ : state)
+  {
+    if (after_burst)
+    {
+      state.PauseTiming();
+      for (size_t done = 0; done < 22050; done += quiet_block)
+      {
+        processor(burst, output);
+      }
+      for (size_t done = 0; done < silence_before; done += quiet_block)
+      {
+        processor(silence, output);
+      }
+      state.ResumeTiming();
+    }
+    processor(after_burst ? silence : steady, output);
+    benchmark::DoNotOptimize(output.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(quiet_block));
+}
+
+void PluginBlock(benchmark::State& state, bool after_burst)
+{
+  PluginInstance instance(ExpanderModule());
+  instance.Initialize();
+  MonoProcessing processing(instance, {44100, quiet_block, Vst::kSample64});
+  auto process = [&](const std::vector<double>& in, std::vector<double>& out) { processing.Process(in, out); };
+  QuietBlock(state, process, after_burst);
+}
+
+void ChainBlock(benchmark::State& state, bool after_burst)
+{
+  ExpanderChain chain;
+  chain.apply(ExpanderSettings{});
+  auto process = [&](const std::vector<double>& in, std::vector<double>& out) {
+    chain.process(in.data(), out.data(), static_cast<int64_t>(in.size()));
+  };
+  QuietBlock(state, process, after_burst);
+}
+
+void SteadySignal(benchmark::State& state) { PluginBlock(state, false); }
+void SilenceAfterBurst(benchmark::State& state) { PluginBlock(state, true); }
+void BareChainSteadySignal(benchmark::State& state) { ChainBlock(state, false); }
+void BareChainSilenceAfterBurst(benchmark::State& state) { ChainBlock(state, true); }
+
+BENCHMARK_TEMPLATE(ProcessCall, double)->Arg(32)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK_TEMPLATE(ProcessCall, float)->Arg(32)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK(SteadySignal);
+BENCHMARK(SilenceAfterBurst);
+BENCHMARK(BareChainSteadySignal);
+BENCHMARK(BareChainSilenceAfterBurst);
+} // namespace
+} // namespace Varo::Bench
