@@ -5,6 +5,7 @@
 #include "support/thread_waits.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 #include <thread>
 
 namespace Varo::Testing
@@ -264,6 +265,21 @@ TEST_F(ProcessingTest, ProcessesOnAThreadOtherThanTheOneThatSetItUp)
   ExpanderSettings settings;
   settings.sample_rate = 48000;
   EXPECT_EQ(output, ChainRender(settings, input));
+}
+
+TEST_F(ProcessingTest, LeavesTheHostsFloatingPointStateAsItWas)
+{
+  MonoProcessing processing(instance, {44100, 64, Vst::kSample64});
+  std::vector<double> block = Bursts(64, 44100);
+  const unsigned host_state = _mm_getcsr();
+  constexpr unsigned flush_to_zero = 0x8000, denormals_are_zero = 0x0040;
+  for (unsigned state : {host_state & ~(flush_to_zero | denormals_are_zero), host_state | flush_to_zero})
+  {
+    _mm_setcsr(state);
+    processing.Process(block, block);
+    EXPECT_EQ(_mm_getcsr(), state);
+  }
+  _mm_setcsr(host_state);
 }
 
 TEST_F(ProcessingTest, SteadyStateProcessingAllocatesAndWaitsOnNothing)
