@@ -1,4 +1,5 @@
 #include "denormal_guard.h"
+#include "sample_guard.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>
@@ -230,12 +231,20 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
     else if (single)
     {
       const float* samples = static_cast<const float*>(host_array) + offset;
-      std::copy_n(samples, frames, channel.scratch.begin());
+      std::transform(samples, samples + frames, channel.scratch.begin(),
+                     [](float sample) { return GuardSample(sample); });
       channel.read = channel.scratch.data();
     }
     else
     {
-      channel.read = static_cast<double*>(host_array) + offset;
+      // The host's array is read in place unless it needs guarding.
+      double* samples = static_cast<double*>(host_array) + offset;
+      channel.read = samples;
+      if (!AllGuarded(samples, frames))
+      {
+        std::transform(samples, samples + frames, channel.scratch.begin(), GuardSample);
+        channel.read = channel.scratch.data();
+      }
     }
   }
 }
