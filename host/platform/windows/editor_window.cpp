@@ -129,17 +129,19 @@ std::optional<Rect> Win32EditorWindow::Placement() const
 void Win32EditorWindow::CopySurface(HDC device, const Rect& area) const
 {
   const Bitmap& surface = editor.Surface();
+  // The area's own rows make the DIB: GDIs differ on where a source rectangle
+  // starts in a top-down DIB, but not when it starts at the first row.
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = surface.Width();
   // Negative: the rows run top-down, as in the surface.
-  info.bmiHeader.biHeight = -surface.Height();
+  info.bmiHeader.biHeight = -area.Height();
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   // 0xAARRGGBB words are the DIB's blue, green, red, unused bytes.
-  StretchDIBits(device, area.left, area.top, area.Width(), area.Height(), area.left, area.top, area.Width(),
-                area.Height(), surface.Pixels().data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(device, area.left, area.top, area.Width(), area.Height(), area.left, 0, area.Width(), area.Height(),
+                surface.Row(area.top), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void Win32EditorWindow::Paint(HWND handle)
