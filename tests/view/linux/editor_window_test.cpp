@@ -154,6 +154,20 @@ protected:
     return children.size() == 1 ? children[0] : 0;
   }
 
+  // A window's place in its parent, size and depth.
+  std::vector<int> Geometry(Window window) const
+  {
+    Window root = 0;
+    int x = -1;
+    int y = -1;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
+    return {x, y, static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth)};
+  }
+
   std::array<double, 5> Values() const
   {
     std::array<double, 5> values{};
@@ -179,43 +193,42 @@ protected:
     return differences;
   }
 
-  // Delivers a button event to the editor's window, as the X server would.
+  // A pointer event in the editor's window at (x, y), as the X server fills it.
+  template <typename PointerEvent>
+  PointerEvent AtEditor(int type, int x, int y, unsigned int state, Time time) const
+  {
+    PointerEvent event{};
+    event.type = type;
+    event.display = display;
+    event.window = EditorWindow();
+    event.root = DefaultRootWindow(display);
+    event.time = time;
+    event.x = x;
+    event.y = y;
+    event.x_root = host_x + x;
+    event.y_root = host_y + y;
+    event.state = state;
+    event.same_screen = True;
+    return event;
+  }
+
+  // Delivers the event to the editor's window as the X server would.
+  void Send(XEvent& event, long mask) { XSendEvent(display, event.xany.window, False, mask, &event); }
+
   void SendButton(int type, unsigned int button, int x, int y, unsigned int state, Time time)
   {
     XEvent event{};
-    XButtonEvent& press = event.xbutton;
-    press.type = type;
-    press.display = display;
-    press.window = EditorWindow();
-    press.root = DefaultRootWindow(display);
-    press.time = time;
-    press.x = x;
-    press.y = y;
-    press.x_root = host_x + x;
-    press.y_root = host_y + y;
-    press.state = state;
-    press.button = button;
-    press.same_screen = True;
-    XSendEvent(display, press.window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    event.xbutton = AtEditor<XButtonEvent>(type, x, y, state, time);
+    event.xbutton.button = button;
+    Send(event, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
   }
 
   void SendMotion(int x, int y, unsigned int state, Time time)
   {
     XEvent event{};
-    XMotionEvent& motion = event.xmotion;
-    motion.type = MotionNotify;
-    motion.display = display;
-    motion.window = EditorWindow();
-    motion.root = DefaultRootWindow(display);
-    motion.time = time;
-    motion.x = x;
-    motion.y = y;
-    motion.x_root = host_x + x;
-    motion.y_root = host_y + y;
-    motion.state = state;
-    motion.is_hint = NotifyNormal;
-    motion.same_screen = True;
-    XSendEvent(display, motion.window, False, PointerMotionMask, &event);
+    event.xmotion = AtEditor<XMotionEvent>(MotionNotify, x, y, state, time);
+    event.xmotion.is_hint = NotifyNormal;
+    Send(event, PointerMotionMask);
   }
 
   void Click(unsigned int button, int x, int y, Time time)
@@ -271,16 +284,7 @@ TEST_F(LinuxEditorWindowTest, ShowsTheEditorInTheHostsWindow)
   ASSERT_NE(editor_window, 0u) << "no child window in the host's window";
   EXPECT_EQ(DifferencesFromCurrentValues(*host_window), "");
 
-  Window root = 0;
-  int x = -1;
-  int y = -1;
-  unsigned int width = 0;
-  unsigned int height = 0;
-  unsigned int border = 0;
-  unsigned int depth = 0;
-  XGetGeometry(display, editor_window, &root, &x, &y, &width, &height, &border, &depth);
-  EXPECT_EQ(std::vector<int>({x, y, static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth)}),
-            std::vector<int>({0, 0, 369, 100, 24}));
+  EXPECT_EQ(Geometry(editor_window), std::vector<int>({0, 0, 369, 100, 24}));
 
   Vst::ViewRect size{};
   EXPECT_EQ(view->getSize(&size), Vst::kResultOk);
@@ -471,16 +475,7 @@ TEST_F(LinuxEditorWindowTest, OpeningInAnotherParentMovesTheWindowKeepingItsPlac
   EXPECT_TRUE(host_window->Children().empty());
   const std::vector<Window> moved = second_host_window->Children();
   ASSERT_EQ(moved.size(), 1u);
-  Window root = 0;
-  int x = -1;
-  int y = -1;
-  unsigned int width = 0;
-  unsigned int height = 0;
-  unsigned int border = 0;
-  unsigned int depth = 0;
-  XGetGeometry(display, moved[0], &root, &x, &y, &width, &height, &border, &depth);
-  EXPECT_EQ(std::vector<int>({x, y, static_cast<int>(width), static_cast<int>(height)}),
-            std::vector<int>({10, 5, 300, 90}));
+  EXPECT_EQ(Geometry(moved[0]), std::vector<int>({10, 5, 300, 90, 24}));
   // One window, one timer.
   EXPECT_EQ(frame->TimerPeriods().size(), 1u);
 }

@@ -144,6 +144,15 @@ private:
   HWND window;
 };
 
+// A child window's rectangle in its parent's coordinates.
+std::vector<LONG> PlaceInParent(HWND window)
+{
+  RECT area{};
+  GetWindowRect(window, &area);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&area), 2);
+  return {area.left, area.top, area.right, area.bottom};
+}
+
 bool EditorClassRegistered()
 {
   WNDCLASSEXW info{};
@@ -256,10 +265,7 @@ TEST_F(WindowsEditorWindowTest, ItsWindowIsAVisibleChildOfTheRegisteredClass)
 {
   const HWND editor = AttachedEditor();
   ASSERT_NE(editor, nullptr);
-  RECT area{};
-  GetWindowRect(editor, &area);
-  MapWindowPoints(HWND_DESKTOP, host.Handle(), reinterpret_cast<POINT*>(&area), 2);
-  EXPECT_EQ(std::vector<LONG>({area.left, area.top, area.right, area.bottom}), std::vector<LONG>({0, 0, 369, 100}));
+  EXPECT_EQ(PlaceInParent(editor), std::vector<LONG>({0, 0, 369, 100}));
   EXPECT_EQ(GetParent(editor), host.Handle());
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(editor, GWL_STYLE));
   EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
@@ -398,10 +404,7 @@ TEST_F(WindowsEditorWindowTest, OpeningInAnotherParentMovesTheWindowKeepingItsPl
   EXPECT_EQ(host.EditorWindow(), nullptr);
   const HWND moved = second_host.EditorWindow();
   ASSERT_NE(moved, nullptr);
-  RECT area{};
-  GetWindowRect(moved, &area);
-  MapWindowPoints(HWND_DESKTOP, second_host.Handle(), reinterpret_cast<POINT*>(&area), 2);
-  EXPECT_EQ(std::vector<LONG>({area.left, area.top, area.right, area.bottom}), std::vector<LONG>({10, 5, 310, 95}));
+  EXPECT_EQ(PlaceInParent(moved), std::vector<LONG>({10, 5, 310, 95}));
   second_view->removed();
 }
 
