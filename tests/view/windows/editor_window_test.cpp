@@ -418,5 +418,18 @@ TEST_F(WindowsEditorWindowTest, ClosingTheWindowLeavesTheEditorClosed)
   EXPECT_FALSE(EditorClassRegistered());
   EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
 }
+TEST_F(WindowsEditorWindowTest, AHostThatDestroysItsWindowFirstCanOpenTheEditorAgain)
+{
+  ASSERT_NE(AttachedEditor(), nullptr);
+  DestroyWindow(host.Handle());
+  EXPECT_FALSE(tested.plugin->EditorWindowOpen());
+  EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
+
+  HostWindow second_host{40, 200};
+  ASSERT_EQ(tested.Attach(second_host.Handle()), Vst::kResultOk);
+  EXPECT_NE(second_host.EditorWindow(), nullptr);
+  EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
+  EXPECT_FALSE(EditorClassRegistered());
+}
 } // namespace
 } // namespace Varo::Testing
