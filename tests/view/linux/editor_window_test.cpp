@@ -14,6 +14,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <array>
 #include <chrono>
@@ -364,6 +365,28 @@ TEST_F(LinuxEditorWindowTest, DragLeavingTheWindowKeepsTurningTheKnob)
   EXPECT_NEAR(Value(0), expected, 1e-12);
   ASSERT_EQ(handler->edits.size(), 3u);
   EXPECT_EQ(handler->edits.back(), (Edit{Kind::end_edit, 0}));
+}
+
+TEST_F(LinuxEditorWindowTest, KeysTypedOverTheEditorReachTheHostsWindow)
+{
+  XSelectInput(display, host_window->Id(), KeyPressMask);
+  Attach();
+  Serve();
+  const int screen = DefaultScreen(display);
+  XTestFakeMotionEvent(display, screen, host_x + 10, host_y + 10, CurrentTime);
+  const auto key = static_cast<unsigned int>(XKeysymToKeycode(display, XK_a));
+  XTestFakeKeyEvent(display, key, True, CurrentTime);
+  XTestFakeKeyEvent(display, key, False, CurrentTime);
+  XEvent event{};
+  const bool arrived = frame->RunUntil(
+      [&] {
+        XSync(display, False);
+        return XCheckTypedWindowEvent(display, host_window->Id(), KeyPress, &event) != 0;
+      },
+      5s);
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(event.xkey.keycode, key);
+  EXPECT_EQ(event.xkey.subwindow, EditorWindow()) << "typed elsewhere than over the editor";
 }
 
 TEST_F(LinuxEditorWindowTest, AQuickSecondClickInPlaceResetsTheKnob)
