@@ -193,11 +193,6 @@ Vst::tresult Vst3Plugin::setComponentHandler(Vst::IComponentHandler* handler)
   return Vst::kResultOk;
 }
 
-Vst::IPlugView* Vst3Plugin::createView(Vst::FIDString)
-{
-  return nullptr;
-}
-
 Vst::tresult Vst3Plugin::setKnobMode(Vst::KnobMode)
 {
   return Vst::kResultOk;

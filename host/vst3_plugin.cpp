@@ -43,6 +43,7 @@ Vst::tresult Vst3Plugin::terminate()
   host_context.reset();
   component_handler.reset();
   component_handler2.reset();
+  views.clear();
   initialized = false;
   return Vst::kResultOk;
 }
@@ -158,10 +159,5 @@ void Vst3Plugin::EndEdit(int index)
   {
     component_handler->endEdit(static_cast<Vst::ParamID>(index));
   }
-}
-
-void Vst3Plugin::PopupContextMenu(int, int, int)
-{
-  // The editor's view opens the host's menu; without a view there is nothing to show it on.
 }
 } // namespace Varo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "channel_io.h"
+#include "editor_window.h"
 
 #include "host/vst3/interfaces.h"
 #include "host/vst3/ptr.h"
@@ -122,6 +123,17 @@ public:
   void EndEdit(int index) override;
   void PopupContextMenu(int index, int x, int y) override;
 
+  // The live editor views, in creation order; the first one is named to the
+  // host when the editor asks for a context menu.
+  void AddView(Vst::IPlugView* view);
+  void RemoveView(Vst::IPlugView* view);
+
+  // The editor's window. There is one per plug-in, whichever view opened it:
+  // opening it again moves it into the new parent, keeping its place and size.
+  void OpenEditorWindow(void* parent, Vst::IPlugFrame* frame);
+  void CloseEditorWindow();
+  bool EditorWindowOpen() const;
+
 private:
   ~Vst3Plugin() override;
 
@@ -174,5 +186,8 @@ private:
   std::atomic<bool> bypass = false;
   Vst::ProcessSetup setup{};
   Vst::int32 block_size = 0;
+  std::vector<Vst::IPlugView*> views;
+  // Declared after the plug-in, so that the window closes before the editor goes.
+  std::unique_ptr<EditorWindow> editor_window;
 };
 } // namespace Varo

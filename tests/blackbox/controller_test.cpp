@@ -188,9 +188,29 @@ TEST_F(ControllerTest, OffersNoHelpOrAboutBox)
   EXPECT_EQ(controller2->openAboutBox(0), Vst::kResultFalse);
 }
 
-TEST_F(ControllerTest, ShowsNoViewYet)
+TEST_F(ControllerTest, MakesANewEditorViewForEachRequestOfEditor)
 {
-  EXPECT_EQ(controller().createView("editor"), nullptr);
+  Ptr<Vst::IPlugView> first = Ptr<Vst::IPlugView>::adopt(controller().createView("editor"));
+  Ptr<Vst::IPlugView> second = Ptr<Vst::IPlugView>::adopt(controller().createView("editor"));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(controller().createView("Editor"), nullptr);
+  EXPECT_EQ(controller().createView(nullptr), nullptr);
+
+  Vst::ViewRect size{-1, -1, -1, -1};
+  ASSERT_EQ(first->getSize(&size), Vst::kResultOk);
+  EXPECT_EQ(size.left, 0);
+  EXPECT_EQ(size.top, 0);
+  EXPECT_EQ(size.right, 369);
+  EXPECT_EQ(size.bottom, 100);
+  // Each platform's own window type only.
+  const char* own = Vst::kComIdLayout ? Vst::kPlatformTypeHWND : Vst::kPlatformTypeX11EmbedWindowID;
+  const char* other = Vst::kComIdLayout ? Vst::kPlatformTypeX11EmbedWindowID : Vst::kPlatformTypeHWND;
+  EXPECT_EQ(first->isPlatformTypeSupported(own), Vst::kResultTrue);
+  EXPECT_EQ(first->isPlatformTypeSupported(other), Vst::kResultFalse);
+  EXPECT_EQ(first->isPlatformTypeSupported("NSView"), Vst::kResultFalse);
+  EXPECT_EQ(first->canResize(), Vst::kResultFalse);
 }
+
 } // namespace
 } // namespace Varo::Testing

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "host/vst3/plug_view.h"
+#include "plugin/editor/editor.h"
+#include "plugin/editor/rect.h"
+
+#include <memory>
+#include <optional>
+
+namespace Varo
+{
+// The platform's child window that shows an editor inside a window of the
+// host's. Each platform has its own implementation, chosen by the build; every
+// call comes on the host's main thread, and so do the window's events.
+class EditorWindow
+{
+public:
+  EditorWindow() = default;
+  EditorWindow(const EditorWindow&) = delete;
+  EditorWindow& operator=(const EditorWindow&) = delete;
+  // Closes the window if it is still open.
+  virtual ~EditorWindow() = default;
+
+  // Where the window sits in its parent, and its size; nothing once the
+  // window has gone.
+  virtual std::optional<Rect> Placement() const = 0;
+
+  // The VST 3 platform type of the parent windows this platform opens in.
+  static Vst::FIDString PlatformType();
+
+  // Opens a child window of `parent` over `placement` that shows `editor`, or
+  // gives null when it cannot. `frame` is the host's frame, or null; a
+  // platform may take services from it.
+  static std::unique_ptr<EditorWindow> Open(Editor& editor, void* parent, Vst::IPlugFrame* frame,
+                                            const Rect& placement);
+};
+} // namespace Varo

@@ -1,0 +1,435 @@
+#include "view/editor_picture.h"
+#include "view/recording_component_handler.h"
+
+#include "support/file_resources.h"
+
+#include "host/module_handle.h"
+#include "host/vst3_plugin.h"
+#include "plugin/editor/editor_layout.h"
+#include "plugin/varo_expander.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Varo::Testing
+{
+namespace
+{
+using namespace std::chrono_literals;
+using Kind = RecordingComponentHandler::Kind;
+using Edit = RecordingComponentHandler::Edit;
+
+constexpr wchar_t host_class[] = L"VaroTestHostWindow";
+constexpr wchar_t editor_class[] = L"IPlugWndClass";
+constexpr int knob_centre_y = EditorLayout::knob_top + 21;
+constexpr int threshold = 2;
+
+int KnobCentreX(int index)
+{
+  return EditorLayout::knob_lefts[static_cast<std::size_t>(index)] + 21;
+}
+
+LPARAM Position(int x, int y)
+{
+  return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+
+// The key-down messages that reached a host's top-level window.
+std::vector<WPARAM> keys_at_host;
+
+LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+  if (message == WM_KEYDOWN)
+  {
+    keys_at_host.push_back(wparam);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// Serves the thread's messages until `done` answers true or `timeout` passed.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true)
+  {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done())
+    {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline)
+    {
+      return false;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+void Pump(std::chrono::milliseconds duration)
+{
+  PumpUntil([] { return false; }, duration);
+}
+
+// A host's top-level window: a pop-up, so that all of it is client area.
+class HostWindow
+{
+public:
+  HostWindow(int x, int y)
+      : window(CreateWindowExW(0, host_class, L"Host", WS_POPUP | WS_VISIBLE, x, y, 369, 100, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr))
+  {
+  }
+  ~HostWindow() { DestroyWindow(window); }
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  HWND Handle() const { return window; }
+
+  // The editor's window among this window's children, or null.
+  HWND EditorWindow(HWND parent = nullptr) const
+  {
+    return FindWindowExW(parent != nullptr ? parent : window, nullptr, editor_class, L"IPlug");
+  }
+
+  // What the window shows, child windows included, as opaque 0xFFRRGGBB pixels.
+  Bitmap Capture() const
+  {
+    constexpr int width = 369;
+    constexpr int height = 100;
+    Bitmap picture(width, height);
+    const HDC window_device = GetDC(window);
+    const HDC memory = CreateCompatibleDC(window_device);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(window_device, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, window_device, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (int y = 0; y < height; ++y)
+    {
+      for (int x = 0; x < width; ++x)
+      {
+        picture.Set(x, y, 0xFF000000u | (pixels[y * width + x] & 0xFFFFFFu));
+      }
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, window_device);
+    return picture;
+  }
+
+private:
+  HWND window;
+};
+
+// A child window's rectangle in its parent's coordinates.
+std::vector<LONG> PlaceInParent(HWND window)
+{
+  RECT area{};
+  GetWindowRect(window, &area);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&area), 2);
+  return {area.left, area.top, area.right, area.bottom};
+}
+
+bool EditorClassRegistered()
+{
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof(info);
+  return GetClassInfoExW(static_cast<HINSTANCE>(ModuleHandle()), editor_class, &info) != 0;
+}
+
+// An expander bound as a VST 3 plug-in, with its view, a recording component
+// handler and a host window to show the editor in.
+struct PluginUnderTest
+{
+  explicit PluginUnderTest(const ResourceLookup& images)
+      : plugin(Ptr<Vst3Plugin>::adopt(new Vst3Plugin(std::make_unique<VaroExpander>(images))))
+  {
+    plugin->initialize(nullptr);
+    plugin->setComponentHandler(handler.get());
+    view = Ptr<Vst::IPlugView>::adopt(plugin->createView("editor"));
+  }
+
+  ~PluginUnderTest()
+  {
+    view->removed();
+    view.reset();
+    plugin->terminate();
+  }
+
+  Vst::tresult Attach(HWND parent) { return view->attached(parent, Vst::kPlatformTypeHWND); }
+
+  double Value(int index) { return plugin->getParamNormalized(static_cast<Vst::ParamID>(index)); }
+
+  std::array<double, 5> Values()
+  {
+    std::array<double, 5> values{};
+    for (std::size_t index = 0; index < values.size(); ++index)
+    {
+      values[index] = Value(static_cast<int>(index));
+    }
+    return values;
+  }
+
+  Ptr<Vst3Plugin> plugin;
+  Ptr<RecordingComponentHandler> handler = MakeObject<RecordingComponentHandler>(true);
+  Ptr<Vst::IPlugView> view;
+};
+
+class WindowsEditorWindowTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    // A test program is its own module here.
+    SetModuleHandle(GetModuleHandleW(nullptr));
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = HostProcedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = host_class;
+    RegisterClassW(&window_class);
+  }
+
+  void SetUp() override
+  {
+    keys_at_host.clear();
+    ASSERT_NE(host.Handle(), nullptr) << "no window: Wine needs a display (DISPLAY) for this test";
+  }
+
+  HWND AttachedEditor()
+  {
+    EXPECT_EQ(tested.Attach(host.Handle()), Vst::kResultOk);
+    return host.EditorWindow();
+  }
+
+  // Serves messages until the host's window shows the editor with the current
+  // values, for a few seconds at most; answers the differences left.
+  std::string DifferencesFromCurrentValues()
+  {
+    const Bitmap expected = ExpectedEditorPicture(VARO_IMAGE_FOLDER, tested.Values());
+    std::string differences;
+    PumpUntil(
+        [&] {
+          differences = PictureDifferences(host.Capture(), expected);
+          return differences.empty();
+        },
+        5s);
+    return differences;
+  }
+
+  POINT ScreenPoint(int x, int y) const
+  {
+    POINT point{x, y};
+    ClientToScreen(host.Handle(), &point);
+    return point;
+  }
+
+  FileResources images{VARO_IMAGE_FOLDER};
+  HostWindow host{40, 40};
+  PluginUnderTest tested{images};
+};
+
+TEST_F(WindowsEditorWindowTest, ShowsTheEditorInTheHostsWindow)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr) << "no editor window in the host's window";
+  EXPECT_EQ(DifferencesFromCurrentValues(), "");
+  Vst::ViewRect size{};
+  EXPECT_EQ(tested.view->getSize(&size), Vst::kResultOk);
+  EXPECT_EQ(std::vector<int>({size.left, size.top, size.right, size.bottom}), std::vector<int>({0, 0, 369, 100}));
+}
+
+TEST_F(WindowsEditorWindowTest, ItsWindowIsAVisibleChildOfTheRegisteredClass)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(PlaceInParent(editor), std::vector<LONG>({0, 0, 369, 100}));
+  EXPECT_EQ(GetParent(editor), host.Handle());
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(editor, GWL_STYLE));
+  EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
+  EXPECT_EQ(GetWindowLongPtrW(editor, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_NOPARENTNOTIFY), 0);
+  EXPECT_EQ(GetClassLongPtrW(editor, GCL_STYLE), static_cast<ULONG_PTR>(CS_DBLCLKS));
+  EXPECT_EQ(GetClassLongPtrW(editor, GCLP_HICON), 0u);
+  EXPECT_EQ(GetClassLongPtrW(editor, GCLP_HBRBACKGROUND), 0u);
+  EXPECT_EQ(GetClassLongPtrW(editor, GCLP_HCURSOR),
+            reinterpret_cast<ULONG_PTR>(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW))));
+  EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetClassLongPtrW(editor, GCLP_HMODULE)), GetModuleHandleW(nullptr));
+}
+
+TEST_F(WindowsEditorWindowTest, TwoInstancesShareTheClassUntilTheSecondWindowCloses)
+{
+  HostWindow second_host{40, 200};
+  PluginUnderTest second{images};
+  EXPECT_FALSE(EditorClassRegistered());
+  ASSERT_NE(AttachedEditor(), nullptr);
+  ASSERT_EQ(second.Attach(second_host.Handle()), Vst::kResultOk);
+  ASSERT_NE(second_host.EditorWindow(), nullptr);
+  EXPECT_TRUE(EditorClassRegistered());
+  EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
+  EXPECT_EQ(host.EditorWindow(), nullptr);
+  EXPECT_TRUE(EditorClassRegistered()) << "unregistered while a window was open";
+  EXPECT_EQ(second.view->removed(), Vst::kResultOk);
+  EXPECT_FALSE(EditorClassRegistered()) << "still registered after the last window closed";
+}
+
+TEST_F(WindowsEditorWindowTest, WheelTurnsTheKnobUnderThePointerByWholeNotches)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  // The first refresh paints everything; the wheel's repaints are the knobs'.
+  Pump(100ms);
+  struct Case
+  {
+    short delta;
+    WORD keys;
+    int knob;
+    double change;
+  };
+  const Case cases[] = {{240, 0, 0, 0.02},          {-120, 0, 0, -0.01}, {60, 0, 0, 0.0},
+                        {-359, 0, 0, -0.02},        {120, 0, 1, 0.01},   {120, MK_CONTROL, 0, 0.001},
+                        {-240, MK_SHIFT, 1, -0.002}};
+  for (const Case& test : cases)
+  {
+    tested.handler->edits.clear();
+    const double before = tested.Value(test.knob);
+    // The position comes in screen coordinates.
+    const POINT point = ScreenPoint(KnobCentreX(test.knob), knob_centre_y);
+    SendMessageW(editor, WM_MOUSEWHEEL, MAKEWPARAM(test.keys, static_cast<WORD>(test.delta)), Position(point.x, point.y));
+    ASSERT_EQ(tested.handler->edits.size(), 1u) << "delta " << test.delta;
+    EXPECT_EQ(tested.handler->edits[0].id, static_cast<Vst::ParamID>(test.knob)) << "delta " << test.delta;
+    EXPECT_NEAR(tested.handler->edits[0].value, before + test.change, 1e-12) << "delta " << test.delta;
+  }
+  EXPECT_EQ(DifferencesFromCurrentValues(), "");
+}
+
+TEST_F(WindowsEditorWindowTest, DragThatLeavesTheWindowKeepsTurningTheKnob)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  Pump(100ms);
+  const int x = KnobCentreX(0);
+  const double before = tested.Value(0);
+
+  // Without a press the window holds no capture: moving changes nothing.
+  SendMessageW(editor, WM_MOUSEMOVE, MK_LBUTTON, Position(x, 0));
+  EXPECT_TRUE(tested.handler->edits.empty());
+
+  SendMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, Position(x, knob_centre_y));
+  EXPECT_EQ(GetCapture(), editor);
+  SendMessageW(editor, WM_MOUSEMOVE, MK_LBUTTON, Position(x, -60));
+  SendMessageW(editor, WM_LBUTTONUP, 0, Position(x, -60));
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  const double expected = before + (knob_centre_y + 60) / 172.0;
+  ASSERT_EQ(tested.handler->edits.size(), 3u);
+  EXPECT_EQ(tested.handler->edits[0], (Edit{Kind::begin_edit, 0}));
+  EXPECT_NEAR(tested.handler->edits[1].value, expected, 1e-12);
+  EXPECT_EQ(tested.handler->edits[2], (Edit{Kind::end_edit, 0}));
+  EXPECT_NEAR(tested.Value(0), expected, 1e-12);
+  EXPECT_EQ(DifferencesFromCurrentValues(), "");
+}
+
+TEST_F(WindowsEditorWindowTest, DoubleClickPutsTheKnobBackToItsDefault)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  const int x = KnobCentreX(threshold);
+  SendMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, Position(x, knob_centre_y));
+  SendMessageW(editor, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, Position(x, knob_centre_y + 100));
+  SendMessageW(editor, WM_LBUTTONUP, 0, Position(x, knob_centre_y + 100));
+  EXPECT_NEAR(tested.Value(threshold), 1.0 - 100 / 1720.0, 1e-12);
+  SendMessageW(editor, WM_LBUTTONDBLCLK, MK_LBUTTON, Position(x, knob_centre_y));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_NEAR(tested.Value(threshold), 1.0, 1e-12);
+}
+
+TEST_F(WindowsEditorWindowTest, RightClickAsksTheHostForItsMenuAtTheClick)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  const int x = KnobCentreX(threshold);
+  SendMessageW(editor, WM_RBUTTONDOWN, MK_RBUTTON, Position(x, knob_centre_y));
+  SendMessageW(editor, WM_RBUTTONUP, 0, Position(x, knob_centre_y));
+  EXPECT_EQ(tested.handler->menu_requests,
+            (std::vector<RecordingComponentHandler::MenuRequest>{{tested.view.get(), threshold}}));
+  EXPECT_EQ(tested.handler->menu->popups, (std::vector<RecordingContextMenu::Popup>{{x, knob_centre_y}}));
+  EXPECT_TRUE(tested.handler->edits.empty());
+}
+
+TEST_F(WindowsEditorWindowTest, KeysGoToTheHostsTopLevelWindow)
+{
+  // The editor sits in a panel of the host's window, not in the window itself.
+  const HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 369, 100, host.Handle(),
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(tested.Attach(panel), Vst::kResultOk);
+  const HWND editor = host.EditorWindow(panel);
+  ASSERT_NE(editor, nullptr);
+  SendMessageW(editor, WM_KEYDOWN, 'A', 0x001E0001);
+  EXPECT_EQ(keys_at_host, std::vector<WPARAM>{'A'});
+  tested.view->removed();
+  DestroyWindow(panel);
+}
+
+TEST_F(WindowsEditorWindowTest, OpeningInAnotherParentMovesTheWindowKeepingItsPlaceAndSize)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  MoveWindow(editor, 10, 5, 300, 90, FALSE);
+  HostWindow second_host{40, 200};
+  const Ptr<Vst::IPlugView> second_view = Ptr<Vst::IPlugView>::adopt(tested.plugin->createView("editor"));
+  ASSERT_EQ(second_view->attached(second_host.Handle(), Vst::kPlatformTypeHWND), Vst::kResultOk);
+  EXPECT_EQ(host.EditorWindow(), nullptr);
+  const HWND moved = second_host.EditorWindow();
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(PlaceInParent(moved), std::vector<LONG>({10, 5, 310, 95}));
+  second_view->removed();
+}
+
+TEST_F(WindowsEditorWindowTest, ClosingTheWindowLeavesTheEditorClosed)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  SendMessageW(editor, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_FALSE(tested.plugin->EditorWindowOpen());
+  EXPECT_FALSE(EditorClassRegistered());
+  EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
+}
+TEST_F(WindowsEditorWindowTest, AHostThatDestroysItsWindowFirstCanOpenTheEditorAgain)
+{
+  ASSERT_NE(AttachedEditor(), nullptr);
+  DestroyWindow(host.Handle());
+  EXPECT_FALSE(tested.plugin->EditorWindowOpen());
+  EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
+
+  HostWindow second_host{40, 200};
+  ASSERT_EQ(tested.Attach(second_host.Handle()), Vst::kResultOk);
+  EXPECT_NE(second_host.EditorWindow(), nullptr);
+  EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
+  EXPECT_FALSE(EditorClassRegistered());
+}
+} // namespace
+} // namespace Varo::Testing
