@@ -6,6 +6,7 @@ namespace Varo
 {
 ExpanderChain::ExpanderChain()
 {
+  // Every rate is still 0 here, so the equal-rate test of each link passes.
   power_detector.connect_input(0, input_adapter, 0);
   gain_curve.connect_input(0, power_detector, 0);
   smoother.connect_input(0, gain_curve, 0);
@@ -14,16 +15,20 @@ ExpanderChain::ExpanderChain()
   output_adapter.connect_input(0, gain_applier, 0);
 }
 
-void ExpanderChain::apply(const ExpanderSettings& settings)
+void ExpanderChain::set_rate(int32_t rate)
 {
-  const double fs = settings.sample_rate;
-  const auto rate = static_cast<int32_t>(fs);
   for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&input_adapter, &power_detector, &smoother,
                                                                &gain_curve, &gain_applier, &output_adapter})
   {
     filter->set_input_rate(rate);
     filter->set_output_rate(rate);
   }
+}
+
+void ExpanderChain::apply(const ExpanderSettings& settings)
+{
+  const double fs = settings.sample_rate;
+  set_rate(static_cast<int32_t>(fs));
   power_detector.set_memory(std::exp(-1 / (0.001 * fs)));
   smoother.set_attack(std::exp(-1 / ((settings.attack * 0.001) * fs)));
   smoother.set_release(std::exp(-1 / ((settings.release * 0.001) * fs)));

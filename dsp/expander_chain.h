@@ -23,14 +23,19 @@ struct ExpanderSettings
   double softness = -2;
 };
 
-// The expander's six filters on one channel, wired as the plug-in wires them,
-// for tools, tests and benchmarks that run the signal chain without a host.
+// The expander's six filters on one channel: input, power, gain curve,
+// smoother, and the gain applied to the input on its way to the output.
 class ExpanderChain
 {
 public:
   ExpanderChain();
 
+  // Gives every filter the rate, both input and output.
+  void set_rate(int32_t rate);
+  // Rates and every coefficient from plain settings, for running the chain
+  // without a plug-in around it.
   void apply(const ExpanderSettings& settings);
+  // Runs `frames` samples of the caller's array through the chain.
   void process(const double* input, double* output, int64_t frames);
 
   InPointerFilter<double> input_adapter{nullptr, 1, 0, false};

@@ -3,7 +3,6 @@
 #include "editor/editor_layout.h"
 
 #include <cmath>
-#include <initializer_list>
 
 namespace Varo
 {
@@ -17,14 +16,6 @@ VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", 
 
   AdoptEditor(BuildExpanderEditor(*this, ImageCache::Shared(), resources));
   StoreDefaultPreset();
-
-  // Every rate is still 0 here, so the equal-rate test of each link passes.
-  power_detector.connect_input(0, input_adapter, 0);
-  gain_curve.connect_input(0, power_detector, 0);
-  smoother.connect_input(0, gain_curve, 0);
-  gain_applier.connect_input(0, smoother, 0);
-  gain_applier.connect_input(1, input_adapter, 0);
-  output_adapter.connect_input(0, gain_applier, 0);
 
   ApplySampleRate();
 }
@@ -40,16 +31,10 @@ void VaroExpander::ApplySampleRate()
 {
   std::lock_guard lock(Mutex());
   const double fs = SampleRate();
-  const auto rate = static_cast<int32_t>(fs);
-  for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&input_adapter, &power_detector, &smoother,
-                                                               &gain_curve, &gain_applier, &output_adapter})
-  {
-    filter->set_input_rate(rate);
-    filter->set_output_rate(rate);
-  }
-  power_detector.set_memory(std::exp(-1 / (0.001 * fs)));
-  smoother.set_attack(Weight(GetParam(attack)->Value()));
-  smoother.set_release(Weight(GetParam(release)->Value()));
+  chain.set_rate(static_cast<int32_t>(fs));
+  chain.power_detector.set_memory(std::exp(-1 / (0.001 * fs)));
+  chain.smoother.set_attack(Weight(GetParam(attack)->Value()));
+  chain.smoother.set_release(Weight(GetParam(release)->Value()));
 }
 
 void VaroExpander::ApplyParam(int index)
@@ -63,19 +48,17 @@ void VaroExpander::ApplyParam(int index)
   const double value = parameter->Value();
   switch (index)
   {
-  case attack: smoother.set_attack(Weight(value)); break;
-  case release: smoother.set_release(Weight(value)); break;
-  case threshold: gain_curve.set_threshold(std::pow(10.0, value / 10)); break;
-  case slope: gain_curve.set_slope(value); break;
-  case softness: gain_curve.set_softness(std::pow(10.0, value)); break;
+  case attack: chain.smoother.set_attack(Weight(value)); break;
+  case release: chain.smoother.set_release(Weight(value)); break;
+  case threshold: chain.gain_curve.set_threshold(std::pow(10.0, value / 10)); break;
+  case slope: chain.gain_curve.set_slope(value); break;
+  case softness: chain.gain_curve.set_softness(std::pow(10.0, value)); break;
   default: break;
   }
 }
 
 void VaroExpander::ProcessAudio(double** inputs, double** outputs, int32_t frames)
 {
-  input_adapter.attach(inputs[0], frames);
-  output_adapter.attach(outputs[0], frames);
-  output_adapter.process_block(frames);
+  chain.process(inputs[0], outputs[0], frames);
 }
 } // namespace Varo

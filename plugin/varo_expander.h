@@ -3,12 +3,7 @@
 #include "editor/resource_lookup.h"
 #include "plugin_base.h"
 
-#include "dsp/apply_gain_filter.h"
-#include "dsp/attack_release_filter.h"
-#include "dsp/gain_expander_filter.h"
-#include "dsp/in_pointer_filter.h"
-#include "dsp/out_pointer_filter.h"
-#include "dsp/power_filter.h"
+#include "dsp/expander_chain.h"
 
 namespace Varo
 {
@@ -39,11 +34,6 @@ public:
 private:
   double Weight(double milliseconds) const;
 
-  InPointerFilter<double> input_adapter{nullptr, 1, 0, false};
-  PowerFilter<double> power_detector{1};
-  AttackReleaseFilter<double> smoother{1};
-  GainExpanderFilter<double> gain_curve{1};
-  ApplyGainFilter<double> gain_applier{1};
-  OutPointerFilter<double> output_adapter{nullptr, 1, 0, false};
+  ExpanderChain chain;
 };
 } // namespace Varo
