@@ -1,0 +1,32 @@
+#include "tools/varo_render/path_checks.h"
+
+#include "tools/varo_render/user_error.h"
+
+#include <system_error>
+
+namespace Varo
+{
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+  std::error_code error;
+  if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
+  {
+    return std::filesystem::equivalent(a, b, error);
+  }
+  const std::filesystem::path canonical_a = std::filesystem::weakly_canonical(a, error);
+  const std::filesystem::path canonical_b = std::filesystem::weakly_canonical(b, error);
+  return !error && canonical_a == canonical_b;
+}
+
+void CheckDistinct(const NamedPath& write, std::span<const NamedPath> others)
+{
+  for (const NamedPath& other : others)
+  {
+    if (SameFile(write.path, other.path))
+    {
+      throw UserError("the " + write.role + " file " + write.path.string() + " is the " + other.role + " file " +
+                      other.path.string() + ": choose another name");
+    }
+  }
+}
+} // namespace Varo
