@@ -67,9 +67,9 @@ void ExpanderInstance::ApplySettings(const PluginSettings& settings)
     const double maximum = controller.normalizedParamToPlain(parameter.id, 1.0);
     if (!(plain >= minimum && plain <= maximum))
     {
-      throw UserError("--" + std::string(parameter.option) + " " + Number(plain) + " is out of range: " +
-                      std::string(parameter.title) + " takes " + Number(minimum) + ".." + Number(maximum) +
-                      (parameter.unit.empty() ? "" : " " + std::string(parameter.unit)));
+      throw UserError("--" + std::string(parameter.option) + " " + Number(plain) +
+                      " is out of range: " + std::string(parameter.title) + " takes " + Number(minimum) + ".." +
+                      Number(maximum) + (parameter.unit.empty() ? "" : " " + std::string(parameter.unit)));
     }
     const double normalized = controller.plainParamToNormalized(parameter.id, plain);
     controller.setParamNormalized(parameter.id, normalized);

@@ -34,8 +34,7 @@ class ExpanderInstance
 public:
   // Throws HostError when the plug-in refuses a step, UserError when a value
   // lies outside the plug-in's range or the plug-in refuses the state.
-  ExpanderInstance(std::shared_ptr<const Module> module, const ProcessingSetup& setup,
-                   const PluginSettings& settings);
+  ExpanderInstance(std::shared_ptr<const Module> module, const ProcessingSetup& setup, const PluginSettings& settings);
 
   // One block of at most the set-up's maximum. Throws HostError when the
   // plug-in fails it.

@@ -10,10 +10,7 @@ namespace
 {
 volatile std::sig_atomic_t signalled = 0;
 
-void RaiseFlag(int)
-{
-  signalled = 1;
-}
+void RaiseFlag(int) { signalled = 1; }
 } // namespace
 
 namespace

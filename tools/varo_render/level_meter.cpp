@@ -52,8 +52,7 @@ void LevelMeter::CloseWindow()
     if (input_sums[channel] > 0)
     {
       const double ratio = output_sums[channel] / input_sums[channel];
-      const double reduced =
-          ratio > 0 ? -10 * std::log10(ratio) : std::numeric_limits<double>::infinity();
+      const double reduced = ratio > 0 ? -10 * std::log10(ratio) : std::numeric_limits<double>::infinity();
       reduction = std::max(reduction, reduced);
     }
     input_total += input_sums[channel];

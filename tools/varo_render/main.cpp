@@ -5,13 +5,31 @@
 #include "tools/varo_render/render.h"
 #include "tools/varo_render/user_error.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <exception>
 #include <string_view>
 #include <vector>
 
+namespace
+{
+// Cairo and fontconfig keep font caches for the process; emptying them at the
+// end, however the program ends, leaves a leak checker nothing to report.
+struct FontCaches
+{
+  ~FontCaches()
+  {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
+  const FontCaches font_caches;
   try
   {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);

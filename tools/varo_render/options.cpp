@@ -94,7 +94,8 @@ void ParseOption(RenderOptions& options, ArgumentReader& reader, std::string_vie
     attached = name.substr(equals + 1);
     name = name.substr(0, equals);
   }
-  const auto flag = [&](bool& field) {
+  const auto flag = [&](bool& field)
+  {
     if (attached)
     {
       throw UserError("--" + std::string(name) + " takes no value");
@@ -202,17 +203,17 @@ RenderOptions ParseOptions(std::span<const std::string_view> arguments)
 
 std::string UsageText(std::string_view default_plugin)
 {
-  std::string text =
-      "Usage: varo-render IN OUT [options]\n"
-      "\n"
-      "Runs the audio file IN through the VaroExpander plug-in, loaded from its module as a\n"
-      "VST 3 host loads it, and writes the result to OUT. IN may be any file libsndfile reads\n"
-      "(WAV, AIFF, FLAC, Ogg, CAF, ...). OUT's format follows its extension; it keeps IN's\n"
-      "sampling rate, and IN's sample encoding where that format can hold it. Each channel\n"
-      "goes through an instance of its own, as independent mono signals.\n"
-      "\n"
-      "Expander settings, in plain units (they reach the plug-in as automation of the first block):\n";
-  const auto line = [&](std::string left, std::string_view help) {
+  std::string text = "Usage: varo-render IN OUT [options]\n"
+                     "\n"
+                     "Runs the audio file IN through the VaroExpander plug-in, loaded from its module as a\n"
+                     "VST 3 host loads it, and writes the result to OUT. IN may be any file libsndfile reads\n"
+                     "(WAV, AIFF, FLAC, Ogg, CAF, ...). OUT's format follows its extension; it keeps IN's\n"
+                     "sampling rate, and IN's sample encoding where that format can hold it. Each channel\n"
+                     "goes through an instance of its own, as independent mono signals.\n"
+                     "\n"
+                     "Expander settings, in plain units (they reach the plug-in as automation of the first block):\n";
+  const auto line = [&](std::string left, std::string_view help)
+  {
     left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
     text += "  " + left + std::string(help) + "\n";
   };
@@ -226,12 +227,7 @@ std::string UsageText(std::string_view default_plugin)
   text += "\nRendering:\n";
   line("--block N", "frames the host hands over per call; 1.." + std::to_string(kMaxBlock) + ", default 512");
   line("--precision 32|64", "sample size the plug-in processes in; default 64");
-  std::string encodings;
-  for (const Encoding& encoding : Encodings())
-  {
-    encodings += (encodings.empty() ? "" : ", ") + std::string(encoding.name);
-  }
-  line("--encoding NAME", "sample encoding of OUT instead of IN's: " + encodings);
+  line("--encoding NAME", "sample encoding of OUT instead of IN's: " + EncodingNames());
   line("--plugin PATH", "the module, a .vst3 bundle or its binary; default:");
   line("", std::string(default_plugin));
   text += "\nReports:\n";

@@ -19,8 +19,12 @@ struct Alias
 };
 
 constexpr Alias kAliases[] = {
-    {"aif", "aiff", 0},  {"aifc", "aiff", 0}, {"snd", "au", 0},
-    {"ogg", "oga", 0},   {"opus", "oga", SF_FORMAT_OPUS}, {"mp3", "m1a", SF_FORMAT_MPEG_LAYER_III},
+    {"aif", "aiff", 0},
+    {"aifc", "aiff", 0},
+    {"snd", "au", 0},
+    {"ogg", "oga", 0},
+    {"opus", "oga", SF_FORMAT_OPUS},
+    {"mp3", "m1a", SF_FORMAT_MPEG_LAYER_III},
 };
 
 std::string Lowercase(std::string text)
@@ -47,16 +51,24 @@ std::vector<SF_FORMAT_INFO> ListFormats(int count_command, int item_command)
 
 const std::vector<SF_FORMAT_INFO>& MajorFormats()
 {
-  static const std::vector<SF_FORMAT_INFO> formats =
-      ListFormats(SFC_GET_FORMAT_MAJOR_COUNT, SFC_GET_FORMAT_MAJOR);
+  static const std::vector<SF_FORMAT_INFO> formats = ListFormats(SFC_GET_FORMAT_MAJOR_COUNT, SFC_GET_FORMAT_MAJOR);
   return formats;
 }
 
 const std::vector<SF_FORMAT_INFO>& Subtypes()
 {
-  static const std::vector<SF_FORMAT_INFO> formats =
-      ListFormats(SFC_GET_FORMAT_SUBTYPE_COUNT, SFC_GET_FORMAT_SUBTYPE);
+  static const std::vector<SF_FORMAT_INFO> formats = ListFormats(SFC_GET_FORMAT_SUBTYPE_COUNT, SFC_GET_FORMAT_SUBTYPE);
   return formats;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+  std::string text;
+  for (const std::string& name : names)
+  {
+    text += (text.empty() ? "" : ", ") + name;
+  }
+  return text;
 }
 
 std::string KnownExtensions()
@@ -72,12 +84,7 @@ std::string KnownExtensions()
   }
   std::sort(extensions.begin(), extensions.end());
   extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
-  std::string text;
-  for (const std::string& extension : extensions)
-  {
-    text += (text.empty() ? "" : ", ") + extension;
-  }
-  return text;
+  return Joined(extensions);
 }
 
 // The encodings to try when none is asked for: the input's own first, then
@@ -179,16 +186,28 @@ int MajorFor(const std::filesystem::path& output, int input_major, int& implied_
 
 std::string TakenEncodings(const SF_INFO& audio, int major)
 {
-  std::string names;
+  std::vector<std::string> names;
   for (const Encoding& encoding : Encodings())
   {
     if (std::any_of(encoding.subtypes.begin(), encoding.subtypes.end(),
                     [&](int subtype) { return Takes(audio, major, subtype); }))
     {
-      names += (names.empty() ? "" : ", ") + std::string(encoding.name);
+      names.emplace_back(encoding.name);
     }
   }
-  return names.empty() ? "none of those" : names;
+  return names.empty() ? "none of those" : Joined(names);
+}
+
+const Encoding& FindEncoding(const std::string& name)
+{
+  for (const Encoding& encoding : Encodings())
+  {
+    if (encoding.name == name)
+    {
+      return encoding;
+    }
+  }
+  throw UserError("unknown encoding '" + name + "' (known: " + EncodingNames() + ")");
 }
 } // namespace
 
@@ -210,6 +229,16 @@ const std::vector<Encoding>& Encodings()
   return encodings;
 }
 
+std::string EncodingNames()
+{
+  std::vector<std::string> names;
+  for (const Encoding& encoding : Encodings())
+  {
+    names.emplace_back(encoding.name);
+  }
+  return Joined(names);
+}
+
 OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_INFO& input,
                                 const std::optional<std::string>& encoding)
 {
@@ -222,22 +251,10 @@ OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_IN
   const int major = MajorFor(output, input_major, implied_subtype);
   const std::string major_name = MajorName(major);
 
-  std::vector<int> candidates;
   if (encoding)
   {
-    const auto asked = std::find_if(Encodings().begin(), Encodings().end(),
-                                    [&](const Encoding& known) { return known.name == *encoding; });
-    if (asked == Encodings().end())
-    {
-      std::string names;
-      for (const Encoding& known : Encodings())
-      {
-        names += (names.empty() ? "" : ", ") + std::string(known.name);
-      }
-      throw UserError("unknown encoding '" + *encoding + "' (known: " + names + ")");
-    }
-    candidates = asked->subtypes;
-    for (int subtype : candidates)
+    const Encoding& asked = FindEncoding(*encoding);
+    for (int subtype : asked.subtypes)
     {
       if (Takes(chosen.info, major, subtype))
       {
@@ -245,28 +262,23 @@ OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_IN
         return chosen;
       }
     }
-    throw UserError(major_name + " cannot hold " + std::string(asked->description) + " audio with " +
+    throw UserError(major_name + " cannot hold " + std::string(asked.description) + " audio with " +
                     std::to_string(input.channels) + " channel(s) at " + std::to_string(input.samplerate) +
                     " Hz; it takes: " + TakenEncodings(chosen.info, major));
   }
 
-  candidates.push_back(input_subtype);
+  std::vector<int> candidates;
+  // An extension that names an encoding (.opus, .mp3) wins over the input's.
   if (implied_subtype != 0)
   {
     candidates.push_back(implied_subtype);
   }
-  for (int subtype : PreferredSubtypes(input_subtype))
-  {
-    candidates.push_back(subtype);
-  }
+  candidates.push_back(input_subtype);
+  const std::vector<int> preferred = PreferredSubtypes(input_subtype);
+  candidates.insert(candidates.end(), preferred.begin(), preferred.end());
   for (const SF_FORMAT_INFO& subtype : Subtypes())
   {
     candidates.push_back(subtype.format);
-  }
-  // An extension that names an encoding (.opus, .mp3) wins over the input's.
-  if (implied_subtype != 0)
-  {
-    std::swap(candidates[0], candidates[1]);
   }
   for (int subtype : candidates)
   {
@@ -275,8 +287,7 @@ OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_IN
       chosen.info.format = major | subtype;
       if (subtype != input_subtype && implied_subtype == 0)
       {
-        chosen.note = major_name + " cannot hold " + SubtypeName(input_subtype) + ": writing " +
-                      SubtypeName(subtype);
+        chosen.note = major_name + " cannot hold " + SubtypeName(input_subtype) + ": writing " + SubtypeName(subtype);
       }
       return chosen;
     }

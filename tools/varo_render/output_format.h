@@ -22,6 +22,8 @@ struct Encoding
 };
 
 const std::vector<Encoding>& Encodings();
+// Their names, "pcm8, pcm16, ...".
+std::string EncodingNames();
 
 struct OutputFormat
 {

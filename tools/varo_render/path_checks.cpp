@@ -13,8 +13,10 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
   {
     return std::filesystem::equivalent(a, b, error);
   }
-  const std::filesystem::path canonical_a = std::filesystem::weakly_canonical(a, error);
-  const std::filesystem::path canonical_b = std::filesystem::weakly_canonical(b, error);
+  // Made absolute first: of a relative path that does not exist, weakly_canonical
+  // may give back a relative path, which would compare unequal to its absolute twin.
+  const std::filesystem::path canonical_a = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
+  const std::filesystem::path canonical_b = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
   return !error && canonical_a == canonical_b;
 }
 

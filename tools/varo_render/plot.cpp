@@ -68,31 +68,6 @@ std::string SettingsLine(const PlotData& data)
 // off where |L| is about sqrt(s), with s = 10^softness.
 double KneeHalfWidth(double softness) { return std::sqrt(std::pow(10.0, softness)); }
 
-// Names the ratio beside the steep part of the curve, halfway down from the
-// threshold, in the empty corner right of the threshold line.
-void LabelExpansion(Canvas& canvas, const PlotArea& area, const PlotData& data)
-{
-  const double threshold = data.settings.values[kThreshold];
-  const double slope = data.settings.values[kSlope];
-  const double halfway = (threshold + area.y_min) / 2;
-  if (data.settings.bypass || slope < 1.05)
-  {
-    return;
-  }
-  constexpr double kSize = 12;
-  const std::string right_label = "\u2190 1 : " + Number(slope) + " below the threshold";
-  if (area.X(threshold) + 10 + canvas.TextWidth(right_label, kSize) < area.right())
-  {
-    canvas.Text(area.X(threshold) + 10, area.Y(halfway), right_label, kSize, Align::kStart, Align::kCentre, false,
-                kCurveColour);
-  }
-  else
-  {
-    canvas.Text(area.X(threshold) - 10, area.Y(halfway), "1 : " + Number(slope) + " below the threshold \u2192",
-                kSize, Align::kEnd, Align::kCentre, false, kCurveColour);
-  }
-}
-
 void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
 {
   const double threshold = data.settings.values[kThreshold];
@@ -123,9 +98,10 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
     points.push_back({point.input_db, std::max(point.output_db, area.y_min - 100)});
   }
   canvas.Series(area, points, curve_line);
-  LabelExpansion(canvas, area, data);
 
-  legend.insert(legend.begin(), {{"measured curve", curve_line},
+  const double slope = data.settings.values[kSlope];
+  const std::string ratio = data.settings.bypass ? "" : ", 1 : " + Number(slope) + " below the threshold";
+  legend.insert(legend.begin(), {{"measured curve" + ratio, curve_line},
                                  {"unchanged (out = in)", unchanged},
                                  {"threshold " + Number(threshold) + " dB", threshold_line},
                                  {"knee \u00b1" + Number(knee) + " dB", {knee_shade}, true}});
@@ -143,7 +119,8 @@ struct TimelineColumns
 TimelineColumns Columns(const Timeline& timeline, double pixels)
 {
   const std::size_t windows = timeline.input_power.size();
-  const auto group = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(static_cast<double>(windows) / pixels)));
+  const auto group =
+      std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(static_cast<double>(windows) / pixels)));
   TimelineColumns columns;
   for (std::size_t start = 0; start < windows; start += group)
   {
@@ -204,7 +181,8 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, PlotArea gain, const PlotData
     loudest = 0;
     quiet = threshold;
   }
-  levels.y_max = std::max(0.0, CeilTo(loudest, 10));
+  // Room above a threshold at full scale, so that its line stays in sight.
+  levels.y_max = std::max({0.0, CeilTo(loudest, 10), CeilTo(threshold + 3, 10)});
   levels.y_min = std::clamp(FloorTo(quiet - 6, 10), levels.y_max - 120, levels.y_max - 30);
   levels.x_min = gain.x_min = 0;
   levels.x_max = gain.x_max = duration;
@@ -249,8 +227,14 @@ void WritePlot(const std::filesystem::path& path, const std::filesystem::path& s
 
   const double top = 120;
   const double size = 500;
-  const PlotArea curve{90, top, size, size, data.ladder.lowest_db, data.ladder.highest_db,
-                       data.ladder.lowest_db, data.ladder.highest_db};
+  const PlotArea curve{90,
+                       top,
+                       size,
+                       size,
+                       data.ladder.lowest_db,
+                       data.ladder.highest_db,
+                       data.ladder.lowest_db,
+                       data.ladder.highest_db};
   DrawStaticCurve(canvas, curve, data);
 
   const double left = 720;

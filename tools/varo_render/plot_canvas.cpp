@@ -68,8 +68,8 @@ Canvas::~Canvas()
   cairo_surface_destroy(surface);
 }
 
-void Canvas::Text(double x, double y, std::string_view text, double size, Align horizontal, Align vertical,
-                  bool bold, Colour colour)
+void Canvas::Text(double x, double y, std::string_view text, double size, Align horizontal, Align vertical, bool bold,
+                  Colour colour)
 {
   const std::string owned(text);
   cairo_select_font_face(cairo, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
@@ -204,7 +204,8 @@ void Canvas::FillUnder(const PlotArea& area, const std::vector<Point>& points, C
   Clip(area);
   bool open = false;
   double last_x = 0;
-  const auto close = [&] {
+  const auto close = [&]
+  {
     if (open)
     {
       cairo_line_to(cairo, last_x, area.bottom() + 10);

@@ -39,8 +39,9 @@ void ProgressBar::Draw(std::int64_t frames_done)
   const int filled = static_cast<int>(fraction * kBarWidth);
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.resize(kBarWidth, '.');
-  drawn_width = std::fprintf(stream, "\rrendering [%s] %3d%%  %.1f of %.1f s", bar.c_str(), static_cast<int>(fraction * 100),
-               static_cast<double>(frames_done) / sample_rate, static_cast<double>(total) / sample_rate);
+  drawn_width =
+      std::fprintf(stream, "\rrendering [%s] %3d%%  %.1f of %.1f s", bar.c_str(), static_cast<int>(fraction * 100),
+                   static_cast<double>(frames_done) / sample_rate, static_cast<double>(total) / sample_rate);
   std::fflush(stream);
   drawn = true;
 }

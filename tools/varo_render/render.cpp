@@ -159,9 +159,9 @@ std::string Summary(const std::filesystem::path& output, const SF_INFO& format, 
   }
   char line[512];
   std::snprintf(line, sizeof line, "%s: %.2f s, %d Hz, %d channel%s, %s%s; peak in %s, out %s; max gain reduction %s",
-                output.string().c_str(), seconds, format.samplerate, format.channels,
-                format.channels == 1 ? "" : "s", FormatName(format.format).c_str(), speed,
-                Level(meter.input_peak()).c_str(), Level(meter.output_peak()).c_str(), reduced);
+                output.string().c_str(), seconds, format.samplerate, format.channels, format.channels == 1 ? "" : "s",
+                FormatName(format.format).c_str(), speed, Level(meter.input_peak()).c_str(),
+                Level(meter.output_peak()).c_str(), reduced);
   return line;
 }
 
@@ -251,7 +251,8 @@ void Render(const RenderOptions& options, const std::filesystem::path& plugin)
 void RunRender(const RenderOptions& options)
 {
   // Absolute, so that the loader does not search its library path for a bare name.
-  const std::filesystem::path plugin = std::filesystem::absolute(options.plugin ? *options.plugin : DefaultModulePath());
+  const std::filesystem::path plugin =
+      std::filesystem::absolute(options.plugin ? *options.plugin : DefaultModulePath());
   try
   {
     Render(options, plugin);

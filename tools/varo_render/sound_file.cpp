@@ -50,8 +50,7 @@ SoundFile SoundFile::OpenToRead(const std::filesystem::path& path)
   return SoundFile(file, info, path);
 }
 
-SoundFile SoundFile::OpenToWrite(const std::filesystem::path& path, SF_INFO format,
-                                 const std::filesystem::path& shown)
+SoundFile SoundFile::OpenToWrite(const std::filesystem::path& path, SF_INFO format, const std::filesystem::path& shown)
 {
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &format);
   if (file == nullptr)

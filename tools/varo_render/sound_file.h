@@ -15,8 +15,7 @@ class SoundFile
 public:
   static SoundFile OpenToRead(const std::filesystem::path& path);
   // `shown` is the name in messages when `path` is a temporary stand-in.
-  static SoundFile OpenToWrite(const std::filesystem::path& path, SF_INFO format,
-                               const std::filesystem::path& shown);
+  static SoundFile OpenToWrite(const std::filesystem::path& path, SF_INFO format, const std::filesystem::path& shown);
 
   SoundFile(SoundFile&& other) noexcept;
   SoundFile& operator=(SoundFile&&) = delete;

@@ -47,8 +47,8 @@ bool Silenced(const std::shared_ptr<const Module>& module, const PluginSettings&
 }
 } // namespace
 
-StaticCurve MeasureStaticCurve(std::shared_ptr<const Module> module, const PluginSettings& settings,
-                               double sample_rate, const CurveLadder& ladder)
+StaticCurve MeasureStaticCurve(std::shared_ptr<const Module> module, const PluginSettings& settings, double sample_rate,
+                               const CurveLadder& ladder)
 {
   ExpanderInstance instance(module, {sample_rate, kBlock, Vst::kSample64, Vst::kOffline}, settings);
   const long hold_frames = std::max<long>(kBlock, std::lround(ladder.settle_seconds * sample_rate));

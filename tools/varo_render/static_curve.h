@@ -44,6 +44,6 @@ CurveLadder LadderFor(double threshold_db, double attack_ms, double release_ms);
 // the gain is the last output sample over the input. Whether a level comes
 // out silent is asked of an instance of its own, whose gain starts at zero
 // and stays there exactly when the level is silenced.
-StaticCurve MeasureStaticCurve(std::shared_ptr<const Module> module, const PluginSettings& settings,
-                               double sample_rate, const CurveLadder& ladder);
+StaticCurve MeasureStaticCurve(std::shared_ptr<const Module> module, const PluginSettings& settings, double sample_rate,
+                               const CurveLadder& ladder);
 } // namespace Varo

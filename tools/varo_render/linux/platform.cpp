@@ -6,10 +6,7 @@
 
 namespace Varo::Platform
 {
-bool IsTerminal(std::FILE* stream)
-{
-  return isatty(fileno(stream)) == 1;
-}
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 std::filesystem::path ExecutablePath()
 {
