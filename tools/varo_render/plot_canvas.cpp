@@ -304,7 +304,7 @@ void Canvas::LegendBox(double left, double top, const std::vector<LegendEntry>& 
   const double width = kLegendGap * 3 + kSwatch + widest;
   const double height = kLegendGap * 2 + kRow * static_cast<double>(entries.size()) - 4;
   cairo_rectangle(cairo, std::round(left) + 0.5, std::round(top) + 0.5, std::round(width), std::round(height));
-  SetColour(cairo, {1, 1, 1, 0.92});
+  SetColour(cairo, {1, 1, 1});
   cairo_fill_preserve(cairo);
   cairo_set_line_width(cairo, 1);
   SetColour(cairo, {0.75, 0.75, 0.75});
