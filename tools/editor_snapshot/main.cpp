@@ -1,13 +1,14 @@
 // Opens the editor of a built VST 3 module in a window of a private X server,
 // through the module's editor view exactly as a Linux host would, and saves
-// what the window shows as a PNG.
-//   editor_snapshot MODULE.so OUTPUT.png
+// what the window shows as a PNG, optionally with a saved state restored first.
+//   editor_snapshot MODULE.so OUTPUT.png [STATE]
 #include "host_window.h"
 #include "loaded_module.h"
 #include "run_loop_frame.h"
 #include "virtual_display.h"
 
 #include "host/vst3/interfaces.h"
+#include "tools/hostlib/memory_stream.h"
 
 #include <X11/Xlib.h>
 #include <png.h>
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -50,7 +53,7 @@ int Fail(const std::string& message)
 }
 
 // Every reference to the plug-in goes before the module is unloaded.
-int Snapshot(LoadedModule& module, Display* display, const std::string& output)
+int Snapshot(LoadedModule& module, Display* display, const std::string& output, const std::string& state_file)
 {
   const Ptr<Vst::IComponent> component = module.CreateFirstClass();
   if (!component || component->initialize(nullptr) != Vst::kResultOk)
@@ -58,6 +61,17 @@ int Snapshot(LoadedModule& module, Display* display, const std::string& output)
     return Fail("the module made no working plug-in");
   }
   const Ptr<Vst::IEditController> controller = component.query<Vst::IEditController>();
+  if (controller && !state_file.empty())
+  {
+    std::ifstream file(state_file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const Ptr<MemoryStream> stream = MakeObject<MemoryStream>(std::move(bytes));
+    if (!file || controller->setState(stream.get()) != Vst::kResultOk)
+    {
+      component->terminate();
+      return Fail("the plug-in did not take the state in " + state_file);
+    }
+  }
   const Ptr<Vst::IPlugView> view =
       controller ? Ptr<Vst::IPlugView>::adopt(controller->createView("editor")) : Ptr<Vst::IPlugView>();
   Vst::ViewRect size{};
@@ -89,9 +103,9 @@ int Snapshot(LoadedModule& module, Display* display, const std::string& output)
 
 int main(int argc, char** argv)
 {
-  if (argc != 3)
+  if (argc != 3 && argc != 4)
   {
-    std::cerr << "usage: editor_snapshot MODULE.so OUTPUT.png\n";
+    std::cerr << "usage: editor_snapshot MODULE.so OUTPUT.png [STATE]\n";
     return 2;
   }
   std::string error;
@@ -111,7 +125,7 @@ int main(int argc, char** argv)
   {
     return Varo::Fail("no connection to " + server->Name());
   }
-  const int status = Varo::Snapshot(*module, display, argv[2]);
+  const int status = Varo::Snapshot(*module, display, argv[2], argc == 4 ? argv[3] : "");
   XCloseDisplay(display);
   return status;
 }

@@ -1,0 +1,172 @@
+#include "render_fixture.h"
+
+#include <stdlib.h>
+
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+
+namespace Varo::Testing
+{
+std::vector<double> Audio::Channel(int channel) const
+{
+  std::vector<double> samples_of_channel;
+  for (std::size_t frame = 0; frame < frames(); ++frame)
+  {
+    samples_of_channel.push_back(
+        samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)]);
+  }
+  return samples_of_channel;
+}
+
+Audio Bursts(std::size_t frames, int rate, int channels, int format, unsigned seed)
+{
+  Audio audio{rate, channels, format, std::vector<double>(frames * static_cast<std::size_t>(channels))};
+  for (int channel = 0; channel < channels; ++channel)
+  {
+    std::mt19937 random(seed * 100 + static_cast<unsigned>(channel));
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    const double noise = std::pow(10.0, -60.0 / 20) * std::sqrt(3.0);
+    // Each channel has its own burst length, so that the channels open and close at different times.
+    const double period = 0.05 + 0.03 * channel + 0.01 * seed;
+    const double frequency = 220.0 * (channel + 1) + seed;
+    for (std::size_t frame = 0; frame < frames; ++frame)
+    {
+      const double t = static_cast<double>(frame) / rate;
+      const auto burst = static_cast<int>(t / period);
+      const bool sounding = std::fmod(t, period) < period / 2;
+      const double level = sounding ? std::pow(10.0, (-10.0 - 5.0 * (burst % 10)) / 20) : 0.0;
+      audio.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] =
+          level * std::sin(2 * std::numbers::pi * frequency * t) + noise * uniform(random);
+    }
+  }
+  return audio;
+}
+
+Audio Mono(std::vector<double> samples, int rate, int format) { return Audio{rate, 1, format, std::move(samples)}; }
+
+std::vector<std::uint8_t> StateBytes(const std::array<double, 5>& values, std::int32_t bypass)
+{
+  std::vector<std::uint8_t> bytes;
+  for (double value : values)
+  {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int byte = 0; byte < 8; ++byte)
+    {
+      bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * byte)));
+    }
+  }
+  for (int byte = 0; byte < 4; ++byte)
+  {
+    bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(bypass) >> (8 * byte)));
+  }
+  return bytes;
+}
+
+std::array<double, 5> StateValues(const std::vector<std::uint8_t>& bytes)
+{
+  std::array<double, 5> values{};
+  for (std::size_t index = 0; index < values.size(); ++index)
+  {
+    std::uint64_t bits = 0;
+    for (std::size_t byte = 0; byte < 8; ++byte)
+    {
+      bits |= static_cast<std::uint64_t>(bytes.at(8 * index + byte)) << (8 * byte);
+    }
+    values[index] = std::bit_cast<double>(bits);
+  }
+  return values;
+}
+
+RenderTest::RenderTest()
+{
+  std::string pattern = (std::filesystem::temp_directory_path() / "varo-render-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+  {
+    throw std::runtime_error("cannot make a folder for the test");
+  }
+  root = pattern;
+  folder = root / "files";
+  capture = root / "capture";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(capture);
+}
+
+RenderTest::~RenderTest()
+{
+  std::error_code error;
+  std::filesystem::remove_all(root, error);
+}
+
+std::filesystem::path RenderTest::WriteAudio(const std::string& name, const Audio& audio) const
+{
+  SF_INFO info{};
+  info.samplerate = audio.rate;
+  info.channels = audio.channels;
+  info.format = audio.format;
+  SNDFILE* file = sf_open(Path(name).c_str(), SFM_WRITE, &info);
+  if (file == nullptr)
+  {
+    throw std::runtime_error("cannot write " + name + ": " + sf_strerror(nullptr));
+  }
+  sf_writef_double(file, audio.samples.data(), static_cast<sf_count_t>(audio.frames()));
+  sf_close(file);
+  return Path(name);
+}
+
+Audio RenderTest::ReadAudio(const std::string& name) const
+{
+  SF_INFO info{};
+  SNDFILE* file = sf_open(Path(name).c_str(), SFM_READ, &info);
+  if (file == nullptr)
+  {
+    throw std::runtime_error("cannot read " + name + ": " + sf_strerror(nullptr));
+  }
+  Audio audio{info.samplerate, info.channels, info.format,
+              std::vector<double>(static_cast<std::size_t>(info.frames * info.channels))};
+  sf_readf_double(file, audio.samples.data(), info.frames);
+  sf_close(file);
+  return audio;
+}
+
+void RenderTest::WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+{
+  std::ofstream file(Path(name), std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> RenderTest::ReadBytes(const std::string& name) const
+{
+  std::ifstream file(Path(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> RenderTest::Files() const
+{
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+  {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+ProgramResult RenderTest::Render(const std::vector<std::string>& arguments) const
+{
+  return RunProgram(VARO_RENDER_PROGRAM, arguments, folder, capture);
+}
+
+Audio RenderTest::RenderAudio(const std::string& input, const std::string& output,
+                              std::vector<std::string> options) const
+{
+  options.insert(options.begin(), {input, output, "--quiet"});
+  const ProgramResult result = Render(options);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  return ReadAudio(output);
+}
+} // namespace Varo::Testing

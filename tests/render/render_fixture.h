@@ -1,0 +1,65 @@
+#pragma once
+
+#include "program_run.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Varo::Testing
+{
+// Interleaved samples and what libsndfile says of their file.
+struct Audio
+{
+  int rate = 48000;
+  int channels = 1;
+  int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  std::vector<double> samples;
+
+  std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
+  std::vector<double> Channel(int channel) const;
+};
+
+// Tone bursts at levels from -10 to -55 dBFS over a -60 dBFS noise floor, so
+// that an expander opens and closes; every channel and seed differs. Full
+// scale is never reached, so every integer encoding holds it unclipped.
+Audio Bursts(std::size_t frames, int rate, int channels, int format, unsigned seed = 1);
+Audio Mono(std::vector<double> samples, int rate, int format);
+
+// The 44 bytes of a saved state: five plain values and the bypass flag.
+std::vector<std::uint8_t> StateBytes(const std::array<double, 5>& values, std::int32_t bypass);
+std::array<double, 5> StateValues(const std::vector<std::uint8_t>& bytes);
+
+// A folder of its own for each test, where the files are made, rendered and
+// looked at; the program's output is captured elsewhere so that the folder
+// holds only what the test and varo-render put there.
+class RenderTest : public testing::Test
+{
+protected:
+  RenderTest();
+  ~RenderTest() override;
+
+  std::filesystem::path Path(const std::string& name) const { return folder / name; }
+  std::filesystem::path WriteAudio(const std::string& name, const Audio& audio) const;
+  Audio ReadAudio(const std::string& name) const;
+  void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  std::vector<std::uint8_t> ReadBytes(const std::string& name) const;
+  // The names of the files in the folder, hidden ones included.
+  std::set<std::string> Files() const;
+
+  // Runs varo-render with `arguments` in the test's folder.
+  ProgramResult Render(const std::vector<std::string>& arguments) const;
+  // Renders and expects success, for tests about the result.
+  Audio RenderAudio(const std::string& input, const std::string& output, std::vector<std::string> options = {}) const;
+
+  std::filesystem::path root;
+  std::filesystem::path folder;
+  std::filesystem::path capture;
+};
+} // namespace Varo::Testing

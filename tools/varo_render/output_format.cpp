@@ -1,0 +1,303 @@
+#include "tools/varo_render/output_format.h"
+
+#include "tools/varo_render/user_error.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Varo
+{
+namespace
+{
+struct Alias
+{
+  std::string_view extension;
+  // The extension libsndfile lists the format under.
+  std::string_view listed;
+  // The encoding the extension implies, or 0.
+  int subtype;
+};
+
+constexpr Alias kAliases[] = {
+    {"aif", "aiff", 0},
+    {"aifc", "aiff", 0},
+    {"snd", "au", 0},
+    {"ogg", "oga", 0},
+    {"opus", "oga", SF_FORMAT_OPUS},
+    {"mp3", "m1a", SF_FORMAT_MPEG_LAYER_III},
+};
+
+std::string Lowercase(std::string text)
+{
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::vector<SF_FORMAT_INFO> ListFormats(int count_command, int item_command)
+{
+  int count = 0;
+  sf_command(nullptr, count_command, &count, sizeof count);
+  std::vector<SF_FORMAT_INFO> formats;
+  for (int index = 0; index < count; ++index)
+  {
+    SF_FORMAT_INFO info{};
+    info.format = index;
+    sf_command(nullptr, item_command, &info, sizeof info);
+    formats.push_back(info);
+  }
+  return formats;
+}
+
+const std::vector<SF_FORMAT_INFO>& MajorFormats()
+{
+  static const std::vector<SF_FORMAT_INFO> formats = ListFormats(SFC_GET_FORMAT_MAJOR_COUNT, SFC_GET_FORMAT_MAJOR);
+  return formats;
+}
+
+const std::vector<SF_FORMAT_INFO>& Subtypes()
+{
+  static const std::vector<SF_FORMAT_INFO> formats = ListFormats(SFC_GET_FORMAT_SUBTYPE_COUNT, SFC_GET_FORMAT_SUBTYPE);
+  return formats;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+  std::string text;
+  for (const std::string& name : names)
+  {
+    text += (text.empty() ? "" : ", ") + name;
+  }
+  return text;
+}
+
+std::string KnownExtensions()
+{
+  std::vector<std::string> extensions;
+  for (const SF_FORMAT_INFO& format : MajorFormats())
+  {
+    extensions.emplace_back(format.extension);
+  }
+  for (const Alias& alias : kAliases)
+  {
+    extensions.emplace_back(alias.extension);
+  }
+  std::sort(extensions.begin(), extensions.end());
+  extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
+  return Joined(extensions);
+}
+
+// The encodings to try when none is asked for: the input's own first, then
+// those of about the same resolution, so that a float file stays float and a
+// 16-bit file does not grow to 32 bits.
+std::vector<int> PreferredSubtypes(int input_subtype)
+{
+  switch (input_subtype)
+  {
+  case SF_FORMAT_FLOAT:
+  case SF_FORMAT_DOUBLE:
+    return {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE, SF_FORMAT_PCM_32, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16};
+  case SF_FORMAT_PCM_32:
+    return {SF_FORMAT_PCM_32, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16};
+  case SF_FORMAT_PCM_S8:
+  case SF_FORMAT_PCM_U8:
+    return {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, SF_FORMAT_PCM_16, SF_FORMAT_PCM_24};
+  case SF_FORMAT_PCM_16:
+    return {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT};
+  default:
+    return {SF_FORMAT_PCM_24, SF_FORMAT_PCM_32, SF_FORMAT_FLOAT, SF_FORMAT_PCM_16};
+  }
+}
+
+bool Takes(SF_INFO info, int major, int subtype)
+{
+  info.format = major | subtype;
+  return sf_format_check(&info) == SF_TRUE;
+}
+
+std::string MajorName(int major)
+{
+  SF_FORMAT_INFO info{};
+  info.format = major;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || info.name == nullptr)
+  {
+    return "an unknown format";
+  }
+  // "WAV (Microsoft)" is WAV to most people.
+  const std::string_view name = info.name;
+  return std::string(name.substr(0, name.find(" (")));
+}
+
+std::string SubtypeName(int subtype)
+{
+  for (const Encoding& encoding : Encodings())
+  {
+    if (std::find(encoding.subtypes.begin(), encoding.subtypes.end(), subtype) != encoding.subtypes.end())
+    {
+      return std::string(encoding.description);
+    }
+  }
+  SF_FORMAT_INFO info{};
+  info.format = subtype;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || info.name == nullptr)
+  {
+    return "an unknown encoding";
+  }
+  return info.name;
+}
+
+int MajorFor(const std::filesystem::path& output, int input_major, int& implied_subtype)
+{
+  std::string extension = Lowercase(output.extension().string());
+  if (!extension.empty())
+  {
+    extension.erase(0, 1);
+  }
+  implied_subtype = 0;
+  std::string listed = extension;
+  for (const Alias& alias : kAliases)
+  {
+    if (alias.extension == extension)
+    {
+      listed = alias.listed;
+      implied_subtype = alias.subtype;
+    }
+  }
+  int found = 0;
+  for (const SF_FORMAT_INFO& format : MajorFormats())
+  {
+    if (format.extension != nullptr && format.extension == listed)
+    {
+      if (format.format == input_major)
+      {
+        return input_major;
+      }
+      found = found != 0 ? found : format.format;
+    }
+  }
+  if (found == 0)
+  {
+    throw UserError(extension.empty() ? "cannot tell the format of " + output.string() + ": it has no extension"
+                                      : "unknown output format '." + extension + "' of " + output.string() +
+                                            " (known: " + KnownExtensions() + ")");
+  }
+  return found;
+}
+
+std::string TakenEncodings(const SF_INFO& audio, int major)
+{
+  std::vector<std::string> names;
+  for (const Encoding& encoding : Encodings())
+  {
+    if (std::any_of(encoding.subtypes.begin(), encoding.subtypes.end(),
+                    [&](int subtype) { return Takes(audio, major, subtype); }))
+    {
+      names.emplace_back(encoding.name);
+    }
+  }
+  return names.empty() ? "none of those" : Joined(names);
+}
+
+const Encoding& FindEncoding(const std::string& name)
+{
+  for (const Encoding& encoding : Encodings())
+  {
+    if (encoding.name == name)
+    {
+      return encoding;
+    }
+  }
+  throw UserError("unknown encoding '" + name + "' (known: " + EncodingNames() + ")");
+}
+} // namespace
+
+const std::vector<Encoding>& Encodings()
+{
+  static const std::vector<Encoding> encodings{
+      {"pcm8", "8-bit PCM", {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8}},
+      {"pcm16", "16-bit PCM", {SF_FORMAT_PCM_16}},
+      {"pcm24", "24-bit PCM", {SF_FORMAT_PCM_24}},
+      {"pcm32", "32-bit PCM", {SF_FORMAT_PCM_32}},
+      {"float", "32-bit float", {SF_FORMAT_FLOAT}},
+      {"double", "64-bit float", {SF_FORMAT_DOUBLE}},
+      {"ulaw", "u-law", {SF_FORMAT_ULAW}},
+      {"alaw", "A-law", {SF_FORMAT_ALAW}},
+      {"vorbis", "Vorbis", {SF_FORMAT_VORBIS}},
+      {"opus", "Opus", {SF_FORMAT_OPUS}},
+      {"mp3", "MP3", {SF_FORMAT_MPEG_LAYER_III}},
+  };
+  return encodings;
+}
+
+std::string EncodingNames()
+{
+  std::vector<std::string> names;
+  for (const Encoding& encoding : Encodings())
+  {
+    names.emplace_back(encoding.name);
+  }
+  return Joined(names);
+}
+
+OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_INFO& input,
+                                const std::optional<std::string>& encoding)
+{
+  OutputFormat chosen;
+  chosen.info.samplerate = input.samplerate;
+  chosen.info.channels = input.channels;
+  const int input_major = input.format & SF_FORMAT_TYPEMASK;
+  const int input_subtype = input.format & SF_FORMAT_SUBMASK;
+  int implied_subtype = 0;
+  const int major = MajorFor(output, input_major, implied_subtype);
+  const std::string major_name = MajorName(major);
+
+  if (encoding)
+  {
+    const Encoding& asked = FindEncoding(*encoding);
+    for (int subtype : asked.subtypes)
+    {
+      if (Takes(chosen.info, major, subtype))
+      {
+        chosen.info.format = major | subtype;
+        return chosen;
+      }
+    }
+    throw UserError(major_name + " cannot hold " + std::string(asked.description) + " audio with " +
+                    std::to_string(input.channels) + " channel(s) at " + std::to_string(input.samplerate) +
+                    " Hz; it takes: " + TakenEncodings(chosen.info, major));
+  }
+
+  std::vector<int> candidates;
+  // An extension that names an encoding (.opus, .mp3) wins over the input's.
+  if (implied_subtype != 0)
+  {
+    candidates.push_back(implied_subtype);
+  }
+  candidates.push_back(input_subtype);
+  const std::vector<int> preferred = PreferredSubtypes(input_subtype);
+  candidates.insert(candidates.end(), preferred.begin(), preferred.end());
+  for (const SF_FORMAT_INFO& subtype : Subtypes())
+  {
+    candidates.push_back(subtype.format);
+  }
+  for (int subtype : candidates)
+  {
+    if (Takes(chosen.info, major, subtype))
+    {
+      chosen.info.format = major | subtype;
+      if (subtype != input_subtype && implied_subtype == 0)
+      {
+        chosen.note = major_name + " cannot hold " + SubtypeName(input_subtype) + ": writing " + SubtypeName(subtype);
+      }
+      return chosen;
+    }
+  }
+  throw UserError(major_name + " cannot hold audio with " + std::to_string(input.channels) + " channel(s) at " +
+                  std::to_string(input.samplerate) + " Hz");
+}
+
+std::string FormatName(int format)
+{
+  return MajorName(format & SF_FORMAT_TYPEMASK) + ", " + SubtypeName(format & SF_FORMAT_SUBMASK);
+}
+} // namespace Varo
