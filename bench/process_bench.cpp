@@ -43,13 +43,16 @@ void ProcessCall(benchmark::State& state)
 
 constexpr size_t quiet_block = 4096;
 // After this much silence following a burst, the smoother's gain (10 ms
-// release) has decayed to where doubles turn denormal.
+// release) has decayed to where doubles turn denormal; they stay so for
+// about four blocks, which each timed stretch covers.
 constexpr size_t silence_before = 313000;
+constexpr int timed_blocks = 4;
 
-// A block of silence long after a loud burst, or a block of steady noise,
-// through the plug-in or through the bare chain.
+// Stretches of silence long after a loud burst, or of steady noise, through
+// the plug-in or through the bare chain. Both pause the timer for their
+// preparation, so that both carry its cost.
 template <typename Processor>
-void QuietBlock(benchmark::State& state, Processor& processor, bool after_burst)
+void QuietBlocks(benchmark::State& state, Processor& processor, bool after_burst)
 {
   const std::vector<double> burst = Noise(quiet_block, 0.9, 5);
   const std::vector<double> silence(quiet_block, 0.0);
@@ -57,9 +60,9 @@ void QuietBlock(benchmark::State& state, Processor& processor, bool after_burst)
   std::vector<double> output(quiet_block);
   for (auto _ : state)
   {
+    state.PauseTiming();
     if (after_burst)
     {
-      state.PauseTiming();
       for (size_t done = 0; done < 22050; done += quiet_block)
       {
         processor(burst, output);
@@ -68,12 +71,15 @@ void QuietBlock(benchmark::State& state, Processor& processor, bool after_burst)
       {
         processor(silence, output);
       }
-      state.ResumeTiming();
     }
-    processor(after_burst ? silence : steady, output);
-    benchmark::DoNotOptimize(output.data());
+    state.ResumeTiming();
+    for (int block = 0; block < timed_blocks; ++block)
+    {
+      processor(after_burst ? silence : steady, output);
+      benchmark::DoNotOptimize(output.data());
+    }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(quiet_block));
+  state.SetItemsProcessed(state.iterations() * timed_blocks * static_cast<int64_t>(quiet_block));
 }
 
 void PluginBlock(benchmark::State& state, bool after_burst)
@@ -82,7 +88,7 @@ void PluginBlock(benchmark::State& state, bool after_burst)
   instance.Initialize();
   MonoProcessing processing(instance, {44100, quiet_block, Vst::kSample64});
   auto process = [&](const std::vector<double>& in, std::vector<double>& out) { processing.Process(in, out); };
-  QuietBlock(state, process, after_burst);
+  QuietBlocks(state, process, after_burst);
 }
 
 void ChainBlock(benchmark::State& state, bool after_burst)
@@ -92,7 +98,7 @@ void ChainBlock(benchmark::State& state, bool after_burst)
   auto process = [&](const std::vector<double>& in, std::vector<double>& out) {
     chain.process(in.data(), out.data(), static_cast<int64_t>(in.size()));
   };
-  QuietBlock(state, process, after_burst);
+  QuietBlocks(state, process, after_burst);
 }
 
 void SteadySignal(benchmark::State& state) { PluginBlock(state, false); }

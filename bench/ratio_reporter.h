@@ -28,12 +28,15 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override
   {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions the median stands for the benchmark, otherwise its one run.
     for (const Run& run : runs)
     {
       const auto items = run.counters.find("items_per_second");
-      if (items != run.counters.end() && run.run_type == Run::RT_Iteration)
+      const bool representative = run.run_type == Run::RT_Iteration ? run.repetitions <= 1
+                                                                    : run.aggregate_name == "median";
+      if (items != run.counters.end() && representative)
       {
-        throughput.emplace_back(run.benchmark_name(), items->second.value);
+        throughput.emplace_back(run.run_name.str(), items->second.value);
       }
     }
   }
