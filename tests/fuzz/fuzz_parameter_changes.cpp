@@ -85,12 +85,12 @@ Vst::tresult FuzzParameterChanges::Queue::addPoint(Vst::int32, Vst::ParamValue, 
 
 bool FuzzParameterChanges::Queue::LastReadable(Vst::ParamValue& value) const
 {
-  const Vst::int32 last = shape.claimed_points - 1;
-  if (shape.claimed_points <= 0 || shape.reads_fail || static_cast<std::size_t>(last) >= shape.values.size())
+  if (shape.claimed_points <= 0 || shape.reads_fail ||
+      static_cast<std::size_t>(shape.claimed_points) > shape.values.size())
   {
     return false;
   }
-  value = shape.values[static_cast<std::size_t>(last)];
+  value = shape.values[static_cast<std::size_t>(shape.claimed_points) - 1];
   return true;
 }
 } // namespace Varo::Fuzzing

@@ -28,6 +28,14 @@ using namespace Varo::Fuzzing;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
+// Equal as the audio thread compares them: process flushes denormals to zero,
+// so a knob shown a denormal value may keep showing zero.
+bool EqualOnTheAudioThread(double first, double second)
+{
+  const auto flushed = [](double value) { return std::abs(value) < std::numeric_limits<double>::min() ? 0.0 : value; };
+  return flushed(first) == flushed(second);
+}
+
 // What the plug-in must hold after each call.
 struct Expected
 {
@@ -86,7 +94,7 @@ private:
     Require(expander.State() == expected.state.Bytes(), "the values and the bypass flag are as the calls left them");
     for (std::size_t index = 0; index < expected.knobs.size(); ++index)
     {
-      Require(KnobValue(plugin, static_cast<int>(index)) == expected.knobs[index],
+      Require(EqualOnTheAudioThread(KnobValue(plugin, static_cast<int>(index)), expected.knobs[index]),
               "the knobs show what the plug-in side last gave them");
     }
   }
