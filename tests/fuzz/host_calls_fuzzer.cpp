@@ -12,6 +12,7 @@
 
 #include "support/bound_expander.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -217,16 +218,21 @@ private:
     }
   }
 
-  // Finite audio only: what non-finite input should give is still open.
+  // Noise at one of a few levels; now and then non-finite samples among it.
   void FillInputs(HostBlock& block)
   {
     const double loudest = expected.single ? 3e38 : 1e300;
     const double amplitude = input.OneOf({1.0, 0.0, 1e-3, 1e-310, 1e5, loudest});
+    const bool poisoned = input.Byte() == 0xFF;
     std::uint64_t noise = input.Raw<std::uint64_t>() | 1;
     block.FillInputs([&] {
       noise ^= noise << 13;
       noise ^= noise >> 7;
       noise ^= noise << 17;
+      if (poisoned && noise % 17 == 0)
+      {
+        return noise % 3 == 0 ? not_a_number : noise % 3 == 1 ? infinity : -infinity;
+      }
       return amplitude * (static_cast<double>(noise >> 11) / static_cast<double>(1ull << 52) - 1.0);
     });
   }
@@ -302,30 +308,27 @@ private:
     {
       Require(SameBits(block.Input(0, 0, frame), inputs_before[frame]), "process leaves the host's input alone");
     }
-    const std::vector<double> all = block.AllOutputs();
-    for (const double sample : all)
-    {
-      Require(std::isfinite(sample), "finite input gives finite output");
-    }
     const bool written = expected.initialized && expected.output_active && block.HasOutput(0, 0) &&
                          block.Frames() > 0 && expected.block_size > 0;
-    std::size_t untouched = 0;
-    for (const double sample : all)
-    {
-      untouched += sample == HostBlock::untouched ? 1 : 0;
-    }
+    const std::vector<double> all = block.AllOutputs();
+    const auto untouched = static_cast<std::size_t>(std::count(all.begin(), all.end(), HostBlock::untouched));
     if (!written)
     {
       Require(untouched == all.size(), "without an active output bus nothing is written");
       return;
     }
+    Require(untouched + block.Frames() >= all.size(), "only the first output channel is written");
     const bool input_given = block.HasInput(0, 0);
     for (std::size_t frame = 0; frame < block.Frames(); ++frame)
     {
       const double output = block.Output(0, 0, frame);
+      const double sample = input_given ? block.Input(0, 0, frame) : 0.0;
+      // Each output sample is its input sample times a gain, so only a
+      // non-finite input sample can give a non-finite output sample.
+      Require(std::isfinite(output) || !std::isfinite(sample), "finite input gives finite output");
       if (expected.state.bypass)
       {
-        Require(SameBits(output, input_given ? block.Input(0, 0, frame) : 0.0), "bypassed, the output is the input");
+        Require(SameBits(output, sample) || (std::isnan(output) && std::isnan(sample)), "bypassed, the output is the input");
       }
       else if (!input_given)
       {
