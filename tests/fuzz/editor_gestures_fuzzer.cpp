@@ -115,7 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2:
     case 3: editor.OnMouseDrag(x, y, modifiers); break;
     case 4: Require(!editor.OnMouseDoubleClick(x, y, modifiers), "a double-click never captures"); break;
-    case 5: editor.OnMouseWheel(x, y, modifiers, input.OneOfOr({1, -1, 0, 3, -120}, [&] { return input.Raw<int>(); })); break;
+    case 5:
+      editor.OnMouseWheel(x, y, modifiers, input.OneOfOr({1, -1, 0, 3, -120}, [&] { return input.Raw<int>(); }));
+      break;
     case 6:
       editor.OnMouseOver(x, y, modifiers);
       Require(!editor.OnKeyDown(x, y, input.Raw<int>()), "no key is taken");

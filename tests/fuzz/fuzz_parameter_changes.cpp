@@ -28,11 +28,12 @@ Vst::tresult FuzzParameterChanges::queryInterface(const Vst::TUID requested, voi
 
 Vst::IParamValueQueue* FuzzParameterChanges::getParameterData(Vst::int32 index)
 {
-  if (index < 0 || static_cast<std::size_t>(index) >= queues.size() || queues[static_cast<std::size_t>(index)].shape.missing)
+  const auto position = static_cast<std::size_t>(index);
+  if (index < 0 || position >= queues.size() || queues[position].shape.missing)
   {
     return nullptr;
   }
-  return &queues[static_cast<std::size_t>(index)];
+  return &queues[position];
 }
 
 Vst::IParamValueQueue* FuzzParameterChanges::addParameterData(const Vst::ParamID&, Vst::int32& index)

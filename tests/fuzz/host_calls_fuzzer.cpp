@@ -59,10 +59,7 @@ public:
     {
       expected.knobs[index] = KnobValue(plugin, static_cast<int>(index));
     }
-    for (const double value : expected.state.values)
-    {
-      defaults.push_back(value);
-    }
+    defaults = expected.state.values;
   }
 
   void Run()
@@ -104,13 +101,14 @@ private:
   {
     for (std::size_t index = 0; index < expected.knobs.size(); ++index)
     {
-      expected.knobs[index] = plugin.GetParam(static_cast<int>(index))->NormalizedFromPlain(expected.state.values[index]);
+      const Parameter& parameter = *plugin.GetParam(static_cast<int>(index));
+      expected.knobs[index] = parameter.NormalizedFromPlain(expected.state.values[index]);
     }
   }
 
   void RestoreDefaults()
   {
-    std::copy(defaults.begin(), defaults.end(), expected.state.values.begin());
+    expected.state.values = defaults;
     ShowRestoredValues();
   }
 
@@ -118,7 +116,8 @@ private:
   {
     Vst::ProcessSetup setup{};
     setup.processMode = input.InRange(-1, 3);
-    setup.symbolicSampleSize = input.OneOfOr<Vst::int32>({Vst::kSample32, Vst::kSample64, 2, -1}, [&] { return input.Raw<Vst::int32>(); });
+    setup.symbolicSampleSize =
+      input.OneOfOr<Vst::int32>({Vst::kSample32, Vst::kSample64, 2, -1}, [&] { return input.Raw<Vst::int32>(); });
     setup.maxSamplesPerBlock = input.OneOfOr<Vst::int32>({512, 64, 1, 2, 3, 7, 100, 128, 1024, 4096, 8192, 0, -1},
                                                           [&] { return input.InRange(1, 1 << 16); });
     setup.sampleRate = input.OneOfOr({44100.0, 48000.0, 96000.0, 192000.0, 8000.0, 22050.5, 1.0, 1.4, 2.0, 0.99, 0.0,
@@ -171,13 +170,14 @@ private:
 
   void ActivateBus()
   {
-    const Vst::MediaType type = input.OneOfOr<Vst::MediaType>({Vst::kAudio, Vst::kEvent, -1}, [&] { return input.Raw<Vst::MediaType>(); });
+    const Vst::MediaType type =
+      input.OneOfOr<Vst::MediaType>({Vst::kAudio, Vst::kEvent, -1}, [&] { return input.Raw<Vst::MediaType>(); });
     const Vst::BusDirection direction = input.OneOf<Vst::BusDirection>({Vst::kInput, Vst::kOutput, 2, -1});
     const Vst::int32 index = input.OneOfOr<Vst::int32>({0, 1, -1}, [&] { return input.Raw<Vst::int32>(); });
     const Vst::TBool state = input.OneOfOr<Vst::TBool>({0, 1}, [&] { return input.Byte(); });
     const Vst::tresult result = binding.activateBus(type, direction, index, state);
-    const bool exists = expected.initialized && type == Vst::kAudio && (direction == Vst::kInput || direction == Vst::kOutput) &&
-                        index == 0;
+    const bool exists = expected.initialized && type == Vst::kAudio &&
+                        (direction == Vst::kInput || direction == Vst::kOutput) && index == 0;
     Require(result == (exists ? Vst::kResultOk : Vst::kResultFalse), "only existing buses are activated");
     if (exists && direction == Vst::kOutput)
     {
@@ -328,7 +328,8 @@ private:
       Require(std::isfinite(output) || !std::isfinite(sample), "finite input gives finite output");
       if (expected.state.bypass)
       {
-        Require(SameBits(output, sample) || (std::isnan(output) && std::isnan(sample)), "bypassed, the output is the input");
+        Require(SameBits(output, sample) || (std::isnan(output) && std::isnan(sample)),
+                "bypassed, the output is the input");
       }
       else if (!input_given)
       {
@@ -393,7 +394,8 @@ private:
     const Vst::ParamID id = ParamIdFrom(input);
     const double value = NormalizedFrom(input);
     const Vst::tresult result = binding.setParamNormalized(id, value);
-    Require(result == (id < 5 ? Vst::kResultOk : Vst::kResultFalse), "only the five parameters are set from the controller");
+    Require(result == (id < 5 ? Vst::kResultOk : Vst::kResultFalse),
+            "only the five parameters are set from the controller");
     if (id < 5)
     {
       expected.state.values[id] = Testing::StoredPlain(*plugin.GetParam(static_cast<int>(id)), value);
@@ -457,7 +459,8 @@ private:
     Require(!exists || info.channelCount == 1, "each bus has one channel");
     Vst::SpeakerArrangement arrangement = 0;
     const bool audio_bus = expected.initialized && direction >= 0 && index == 0;
-    Require(binding.getBusArrangement(direction, index, arrangement) == (audio_bus ? Vst::kResultOk : Vst::kResultFalse),
+    const Vst::tresult arrangement_result = binding.getBusArrangement(direction, index, arrangement);
+    Require(arrangement_result == (audio_bus ? Vst::kResultOk : Vst::kResultFalse),
             "only existing buses have an arrangement");
     Require(!audio_bus || arrangement == Vst::kMono, "both buses stay mono");
   }
@@ -467,7 +470,7 @@ private:
   Vst3Plugin& binding;
   PluginBase& plugin;
   Expected expected;
-  std::vector<double> defaults;
+  std::array<double, 5> defaults{};
 };
 } // namespace
 

@@ -65,7 +65,8 @@ void CheckParse(Vst3Plugin& binding, Vst::ParamID id, const Vst::TChar* text)
   else if (id == Vst3Plugin::preset_id || (id < 5 && parameter != nullptr))
   {
     // Wherever a digit stands, a number can be read from it.
-    Require(result == (HasDigit(visible) ? Vst::kResultOk : Vst::kResultFalse), "a text is a number when it has a digit");
+    Require(result == (HasDigit(visible) ? Vst::kResultOk : Vst::kResultFalse),
+            "a text is a number when it has a digit");
     Require(result != Vst::kResultOk || std::isfinite(normalized), "a number read from text is finite");
     if (id != Vst3Plugin::preset_id)
     {
