@@ -2,7 +2,9 @@
 
 #include "editor/editor_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Varo
 {
@@ -24,7 +26,10 @@ VaroExpander::~VaroExpander() = default;
 
 double VaroExpander::Weight(double milliseconds) const
 {
-  return std::exp(-1 / ((milliseconds * 0.001) * SampleRate()));
+  // A time far shorter than the sampling period underflows to a weight of 0,
+  // which the smoother refuses; the smallest weight it takes means the same:
+  // no smoothing at all.
+  return std::max(std::exp(-1 / ((milliseconds * 0.001) * SampleRate())), std::numeric_limits<double>::min());
 }
 
 void VaroExpander::ApplySampleRate()

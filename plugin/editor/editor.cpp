@@ -1,7 +1,22 @@
 #include "editor.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace Varo
 {
+namespace
+{
+// The distance between two positions, limited to what an int holds: any two
+// ints may come in, and their difference need not fit one.
+int Movement(int from, int to)
+{
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+}
+} // namespace
+
 Editor::Editor(EditorHost& host, int width, int height, int frames_per_second)
     : host(host), frames_per_second(frames_per_second), surface(width, height)
 {
@@ -126,8 +141,8 @@ void Editor::OnMouseDrag(int x, int y, const MouseModifiers& modifiers)
   {
     return;
   }
-  const int dx = x - mouse_x;
-  const int dy = y - mouse_y;
+  const int dx = Movement(mouse_x, x);
+  const int dy = Movement(mouse_y, y);
   mouse_x = x;
   mouse_y = y;
   ControlAt(captured).OnMouseDrag(x, y, dx, dy, modifiers, host);

@@ -4,6 +4,7 @@
 #include "support/allocation_counter.h"
 #include "support/thread_waits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <xmmintrin.h>
 #include <thread>
@@ -253,6 +254,25 @@ TEST_F(ProcessingTest, WorksFromAboutOneKilohertzToOverOneMegahertz)
     settings.sample_rate = rate;
     EXPECT_EQ(Render(processing, input, 512), ChainRender(settings, input));
   }
+}
+
+// At 1 Hz, times of 1 ms give smoothing weights that underflow to zero.
+TEST_F(ProcessingTest, TimesFarShorterThanTheSamplingPeriodStillProcess)
+{
+  controller().setParamNormalized(0, 0.0);
+  controller().setParamNormalized(1, 0.0);
+  Vst::SpeakerArrangement mono = Vst::kMono;
+  processor().setBusArrangements(&mono, 1, &mono, 1);
+  Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample64, 128, 1.0};
+  EXPECT_EQ(processor().setupProcessing(setup), Vst::kResultOk);
+  component().activateBus(Vst::kAudio, Vst::kOutput, 0, 1);
+  RawBlock<double> block(128);
+  block.input = Bursts(128, 44100);
+  block.input_channel = block.input.data();
+  Ptr<ParameterChanges> changes = Changes({{0, 0.0}, {1, 0.0}});
+  block.data.inputParameterChanges = changes.get();
+  EXPECT_EQ(processor().process(block.data), Vst::kResultOk);
+  EXPECT_TRUE(std::all_of(block.output.begin(), block.output.end(), [](double sample) { return std::isfinite(sample); }));
 }
 
 TEST_F(ProcessingTest, ProcessesOnAThreadOtherThanTheOneThatSetItUp)

@@ -1,6 +1,7 @@
 #include "case_name.h"
 #include "expander_editor_fixture.h"
 
+#include <limits>
 #include <vector>
 
 namespace Varo::Testing
@@ -145,6 +146,15 @@ TEST_F(KnobGestures, ADragThatLeavesTheWindowKeepsMovingTheCapturedKnob)
   editor.OnMouseUp(KnobCentreX(4), knob_centre_y, left_button);
   EXPECT_EQ(host.calls, (std::vector<Call>{{Kind::end_edit, 0}}));
   EXPECT_EQ(editor.CapturedControl(), -1);
+}
+
+TEST_F(KnobGestures, ADragBetweenTheEndsOfTheCoordinateRangeSweepsTheKnob)
+{
+  Press(2);
+  editor.OnMouseDrag(KnobCentreX(2), std::numeric_limits<int>::min(), left_button);
+  EXPECT_EQ(Knob(2).Value(), 1.0);
+  editor.OnMouseDrag(KnobCentreX(2), std::numeric_limits<int>::max(), left_button);
+  EXPECT_EQ(Knob(2).Value(), 0.0);
 }
 
 TEST_F(KnobGestures, DraggingWithoutACaptureDoesNothing)

@@ -15,6 +15,9 @@ TEST(AllocationCounter, CountsThisThreadsAllocationsOnly)
   std::thread([] { auto elsewhere = std::make_unique<int>(1); }).join();
   const std::size_t before = counter.count();
   auto here = std::make_unique<int[]>(4);
+  // An allocation whose address never escapes may be left out (clang does).
+  int* volatile escaped = here.get();
+  static_cast<void>(escaped);
   EXPECT_EQ(counter.count(), before + 1);
 }
 } // namespace

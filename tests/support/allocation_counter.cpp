@@ -13,6 +13,8 @@ namespace Varo::Testing
 AllocationCounter::AllocationCounter() : outer(current_count) { current_count = &allocations; }
 
 AllocationCounter::~AllocationCounter() { current_count = outer; }
+
+std::size_t AllocationCounter::count() const { return allocations; }
 } // namespace Varo::Testing
 
 // The nothrow forms of the standard library call these. The array forms are

@@ -15,7 +15,9 @@ public:
   AllocationCounter(const AllocationCounter&) = delete;
   AllocationCounter& operator=(const AllocationCounter&) = delete;
 
-  std::size_t count() const { return allocations; }
+  // Out of line: clang takes a new-expression to change no memory the caller
+  // can see, and would otherwise reuse a count read before the allocation.
+  std::size_t count() const;
 
 private:
   std::size_t allocations = 0;
