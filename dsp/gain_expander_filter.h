@@ -43,8 +43,12 @@ public:
     {
       throw std::out_of_range("Slope factor must be higher than or equal to 1");
     }
-    slope = new_slope;
-    rebuild_gain_table(false);
+    // The same slope gives the same table; restores set every value again.
+    if (new_slope != slope)
+    {
+      slope = new_slope;
+      rebuild_gain_table(false);
+    }
   }
 
   void set_softness(DataType new_softness)
@@ -53,8 +57,11 @@ public:
     {
       throw std::out_of_range("Softness factor must be strictly positive value");
     }
-    softness = new_softness;
-    rebuild_gain_table(true);
+    if (new_softness != softness)
+    {
+      softness = new_softness;
+      rebuild_gain_table(true);
+    }
   }
 
 protected:

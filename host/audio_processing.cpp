@@ -16,6 +16,11 @@ bool IsUsableSampleRate(double rate)
 {
   return rate >= 1.0 && rate < 2147483648.0;
 }
+
+// Blocks are served in pieces of at most this many samples, whatever the host
+// announces: a host asking for a maximum of billions would otherwise have the
+// scratch buffers take gigabytes.
+constexpr Vst::int32 largest_piece = 65536;
 } // namespace
 
 Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arrangements, Vst::int32 input_count,
@@ -80,9 +85,10 @@ Vst::tresult Vst3Plugin::setupProcessing(Vst::ProcessSetup& new_setup)
   std::lock_guard lock(plugin->Mutex());
   plugin->SetSampleRate(new_setup.sampleRate);
   bypass = false;
-  if (new_setup.maxSamplesPerBlock != block_size)
+  const Vst::int32 piece = std::min(new_setup.maxSamplesPerBlock, largest_piece);
+  if (piece != block_size)
   {
-    block_size = new_setup.maxSamplesPerBlock;
+    block_size = piece;
     for (InputChannel& channel : inputs)
     {
       channel.scratch.assign(static_cast<size_t>(block_size), 0.0);
@@ -187,8 +193,9 @@ void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
   const bool single = setup.symbolicSampleSize == Vst::kSample32;
   // A host that sends a longer block than it announced is served in pieces
   // that fit the scratch buffers.
-  for (Vst::int32 offset = 0; offset < data.numSamples; offset += block_size)
+  for (int64_t start = 0; start < data.numSamples; start += block_size)
   {
+    const auto offset = static_cast<Vst::int32>(start);
     const Vst::int32 frames = std::min(block_size, data.numSamples - offset);
     ConnectInputs(data, single, offset, frames);
     ConnectOutputs(data, single, offset);

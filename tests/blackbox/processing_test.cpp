@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <xmmintrin.h>
 #include <thread>
 
@@ -239,6 +240,20 @@ TEST_F(ProcessingTest, BlockLongerThanAnnouncedIsServedInFull)
       EXPECT_EQ(block.output, ToFloat(ChainRender({}, widened)));
     }
   }
+}
+
+TEST_F(ProcessingTest, HugeAnnouncedMaximumNeedsNoHugeBuffers)
+{
+  Vst::SpeakerArrangement mono = Vst::kMono;
+  processor().setBusArrangements(&mono, 1, &mono, 1);
+  Vst::ProcessSetup setup{Vst::kOffline, Vst::kSample64, std::numeric_limits<Vst::int32>::max(), 44100};
+  ASSERT_EQ(processor().setupProcessing(setup), Vst::kResultOk);
+  component().activateBus(Vst::kAudio, Vst::kOutput, 0, 1);
+  const std::vector<double> input = Bursts(200000, 44100);
+  RawBlock<double> block(input.size());
+  std::copy(input.begin(), input.end(), block.input.begin());
+  EXPECT_EQ(processor().process(block.data), Vst::kResultOk);
+  EXPECT_EQ(block.output, ChainRender({}, input));
 }
 
 TEST_F(ProcessingTest, WorksFromAboutOneKilohertzToOverOneMegahertz)
