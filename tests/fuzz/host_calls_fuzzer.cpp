@@ -10,6 +10,7 @@
 #include "invariants.h"
 #include "state_model.h"
 
+#include "host/sample_guard.h"
 #include "support/bound_expander.h"
 
 #include <algorithm>
@@ -323,13 +324,11 @@ private:
     {
       const double output = block.Output(0, 0, frame);
       const double sample = input_given ? block.Input(0, 0, frame) : 0.0;
-      // Each output sample is its input sample times a gain, so only a
-      // non-finite input sample can give a non-finite output sample.
-      Require(std::isfinite(output) || !std::isfinite(sample), "finite input gives finite output");
+      // The plug-in guards what it reads, so nothing non-finite comes out.
+      Require(std::isfinite(output), "the output is finite");
       if (expected.state.bypass)
       {
-        Require(SameBits(output, sample) || (std::isnan(output) && std::isnan(sample)),
-                "bypassed, the output is the input");
+        Require(SameBits(output, GuardSample(sample)), "bypassed, the output is the guarded input");
       }
       else if (!input_given)
       {
