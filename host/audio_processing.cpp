@@ -1,3 +1,4 @@
+#include "block_conversion.h"
 #include "denormal_guard.h"
 #include "sample_guard.h"
 #include "vst3_plugin.h"
@@ -206,8 +207,7 @@ void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
       {
         if (channel.connected)
         {
-          std::transform(channel.write, channel.write + frames, channel.destination,
-                         [](double sample) { return static_cast<float>(sample); });
+          NarrowSamples(channel.write, channel.destination, frames);
         }
       }
     }
@@ -238,9 +238,11 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
     else if (single)
     {
       const float* samples = static_cast<const float*>(host_array) + offset;
-      std::transform(samples, samples + frames, channel.scratch.begin(),
-                     [](float sample) { return GuardSample(sample); });
       channel.read = channel.scratch.data();
+      if (!WidenAndCheck(samples, channel.read, frames))
+      {
+        std::transform(channel.read, channel.read + frames, channel.scratch.begin(), GuardSample);
+      }
     }
     else
     {

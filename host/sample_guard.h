@@ -1,6 +1,6 @@
 #pragma once
 
-#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -26,10 +26,15 @@ inline double GuardSample(double sample)
   return sample > 0 ? sample_limit : -sample_limit;
 }
 
-// Whether every sample already passes GuardSample unchanged.
-inline bool AllGuarded(const double* samples, int32_t count)
+// Without a branch: a magnitude's bits order like the magnitude, NaN and the
+// infinities above every finite value, so this has its top bit set exactly
+// when the sample lies beyond the limit. Or-ed over a block, it tells whether
+// any sample needs guarding.
+inline uint64_t GuardLimitExcess(double sample)
 {
-  return std::all_of(samples, samples + count,
-                     [](double sample) { return sample >= -sample_limit && sample <= sample_limit; });
+  constexpr uint64_t limit_bits = std::bit_cast<uint64_t>(sample_limit);
+  constexpr uint64_t magnitude_mask = 0x7FFFFFFFFFFFFFFF;
+  return limit_bits - (std::bit_cast<uint64_t>(sample) & magnitude_mask);
 }
+
 } // namespace Varo

@@ -1,0 +1,85 @@
+#include "block_conversion.h"
+
+#include "sample_guard.h"
+
+#include "dsp/cpu_features.h"
+
+namespace Varo
+{
+namespace
+{
+[[gnu::always_inline]] inline bool widen_loop(const float* in, double* out, int32_t count)
+{
+  uint64_t beyond = 0;
+  for (int32_t i = 0; i < count; ++i)
+  {
+    out[i] = in[i];
+    beyond |= GuardLimitExcess(out[i]);
+  }
+  return beyond >> 63 == 0;
+}
+
+[[gnu::always_inline]] inline bool check_loop(const double* samples, int32_t count)
+{
+  uint64_t beyond = 0;
+  for (int32_t i = 0; i < count; ++i)
+  {
+    beyond |= GuardLimitExcess(samples[i]);
+  }
+  return beyond >> 63 == 0;
+}
+
+[[gnu::always_inline]] inline void narrow_loop(const double* in, float* out, int32_t count)
+{
+  for (int32_t i = 0; i < count; ++i)
+  {
+    out[i] = static_cast<float>(in[i]);
+  }
+}
+
+bool widen_baseline(const float* in, double* out, int32_t count)
+{
+  return widen_loop(in, out, count);
+}
+
+[[gnu::target("avx2")]] bool widen_avx2(const float* in, double* out, int32_t count)
+{
+  return widen_loop(in, out, count);
+}
+
+bool check_baseline(const double* samples, int32_t count)
+{
+  return check_loop(samples, count);
+}
+
+[[gnu::target("avx2")]] bool check_avx2(const double* samples, int32_t count)
+{
+  return check_loop(samples, count);
+}
+
+void narrow_baseline(const double* in, float* out, int32_t count)
+{
+  narrow_loop(in, out, count);
+}
+
+[[gnu::target("avx2")]] void narrow_avx2(const double* in, float* out, int32_t count)
+{
+  narrow_loop(in, out, count);
+}
+} // namespace
+
+bool WidenAndCheck(const float* in, double* out, int32_t count)
+{
+  return cpu_has_avx2() ? widen_avx2(in, out, count) : widen_baseline(in, out, count);
+}
+
+bool AllGuarded(const double* samples, int32_t count)
+{
+  return cpu_has_avx2() ? check_avx2(samples, count) : check_baseline(samples, count);
+}
+
+void NarrowSamples(const double* in, float* out, int32_t count)
+{
+  cpu_has_avx2() ? narrow_avx2(in, out, count) : narrow_baseline(in, out, count);
+}
+} // namespace Varo

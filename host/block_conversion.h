@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Varo
+{
+// The host's side of a block, over every sample of it: the check that the
+// input needs no guarding and the single-precision conversions, compiled for
+// more than one instruction set.
+
+// Widens `count` samples into `out`; answers whether all of them already pass
+// GuardSample unchanged, in the same pass.
+bool WidenAndCheck(const float* in, double* out, int32_t count);
+
+// Whether all `count` samples already pass GuardSample unchanged.
+bool AllGuarded(const double* samples, int32_t count);
+
+// Narrows `count` samples, each rounded to the nearest float.
+void NarrowSamples(const double* in, float* out, int32_t count);
+} // namespace Varo
