@@ -1,4 +1,5 @@
 #include "expander_fixture.h"
+#include "support/state_bytes.h"
 
 #include <bit>
 #include <cmath>
@@ -8,40 +9,6 @@ namespace Varo::Testing
 namespace
 {
 using StateTest = ExpanderTest;
-
-std::vector<std::uint8_t> StateBytes(std::initializer_list<double> values, std::int32_t bypass)
-{
-  std::vector<std::uint8_t> bytes;
-  for (double value : values)
-  {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    for (int byte = 0; byte < 8; ++byte)
-    {
-      bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * byte)));
-    }
-  }
-  for (int byte = 0; byte < 4; ++byte)
-  {
-    bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(bypass) >> (8 * byte)));
-  }
-  return bytes;
-}
-
-// The plain values, read back from the state the plug-in writes.
-std::vector<double> PlainValues(const std::vector<std::uint8_t>& state)
-{
-  std::vector<double> values;
-  for (size_t offset = 0; offset < 40; offset += 8)
-  {
-    std::uint64_t bits = 0;
-    for (int byte = 0; byte < 8; ++byte)
-    {
-      bits |= static_cast<std::uint64_t>(state[offset + byte]) << (8 * byte);
-    }
-    values.push_back(std::bit_cast<double>(bits));
-  }
-  return values;
-}
 
 TEST_F(StateTest, FreshStateIsTheDefaultsAndNoBypass)
 {
@@ -87,7 +54,7 @@ TEST_F(StateTest, AnyNonZeroBypassValueBypasses)
 TEST_F(StateTest, ValuesOutsideTheRangesAreLimitedAndNaNTakesTheDefault)
 {
   ASSERT_EQ(SetState(StateBytes({500.0, std::nan(""), -80.0, 0.5, 9.0}, 0)), Vst::kResultOk);
-  EXPECT_EQ(PlainValues(State()), (std::vector<double>{100.0, 10.0, -60.0, 1.0, 0.0}));
+  EXPECT_EQ(StateValues(State()), (std::array<double, 5>{100.0, 10.0, -60.0, 1.0, 0.0}));
 }
 
 TEST_F(StateTest, StateWithoutBypassRestoresTheValuesAndReportsFailure)
@@ -96,7 +63,7 @@ TEST_F(StateTest, StateWithoutBypassRestoresTheValuesAndReportsFailure)
   std::vector<std::uint8_t> bytes = StateBytes({20.0, 30.0, -6.0, 4.0, -1.0}, 0);
   bytes.resize(40);
   EXPECT_EQ(SetState(bytes), Vst::kResultFalse);
-  EXPECT_EQ(PlainValues(State()), (std::vector<double>{20.0, 30.0, -6.0, 4.0, -1.0}));
+  EXPECT_EQ(StateValues(State()), (std::array<double, 5>{20.0, 30.0, -6.0, 4.0, -1.0}));
   EXPECT_EQ(controller().getParamNormalized(bypass_id), 1.0);
 }
 
@@ -109,7 +76,7 @@ TEST_F(StateTest, ShortStateRestoresOnlyTheValuesItHolds)
     SCOPED_TRACE(short_read_fails);
     SetState(StateBytes({10, 10, 0, 2, -2}, 0));
     SetState(bytes, StreamFaults{-1, short_read_fails, false});
-    EXPECT_EQ(PlainValues(State()), (std::vector<double>{20.0, 30.0, 0.0, 2.0, -2.0}));
+    EXPECT_EQ(StateValues(State()), (std::array<double, 5>{20.0, 30.0, 0.0, 2.0, -2.0}));
   }
 }
 
@@ -118,7 +85,7 @@ TEST_F(StateTest, StreamThatFailsPartWayKeepsWhatItDelivered)
   SetState(StateBytes({10, 10, 0, 2, -2}, 0));
   EXPECT_EQ(SetState(StateBytes({20.0, 30.0, -6.0, 4.0, -1.0}, 1), StreamFaults{24, true, false}),
             Vst::kResultFalse);
-  EXPECT_EQ(PlainValues(State()), (std::vector<double>{20.0, 30.0, -6.0, 2.0, -2.0}));
+  EXPECT_EQ(StateValues(State()), (std::array<double, 5>{20.0, 30.0, -6.0, 2.0, -2.0}));
   EXPECT_EQ(controller().getParamNormalized(bypass_id), 0.0);
 }
 

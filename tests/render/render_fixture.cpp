@@ -49,39 +49,6 @@ Audio Bursts(std::size_t frames, int rate, int channels, int format, unsigned se
 
 Audio Mono(std::vector<double> samples, int rate, int format) { return Audio{rate, 1, format, std::move(samples)}; }
 
-std::vector<std::uint8_t> StateBytes(const std::array<double, 5>& values, std::int32_t bypass)
-{
-  std::vector<std::uint8_t> bytes;
-  for (double value : values)
-  {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    for (int byte = 0; byte < 8; ++byte)
-    {
-      bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * byte)));
-    }
-  }
-  for (int byte = 0; byte < 4; ++byte)
-  {
-    bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(bypass) >> (8 * byte)));
-  }
-  return bytes;
-}
-
-std::array<double, 5> StateValues(const std::vector<std::uint8_t>& bytes)
-{
-  std::array<double, 5> values{};
-  for (std::size_t index = 0; index < values.size(); ++index)
-  {
-    std::uint64_t bits = 0;
-    for (std::size_t byte = 0; byte < 8; ++byte)
-    {
-      bits |= static_cast<std::uint64_t>(bytes.at(8 * index + byte)) << (8 * byte);
-    }
-    values[index] = std::bit_cast<double>(bits);
-  }
-  return values;
-}
-
 RenderTest::RenderTest()
 {
   std::string pattern = (std::filesystem::temp_directory_path() / "varo-render-test-XXXXXX").string();

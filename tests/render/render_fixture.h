@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/state_bytes.h"
+
 #include "program_run.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +34,6 @@ struct Audio
 Audio Bursts(std::size_t frames, int rate, int channels, int format, unsigned seed = 1);
 Audio Mono(std::vector<double> samples, int rate, int format);
 
-// The 44 bytes of a saved state: five plain values and the bypass flag.
-std::vector<std::uint8_t> StateBytes(const std::array<double, 5>& values, std::int32_t bypass);
-std::array<double, 5> StateValues(const std::vector<std::uint8_t>& bytes);
 
 // A folder of its own for each test, where the files are made, rendered and
 // looked at; the program's output is captured elsewhere so that the folder
