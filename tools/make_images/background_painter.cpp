@@ -58,7 +58,7 @@ void paint_texture(cairo_surface_t* surface)
 
 void stroke_line(cairo_t* context, double x0, double y0, double x1, double y1, const Colour& colour)
 {
-  cairo_set_source_rgba(context, colour.red, colour.green, colour.blue, colour.alpha);
+  SetSource(context, colour);
   cairo_set_line_width(context, 1.0);
   cairo_move_to(context, x0, y0);
   cairo_line_to(context, x1, y1);

@@ -32,7 +32,7 @@ cairo_text_extents_t ink_extents(cairo_t* context, const std::string& text)
 
 void show_at(cairo_t* context, const std::string& text, double x, double y, const Colour& colour)
 {
-  cairo_set_source_rgba(context, colour.red, colour.green, colour.blue, colour.alpha);
+  SetSource(context, colour);
   cairo_move_to(context, x, y);
   cairo_show_text(context, text.c_str());
 }

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "tools/cairo/colour.h"
+
 #include "font_face.h"
 
 #include <string_view>
 
 namespace Varo
 {
-struct Colour
-{
-  double red;
-  double green;
-  double blue;
-  double alpha = 1.0;
-};
-
 enum class TextAnchor
 {
   left,

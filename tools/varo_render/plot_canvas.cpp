@@ -19,11 +19,6 @@ constexpr double kTitleSize = 13;
 constexpr double kLegendSize = 12;
 constexpr double kSwatch = 26;
 constexpr double kLegendGap = 8;
-
-void SetColour(cairo_t* cairo, const Colour& colour)
-{
-  cairo_set_source_rgba(cairo, colour.red, colour.green, colour.blue, colour.alpha);
-}
 } // namespace
 
 std::vector<double> Ticks(double minimum, double maximum, int most)
@@ -97,7 +92,7 @@ void Canvas::Text(double x, double y, std::string_view text, double size, Align 
   {
     baseline = y + (font.ascent - font.descent) / 2;
   }
-  SetColour(cairo, colour);
+  SetSource(cairo, colour);
   cairo_move_to(cairo, left, baseline);
   cairo_show_text(cairo, owned.c_str());
 }
@@ -115,7 +110,7 @@ void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, cons
                   std::string_view x_title, std::string_view y_title)
 {
   cairo_set_line_width(cairo, 1);
-  SetColour(cairo, kGrid);
+  SetSource(cairo, kGrid);
   for (double tick : x_ticks)
   {
     const double x = std::round(area.X(tick)) + 0.5;
@@ -130,7 +125,7 @@ void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, cons
   }
   cairo_stroke(cairo);
 
-  SetColour(cairo, kFrame);
+  SetSource(cairo, kFrame);
   cairo_rectangle(cairo, std::round(area.left) + 0.5, std::round(area.top) + 0.5, std::round(area.width),
                   std::round(area.height));
   cairo_stroke(cairo);
@@ -159,7 +154,7 @@ void Canvas::Clip(const PlotArea& area)
 
 void Canvas::Stroke(const LineStyle& style)
 {
-  SetColour(cairo, style.colour);
+  SetSource(cairo, style.colour);
   cairo_set_line_width(cairo, style.width);
   cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cairo, CAIRO_LINE_CAP_BUTT);
@@ -231,7 +226,7 @@ void Canvas::FillUnder(const PlotArea& area, const std::vector<Point>& points, C
     last_x = x;
   }
   close();
-  SetColour(cairo, colour);
+  SetSource(cairo, colour);
   cairo_fill(cairo);
   cairo_restore(cairo);
 }
@@ -249,7 +244,7 @@ void Canvas::VerticalBand(const PlotArea& area, double from, double to, Colour c
   cairo_save(cairo);
   Clip(area);
   cairo_rectangle(cairo, left, area.top, right - left, area.height);
-  SetColour(cairo, colour);
+  SetSource(cairo, colour);
   cairo_fill(cairo);
   cairo_restore(cairo);
 }
@@ -279,7 +274,7 @@ double Canvas::LegendItem(double left, double y, const LegendEntry& entry)
   if (entry.filled)
   {
     cairo_rectangle(cairo, left, y - 6, kSwatch, 12);
-    SetColour(cairo, entry.style.colour);
+    SetSource(cairo, entry.style.colour);
     cairo_fill(cairo);
   }
   else
@@ -304,10 +299,10 @@ void Canvas::LegendBox(double left, double top, const std::vector<LegendEntry>& 
   const double width = kLegendGap * 3 + kSwatch + widest;
   const double height = kLegendGap * 2 + kRow * static_cast<double>(entries.size()) - 4;
   cairo_rectangle(cairo, std::round(left) + 0.5, std::round(top) + 0.5, std::round(width), std::round(height));
-  SetColour(cairo, {1, 1, 1});
+  SetSource(cairo, {1, 1, 1});
   cairo_fill_preserve(cairo);
   cairo_set_line_width(cairo, 1);
-  SetColour(cairo, {0.75, 0.75, 0.75});
+  SetSource(cairo, {0.75, 0.75, 0.75});
   cairo_stroke(cairo);
 
   double y = top + kLegendGap + kRow / 2 - 2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/cairo/colour.h"
+
 #include <cairo.h>
 
 #include <filesystem>
@@ -9,14 +11,6 @@
 
 namespace Varo
 {
-struct Colour
-{
-  double red;
-  double green;
-  double blue;
-  double alpha = 1;
-};
-
 struct LineStyle
 {
   Colour colour;
