@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/vst3/plug_view.h"
-#include "plugin/editor/editor.h"
-#include "plugin/editor/rect.h"
+#include "editor/editor.h"
+#include "editor/rect.h"
 
 #include <memory>
 #include <optional>

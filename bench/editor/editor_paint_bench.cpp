@@ -1,5 +1,5 @@
-#include "plugin/editor/editor.h"
-#include "plugin/editor/editor_layout.h"
+#include "editor/editor.h"
+#include "expander/editor_layout.h"
 
 #include <benchmark/benchmark.h>
 

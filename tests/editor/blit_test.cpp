@@ -1,7 +1,7 @@
 #include "case_name.h"
 #include "test_images.h"
 
-#include "plugin/editor/blit.h"
+#include "editor/blit.h"
 
 #include <gtest/gtest.h>
 

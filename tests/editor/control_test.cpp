@@ -1,7 +1,7 @@
 #include "recording_editor_host.h"
 #include "test_images.h"
 
-#include "plugin/editor/bitmap_control.h"
+#include "editor/bitmap_control.h"
 
 #include <gtest/gtest.h>
 

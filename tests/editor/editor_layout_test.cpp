@@ -4,9 +4,9 @@
 #include "recording_editor_host.h"
 #include "test_images.h"
 
-#include "plugin/editor/bitmap_control.h"
-#include "plugin/editor/editor_layout.h"
-#include "plugin/editor/knob_control.h"
+#include "editor/bitmap_control.h"
+#include "expander/editor_layout.h"
+#include "editor/knob_control.h"
 
 #include <gtest/gtest.h>
 

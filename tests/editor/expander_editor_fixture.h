@@ -3,8 +3,8 @@
 #include "recording_editor_host.h"
 #include "test_images.h"
 
-#include "plugin/editor/editor.h"
-#include "plugin/editor/editor_layout.h"
+#include "editor/editor.h"
+#include "expander/editor_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/editor/resource_lookup.h"
+#include "editor/resource_lookup.h"
 
 #include <atomic>
 #include <map>

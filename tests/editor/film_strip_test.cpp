@@ -1,4 +1,4 @@
-#include "plugin/editor/film_strip.h"
+#include "editor/film_strip.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "png_writer.h"
 #include "test_images.h"
 
-#include "plugin/editor/image_cache.h"
+#include "editor/image_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "case_name.h"
 #include "png_writer.h"
 
-#include "plugin/editor/png_decoder.h"
+#include "editor/png_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/editor/editor_host.h"
+#include "editor/editor_host.h"
 
 #include <ostream>
 #include <vector>

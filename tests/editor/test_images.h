@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/editor/bitmap.h"
-#include "plugin/editor/pixel.h"
+#include "editor/bitmap.h"
+#include "editor/pixel.h"
 
 namespace Varo::Testing
 {

@@ -7,8 +7,8 @@
 #include "invariants.h"
 
 #include "host/platform/module_resources.h"
-#include "plugin/editor/editor_layout.h"
-#include "plugin/varo_expander.h"
+#include "expander/editor_layout.h"
+#include "expander/varo_expander.h"
 #include "support/bound_expander.h"
 
 #include <array>

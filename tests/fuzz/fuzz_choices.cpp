@@ -1,6 +1,6 @@
 #include "fuzz_choices.h"
 
-#include "host/vst3_plugin.h"
+#include "expander/binding/vst3_plugin.h"
 
 #include <limits>
 

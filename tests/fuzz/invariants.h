@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/plugin_base.h"
+#include "expander/plugin_base.h"
 
 namespace Varo::Fuzzing
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/plugin_base.h"
+#include "expander/plugin_base.h"
 #include "tools/hostlib/memory_stream.h"
 
 #include <array>

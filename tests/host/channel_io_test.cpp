@@ -1,4 +1,4 @@
-#include "host/channel_io.h"
+#include "expander/binding/channel_io.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "host/vst3/component_handler.h"
 #include "host/vst3/ref_counted.h"
-#include "plugin/editor/editor_layout.h"
+#include "expander/editor_layout.h"
 #include "tools/hostlib/memory_stream.h"
 #include "tools/hostlib/parameter_changes.h"
 

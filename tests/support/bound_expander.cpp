@@ -1,7 +1,7 @@
 #include "support/bound_expander.h"
 
 #include "host/platform/module_resources.h"
-#include "plugin/varo_expander.h"
+#include "expander/varo_expander.h"
 #include "tools/hostlib/host_application.h"
 #include "tools/hostlib/memory_stream.h"
 

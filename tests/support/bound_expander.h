@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/vst3_plugin.h"
+#include "expander/binding/vst3_plugin.h"
 #include "host/vst3/ptr.h"
-#include "plugin/parameter.h"
+#include "expander/parameter.h"
 
 #include <cstdint>
 #include <vector>

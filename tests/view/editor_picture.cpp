@@ -2,9 +2,9 @@
 
 #include "support/file_resources.h"
 
-#include "plugin/editor/editor_layout.h"
-#include "plugin/editor/film_strip.h"
-#include "plugin/editor/png_decoder.h"
+#include "expander/editor_layout.h"
+#include "editor/film_strip.h"
+#include "editor/png_decoder.h"
 
 #include <optional>
 #include <sstream>

@@ -3,9 +3,9 @@
 #include "support/file_resources.h"
 
 #include "host/editor_window.h"
-#include "host/vst3_plugin.h"
-#include "plugin/editor/editor_layout.h"
-#include "plugin/varo_expander.h"
+#include "expander/binding/vst3_plugin.h"
+#include "expander/editor_layout.h"
+#include "expander/varo_expander.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "embedded_resource.h"
-#include "plugin/editor/resource_lookup.h"
+#include "editor/resource_lookup.h"
 
 #include <span>
 

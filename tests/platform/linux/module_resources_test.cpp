@@ -1,8 +1,8 @@
 #include "tests/editor/recording_editor_host.h"
 
 #include "host/platform/module_resources.h"
-#include "plugin/editor/image_cache.h"
-#include "plugin/editor/editor_layout.h"
+#include "editor/image_cache.h"
+#include "expander/editor_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "virtual_display.h"
 
 #include "host/vst3/interfaces.h"
-#include "plugin/editor/editor_layout.h"
+#include "expander/editor_layout.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

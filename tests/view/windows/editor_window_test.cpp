@@ -4,9 +4,9 @@
 #include "support/file_resources.h"
 
 #include "host/module_handle.h"
-#include "host/vst3_plugin.h"
-#include "plugin/editor/editor_layout.h"
-#include "plugin/varo_expander.h"
+#include "expander/binding/vst3_plugin.h"
+#include "expander/editor_layout.h"
+#include "expander/varo_expander.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/editor/bitmap.h"
+#include "editor/bitmap.h"
 
 #include <X11/Xlib.h>
 

@@ -1,6 +1,6 @@
 #include "varo_expander.h"
 
-#include "editor/editor_layout.h"
+#include "expander/editor_layout.h"
 
 #include <algorithm>
 #include <cmath>

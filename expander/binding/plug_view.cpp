@@ -1,6 +1,6 @@
 #include "plug_view.h"
 
-#include "editor_window.h"
+#include "host/editor_window.h"
 #include "vst3_plugin.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/vst3/stream.h"
-#include "plugin/plugin_base.h"
+#include "expander/plugin_base.h"
 
 #include <atomic>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "bitmap.h"
-#include "editor.h"
-#include "editor_host.h"
-#include "image_cache.h"
-#include "resource_lookup.h"
+#include "editor/bitmap.h"
+#include "editor/editor.h"
+#include "editor/editor_host.h"
+#include "editor/image_cache.h"
+#include "editor/resource_lookup.h"
 
 #include <array>
 #include <memory>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "channel_io.h"
-#include "editor_window.h"
+#include "host/editor_window.h"
 
 #include "host/vst3/interfaces.h"
 #include "host/vst3/ptr.h"
 #include "host/vst3/ref_counted.h"
-#include "plugin/plugin_base.h"
+#include "expander/plugin_base.h"
 
 #include <atomic>
 #include <memory>

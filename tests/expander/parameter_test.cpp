@@ -1,4 +1,4 @@
-#include "plugin/varo_expander.h"
+#include "expander/varo_expander.h"
 #include "support/file_resources.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "editor_layout.h"
 
-#include "bitmap_control.h"
-#include "knob_control.h"
+#include "editor/bitmap_control.h"
+#include "editor/knob_control.h"
 
 namespace Varo
 {

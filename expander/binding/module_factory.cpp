@@ -1,9 +1,9 @@
-#include "plugin_factory.h"
+#include "host/plugin_factory.h"
 #include "vst3_plugin.h"
 
 #include "host/platform/module_resources.h"
 #include "host/vst3/text.h"
-#include "plugin/varo_expander.h"
+#include "expander/varo_expander.h"
 
 #include <exception>
 #include <memory>

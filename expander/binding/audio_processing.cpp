@@ -1,6 +1,6 @@
-#include "block_conversion.h"
-#include "denormal_guard.h"
-#include "sample_guard.h"
+#include "host/block_conversion.h"
+#include "host/denormal_guard.h"
+#include "host/sample_guard.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>
