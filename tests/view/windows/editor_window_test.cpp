@@ -523,5 +523,42 @@ TEST_P(WindowsGestureSequence, ReachesTheHostAsPairedEdits)
 
 INSTANTIATE_TEST_SUITE_P(Table, WindowsGestureSequence, ::testing::ValuesIn(GestureSequences()),
                          [](const auto& info) { return info.param.name; });
+// The system's own input, as a user's mouse makes it: the system decides that
+// the second press is a double-click and where each message goes. The pointer
+// is the display's, shared with every test program, so these run alone.
+using WindowsSystemInputTest = WindowsEditorWindowTest;
+
+TEST_F(WindowsSystemInputTest, ADoubleClickIsTwoPairedEdits)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  Pump(100ms);
+  const POINT point = ScreenPoint(KnobCentreX(threshold), knob_centre_y);
+  const auto input = [](DWORD flags, LONG x = 0, LONG y = 0) {
+    INPUT event{};
+    event.type = INPUT_MOUSE;
+    event.mi.dx = x;
+    event.mi.dy = y;
+    event.mi.dwFlags = flags;
+    return event;
+  };
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT events[] = {
+      // Absolute positions run from 0 to 65535 across the screen.
+      input(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (point.x * 65535 + width / 2) / (width - 1),
+            (point.y * 65535 + height / 2) / (height - 1)),
+      input(MOUSEEVENTF_LEFTDOWN), input(MOUSEEVENTF_LEFTUP), input(MOUSEEVENTF_LEFTDOWN),
+      input(MOUSEEVENTF_LEFTUP)};
+  ASSERT_EQ(SendInput(std::size(events), events, sizeof(INPUT)), std::size(events));
+  ASSERT_TRUE(PumpUntil([&] { return tested.handler->calls.size() >= 5; }, 5s))
+      << ::testing::PrintToString(tested.handler->calls);
+  Pump(100ms);
+  EXPECT_EQ(tested.handler->calls, (std::vector<Edit>{{Kind::begin_edit, threshold},
+                                                      {Kind::end_edit, threshold},
+                                                      {Kind::begin_edit, threshold},
+                                                      {Kind::perform_edit, threshold, 1.0},
+                                                      {Kind::end_edit, threshold}}));
+}
 } // namespace
 } // namespace Varo::Testing
