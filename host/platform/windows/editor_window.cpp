@@ -83,6 +83,8 @@ private:
   Editor& editor;
   HWND window = nullptr;
   HWND parent = nullptr;
+  // While a button release gives up the capture.
+  bool releasing = false;
 };
 
 bool Win32EditorWindow::Create(HWND new_parent, const Rect& placement)
@@ -110,6 +112,8 @@ void Win32EditorWindow::Close()
     return;
   }
   const HWND closing = std::exchange(window, nullptr);
+  // A drag in progress cannot get its release any more.
+  editor.OnCaptureLost();
   SetWindowLongPtrW(closing, GWLP_USERDATA, 0);
   DestroyWindow(closing);
   WindowGone();
@@ -204,8 +208,19 @@ LRESULT Win32EditorWindow::Handle(HWND handle, UINT message, WPARAM wparam, LPAR
     return 0;
   case WM_LBUTTONUP:
   case WM_RBUTTONUP:
+    // The release ends the gesture, not the capture change it causes.
+    releasing = true;
     ReleaseCapture();
+    releasing = false;
     editor.OnMouseUp(x, y, ModifiersOf(wparam));
+    return 0;
+  case WM_CAPTURECHANGED:
+    // Another window took the mouse, such as a menu or a dialog of the host's:
+    // no release will come to end the gesture.
+    if (!releasing && reinterpret_cast<HWND>(lparam) != handle)
+    {
+      editor.OnCaptureLost();
+    }
     return 0;
   case WM_LBUTTONDBLCLK:
     if (editor.OnMouseDoubleClick(x, y, ModifiersOf(wparam)))
@@ -241,6 +256,7 @@ LRESULT Win32EditorWindow::Handle(HWND handle, UINT message, WPARAM wparam, LPAR
     // Destroyed with the host's window rather than by Close.
     SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
     window = nullptr;
+    editor.OnCaptureLost();
     WindowGone();
     return 0;
   case WM_SETFOCUS:
