@@ -107,7 +107,6 @@ Vst::tresult Vst3Plugin::setupProcessing(Vst::ProcessSetup& new_setup)
   {
     return Vst::kInternalError;
   }
-  setup = new_setup;
   return Vst::kResultOk;
 }
 
@@ -123,7 +122,9 @@ Vst::uint32 Vst3Plugin::getTailSamples()
 
 Vst::tresult Vst3Plugin::process(Vst::ProcessData& data)
 {
-  if (data.numSamples < 0)
+  // A block is read and written in the sample size it announces, which is what
+  // the host's arrays hold, even when that is not the size set up.
+  if (data.numSamples < 0 || static_cast<Vst::uint32>(data.symbolicSampleSize) > 1)
   {
     return Vst::kInvalidArgument;
   }
@@ -191,7 +192,7 @@ void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
 
 void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
 {
-  const bool single = setup.symbolicSampleSize == Vst::kSample32;
+  const bool single = data.symbolicSampleSize == Vst::kSample32;
   // A host that sends a longer block than it announced is served in pieces
   // that fit the scratch buffers.
   for (int64_t start = 0; start < data.numSamples; start += block_size)

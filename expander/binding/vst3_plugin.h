@@ -184,7 +184,6 @@ private:
   std::vector<double*> read_pointers;
   std::vector<double*> write_pointers;
   std::atomic<bool> bypass = false;
-  Vst::ProcessSetup setup{};
   Vst::int32 block_size = 0;
   std::vector<Vst::IPlugView*> views;
   // Declared after the plug-in, so that the window closes before the editor goes.
