@@ -193,6 +193,7 @@ void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
 void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
 {
   const bool single = data.symbolicSampleSize == Vst::kSample32;
+  const bool bypassed = bypass;
   // A host that sends a longer block than it announced is served in pieces
   // that fit the scratch buffers.
   for (int64_t start = 0; start < data.numSamples; start += block_size)
@@ -201,6 +202,11 @@ void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
     const Vst::int32 frames = std::min(block_size, data.numSamples - offset);
     ConnectInputs(data, single, offset, frames);
     ConnectOutputs(data, single, offset);
+    if (bypassed)
+    {
+      BypassChannels(single, frames);
+      continue;
+    }
     ProcessChannels(frames);
     if (single)
     {
@@ -230,6 +236,7 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
                           : static_cast<void*>(bus->channelBuffers64[index]);
     }
     channel.connected = host_array != nullptr;
+    channel.host = host_array;
     if (!channel.connected)
     {
       // A channel the block does not carry reads silence.
@@ -239,6 +246,7 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
     else if (single)
     {
       const float* samples = static_cast<const float*>(host_array) + offset;
+      channel.host = samples;
       channel.read = channel.scratch.data();
       if (!WidenAndCheck(samples, channel.read, frames))
       {
@@ -249,6 +257,7 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
     {
       // The host's array is read in place unless it needs guarding.
       double* samples = static_cast<double*>(host_array) + offset;
+      channel.host = samples;
       channel.read = samples;
       if (!AllGuarded(samples, frames))
       {
@@ -309,22 +318,40 @@ void Vst3Plugin::ProcessChannels(Vst::int32 frames)
   {
     write_pointers[index] = outputs[index].write;
   }
-  if (!bypass)
-  {
-    plugin->ProcessAudio(read_pointers.data(), write_pointers.data(), frames);
-    return;
-  }
-  // The latency is 0, so bypassing is a plain copy.
+  plugin->ProcessAudio(read_pointers.data(), write_pointers.data(), frames);
+}
+
+// The latency is 0, so bypassing is a copy of the host's input arrays into its
+// output arrays, in the block's own sample type: nothing is converted, guarded
+// or flushed on the way, except that NaN and the infinities become zero.
+void Vst3Plugin::BypassChannels(bool single, Vst::int32 frames)
+{
   for (size_t index = 0; index < outputs.size(); ++index)
   {
-    double* output = write_pointers[index];
-    if (index >= inputs.size())
+    const OutputChannel& output = outputs[index];
+    if (!output.connected)
     {
-      std::fill_n(output, frames, 0.0);
+      continue;
     }
-    else if (read_pointers[index] != output)
+    const void* input = index < inputs.size() && inputs[index].connected ? inputs[index].host : nullptr;
+    if (single)
     {
-      std::copy_n(read_pointers[index], frames, output);
+      if (input != nullptr)
+      {
+        CopyFiniteSamples(static_cast<const float*>(input), output.destination, frames);
+      }
+      else
+      {
+        std::fill_n(output.destination, frames, 0.0f);
+      }
+    }
+    else if (input != nullptr)
+    {
+      CopyFiniteSamples(static_cast<const double*>(input), output.write, frames);
+    }
+    else
+    {
+      std::fill_n(output.write, frames, 0.0);
     }
   }
 }

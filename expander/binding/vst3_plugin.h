@@ -148,6 +148,8 @@ private:
   {
     bool connected = false;
     double* read = nullptr;
+    // The host's array of the current piece, in the block's sample type.
+    const void* host = nullptr;
     std::vector<double> scratch;
   };
 
@@ -167,6 +169,7 @@ private:
   void ConnectInputs(const Vst::ProcessData& data, bool single, Vst::int32 offset, Vst::int32 frames);
   void ConnectOutputs(const Vst::ProcessData& data, bool single, Vst::int32 offset);
   void ProcessChannels(Vst::int32 frames);
+  void BypassChannels(bool single, Vst::int32 frames);
   void ProcessAudio(const Vst::ProcessData& data);
   bool ParseNumber(const Vst::TChar* text, double& number) const;
 

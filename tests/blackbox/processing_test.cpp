@@ -5,6 +5,7 @@
 #include "support/thread_waits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <xmmintrin.h>
@@ -79,6 +80,56 @@ TEST_F(ProcessingTest, BypassGivesTheInputBackInBothSampleSizes)
     MonoProcessing processing(instance, {44100, 512, Vst::kSample32});
     Ptr<ParameterChanges> bypass = Changes({{bypass_id, 1.0}});
     EXPECT_EQ(Render(processing, ToFloat(input), 512, bypass.get()), ToFloat(input));
+  }
+}
+
+// Subnormals and values far beyond full scale come back untouched; only NaN and
+// the infinities, which no host should be handed back, become zero.
+template <typename Sample, typename Bits>
+void ExpectBypassCopies(PluginInstance& instance, Vst::int32 sample_size)
+{
+  using Limits = std::numeric_limits<Sample>;
+  const std::vector<Sample> input = {Limits::denorm_min(),  -Limits::denorm_min(), Limits::min() / 3,
+                                     -Limits::min() / 1024, Limits::min(),         -Sample(0),
+                                     Sample(0.25),          Sample(1e10),          Sample(-1.5e10),
+                                     Limits::max(),         -Limits::max(),        Limits::quiet_NaN(),
+                                     -Limits::quiet_NaN(),  Limits::infinity(),    -Limits::infinity()};
+  std::vector<Bits> expected;
+  for (Sample sample : input)
+  {
+    expected.push_back(std::bit_cast<Bits>(std::isfinite(sample) ? sample : Sample(0)));
+  }
+  MonoProcessing processing(instance, {44100, 64, sample_size});
+  Ptr<ParameterChanges> bypass = MakeObject<ParameterChanges>(1, 1);
+  bypass->AddChange(bypass_id, 0, 1.0);
+  std::vector<Sample> output(input.size(), Sample(7));
+  ASSERT_EQ(processing.Process(input, output, bypass.get()), Vst::kResultOk);
+  std::vector<Bits> copied;
+  for (Sample sample : output)
+  {
+    copied.push_back(std::bit_cast<Bits>(sample));
+  }
+  EXPECT_EQ(copied, expected);
+  // In place as well.
+  std::vector<Sample> in_place = input;
+  ASSERT_EQ(processing.Process(in_place, in_place), Vst::kResultOk);
+  copied.clear();
+  for (Sample sample : in_place)
+  {
+    copied.push_back(std::bit_cast<Bits>(sample));
+  }
+  EXPECT_EQ(copied, expected);
+}
+
+TEST_F(ProcessingTest, BypassCopiesEveryFiniteSampleBitForBit)
+{
+  {
+    SCOPED_TRACE("single precision");
+    ExpectBypassCopies<float, std::uint32_t>(instance, Vst::kSample32);
+  }
+  {
+    SCOPED_TRACE("double precision");
+    ExpectBypassCopies<double, std::uint64_t>(instance, Vst::kSample64);
   }
 }
 

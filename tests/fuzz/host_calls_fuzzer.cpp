@@ -10,7 +10,6 @@
 #include "invariants.h"
 #include "state_model.h"
 
-#include "host/sample_guard.h"
 #include "support/bound_expander.h"
 
 #include <algorithm>
@@ -328,7 +327,8 @@ private:
       Require(std::isfinite(output), "the output is finite");
       if (expected.state.bypass)
       {
-        Require(SameBits(output, GuardSample(sample)), "bypassed, the output is the guarded input");
+        Require(SameBits(output, std::isfinite(sample) ? sample : 0.0),
+                "bypassed, the output is the input, with zero for NaN and the infinities");
       }
       else if (!input_given)
       {
