@@ -1,6 +1,7 @@
 #include "host/block_conversion.h"
 #include "host/denormal_guard.h"
 #include "host/sample_guard.h"
+#include "normalized_value.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>
@@ -162,12 +163,18 @@ void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
     }
     // Each change holds for the whole block, with the last value sent for it.
     Vst::int32 offset = 0;
-    Vst::ParamValue value = 0;
+    Vst::ParamValue point = 0;
     const Vst::int32 points = queue->getPointCount();
-    if (points <= 0 || queue->getPoint(points - 1, offset, value) != Vst::kResultOk)
+    if (points <= 0 || queue->getPoint(points - 1, offset, point) != Vst::kResultOk)
     {
       continue;
     }
+    const std::optional<double> normalized = NormalizedFromHost(point);
+    if (!normalized)
+    {
+      continue;
+    }
+    const double value = *normalized;
     const Vst::ParamID id = queue->getParameterId();
     if (id == bypass_id)
     {
@@ -175,11 +182,7 @@ void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
     }
     else if (id == preset_id)
     {
-      const double position = value * plugin->PresetCount();
-      if (position > -2147483649.0 && position < 2147483648.0 && static_cast<int>(position) >= 0)
-      {
-        plugin->RestorePreset(static_cast<int>(position));
-      }
+      plugin->RestorePreset(static_cast<int>(value * plugin->PresetCount()));
     }
     else if (Parameter* parameter = ParameterOf(id))
     {

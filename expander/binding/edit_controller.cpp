@@ -1,5 +1,7 @@
 #include "vst3_plugin.h"
 
+#include "normalized_value.h"
+
 #include "host/vst3/text.h"
 
 #include <charconv>
@@ -70,8 +72,13 @@ Vst::tresult Vst3Plugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValue 
   {
     return Vst::kResultFalse;
   }
+  const std::optional<double> value = NormalizedFromHost(normalized);
+  if (!value)
+  {
+    return Vst::kInvalidArgument;
+  }
   char display[Parameter::text_size];
-  parameter->FormatValue(parameter->PlainOf(normalized), display);
+  parameter->FormatValue(parameter->PlainOf(*value), display);
   WidenText(display, text, text_capacity);
   return Vst::kResultOk;
 }
@@ -146,12 +153,18 @@ Vst::tresult Vst3Plugin::getParamValueByString(Vst::ParamID id, Vst::TChar* text
 
 Vst::ParamValue Vst3Plugin::normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue normalized)
 {
+  const Parameter* parameter = ParameterOf(id);
+  if (parameter == nullptr && id != bypass_id && id != preset_id)
+  {
+    return normalized;
+  }
+  // NaN comes back as it came.
+  const double value = NormalizedFromHost(normalized).value_or(normalized);
   if (id == bypass_id)
   {
-    return std::min(std::trunc(2 * normalized), 1.0);
+    return std::min(std::trunc(2 * value), 1.0);
   }
-  const Parameter* parameter = ParameterOf(id);
-  return parameter != nullptr ? parameter->PlainOf(normalized) : normalized;
+  return parameter != nullptr ? parameter->PlainOf(value) : value;
 }
 
 Vst::ParamValue Vst3Plugin::plainParamToNormalized(Vst::ParamID id, Vst::ParamValue plain)
@@ -177,8 +190,13 @@ Vst::tresult Vst3Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue val
   {
     return Vst::kResultFalse;
   }
+  const std::optional<double> normalized = NormalizedFromHost(value);
+  if (!normalized)
+  {
+    return Vst::kInvalidArgument;
+  }
   // Only stored: the filters follow when the host sends the change with a block.
-  parameter->PlainFromNormalized(value);
+  parameter->PlainFromNormalized(*normalized);
   return Vst::kResultOk;
 }
 

@@ -169,6 +169,32 @@ TEST_F(ProcessingTest, OnlyTheLastPointOfAQueueCountsAndForTheWholeBlock)
   EXPECT_EQ(output, ChainRender(settings, input));
 }
 
+TEST_F(ProcessingTest, QueuedValuesAreLimitedToZeroToOneAndNaNIsIgnored)
+{
+  MonoProcessing processing(instance, {44100, 64, Vst::kSample64});
+  std::vector<double> block(64, 0.0);
+  const double nan = std::nan("");
+  Ptr<ParameterChanges> edits = Changes({{0, -0.5}, {2, 1.5}, {bypass_id, 1.0}});
+  processing.Process(block, block, edits.get());
+  EXPECT_EQ(controller().getParamNormalized(0), 0.0);
+  EXPECT_EQ(controller().getParamNormalized(2), 1.0);
+
+  const std::vector<std::uint8_t> before = State();
+  Ptr<ParameterChanges> nans = MakeObject<ParameterChanges>(8, 8);
+  for (Vst::ParamID id : {Vst::ParamID{0}, Vst::ParamID{3}, bypass_id, preset_id})
+  {
+    nans->AddChange(id, 0, nan);
+  }
+  processing.Process(block, block, nans.get());
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(controller().getParamNormalized(bypass_id), 1.0);
+
+  // Below zero, a Preset value names the first preset.
+  Ptr<ParameterChanges> preset = Changes({{preset_id, -3.0}});
+  processing.Process(block, block, preset.get());
+  EXPECT_EQ(controller().getParamNormalized(0), controller().plainParamToNormalized(0, 10.0));
+}
+
 TEST_F(ProcessingTest, PresetChangesRestoreTheOnlyPreset)
 {
   MonoProcessing processing(instance, {44100, 64, Vst::kSample64});

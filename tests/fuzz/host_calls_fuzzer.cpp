@@ -241,14 +241,19 @@ private:
   {
     for (const ReadableChange& change : changes)
     {
+      // A host's NaN is ignored, and every other value is held within [0, 1].
+      if (std::isnan(change.value))
+      {
+        continue;
+      }
+      const double normalized = std::clamp(change.value, 0.0, 1.0);
       if (change.id == Vst3Plugin::bypass_id)
       {
-        expected.state.bypass = change.value > 0.5;
+        expected.state.bypass = normalized > 0.5;
       }
       else if (change.id == Vst3Plugin::preset_id)
       {
-        const double position = change.value * plugin.PresetCount();
-        if (position > -2147483649.0 && position < 2147483648.0 && static_cast<int>(position) == 0)
+        if (static_cast<int>(normalized * plugin.PresetCount()) == 0)
         {
           RestoreDefaults();
         }
@@ -256,9 +261,8 @@ private:
       else if (change.id < 5)
       {
         const Parameter& parameter = *plugin.GetParam(static_cast<int>(change.id));
-        double& value = expected.state.values[change.id];
-        value = Testing::StoredPlain(parameter, change.value);
-        expected.knobs[change.id] = std::isfinite(change.value) ? change.value : parameter.NormalizedFromPlain(value);
+        expected.state.values[change.id] = Testing::StoredPlain(parameter, normalized);
+        expected.knobs[change.id] = normalized;
       }
     }
   }
@@ -393,12 +397,19 @@ private:
     const Vst::ParamID id = ParamIdFrom(input);
     const double value = NormalizedFrom(input);
     const Vst::tresult result = binding.setParamNormalized(id, value);
-    Require(result == (id < 5 ? Vst::kResultOk : Vst::kResultFalse),
-            "only the five parameters are set from the controller");
-    if (id < 5)
+    if (id >= 5)
     {
-      expected.state.values[id] = Testing::StoredPlain(*plugin.GetParam(static_cast<int>(id)), value);
+      Require(result == Vst::kResultFalse, "only the five parameters are set from the controller");
+      return;
     }
+    if (std::isnan(value))
+    {
+      Require(result == Vst::kInvalidArgument, "NaN sets nothing");
+      return;
+    }
+    Require(result == Vst::kResultOk, "the five parameters are set from the controller");
+    expected.state.values[id] =
+      Testing::StoredPlain(*plugin.GetParam(static_cast<int>(id)), std::clamp(value, 0.0, 1.0));
   }
 
   void GetParamNormalized()
