@@ -67,6 +67,9 @@ public:
   // The parameter block: each plain value as a little-endian double.
   bool SerializeParams(std::vector<uint8_t>& buffer);
   size_t UnserializeParams(const std::vector<uint8_t>& buffer, size_t start);
+  // How many restores, of a state or a preset, have changed any value so far:
+  // a binding compares it around a restore to tell the host to read again.
+  uint64_t RestoresThatChanged() const { return restores_that_changed.load(std::memory_order_relaxed); }
 
   void StoreDefaultPreset();
   bool RestorePreset(int index);
@@ -81,6 +84,7 @@ private:
   std::string channel_io;
   int latency;
   std::atomic<double> sample_rate = 44100.0;
+  std::atomic<uint64_t> restores_that_changed = 0;
   PluginHost* host = nullptr;
   std::unique_ptr<Editor> editor;
 };

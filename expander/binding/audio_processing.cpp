@@ -182,7 +182,7 @@ void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
     }
     else if (id == preset_id)
     {
-      plugin->RestorePreset(static_cast<int>(value * plugin->PresetCount()));
+      RestorePreset(static_cast<int>(value * plugin->PresetCount()));
     }
     else if (Parameter* parameter = ParameterOf(id))
     {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace Varo
 {
@@ -45,9 +46,12 @@ void Vst3Plugin::CreateParameterList()
   }
 }
 
-Vst::tresult Vst3Plugin::setComponentState(Vst::IBStream*)
+// One object is component and controller: the component's state is already
+// in place when the host hands it to the controller, and restoring it again
+// changes nothing.
+Vst::tresult Vst3Plugin::setComponentState(Vst::IBStream* state)
 {
-  return Vst::kNotImplemented;
+  return SetComponentState(state);
 }
 
 Vst::int32 Vst3Plugin::getParameterCount()
@@ -206,6 +210,8 @@ Vst::tresult Vst3Plugin::setComponentHandler(Vst::IComponentHandler* handler)
   {
     return Vst::kResultOk;
   }
+  // A preset restore on the audio thread may be reporting to the handler.
+  std::lock_guard lock(plugin->Mutex());
   component_handler = Ptr<Vst::IComponentHandler>::share(handler);
   component_handler2 = component_handler.query<Vst::IComponentHandler2>();
   return Vst::kResultOk;

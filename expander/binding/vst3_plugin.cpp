@@ -4,6 +4,8 @@
 
 #include "host/vst3/text.h"
 
+#include <mutex>
+
 namespace Varo
 {
 Vst3Plugin::Vst3Plugin(std::unique_ptr<PluginBase> new_plugin)
@@ -31,8 +33,31 @@ Vst::tresult Vst3Plugin::initialize(Vst::FUnknown* context)
     CreateParameterList();
     result = Vst::kResultOk;
   }
-  plugin->RestorePreset(0);
+  RestorePreset(0);
   return result;
+}
+
+bool Vst3Plugin::RestorePreset(int index)
+{
+  std::lock_guard lock(plugin->Mutex());
+  const RestoreMark mark = MarkBeforeRestore();
+  const bool restored = plugin->RestorePreset(index);
+  ReportRestore(mark);
+  return restored;
+}
+
+Vst3Plugin::RestoreMark Vst3Plugin::MarkBeforeRestore() const
+{
+  return {plugin->RestoresThatChanged(), bypass.load()};
+}
+
+void Vst3Plugin::ReportRestore(const RestoreMark& mark)
+{
+  const bool changed = plugin->RestoresThatChanged() != mark.restores_that_changed || bypass.load() != mark.bypass;
+  if (changed && component_handler)
+  {
+    component_handler->restartComponent(Vst::kParamValuesChanged);
+  }
 }
 
 Vst::tresult Vst3Plugin::terminate()
@@ -41,8 +66,11 @@ Vst::tresult Vst3Plugin::terminate()
   output_buses.clear();
   parameter_list.clear();
   host_context.reset();
-  component_handler.reset();
-  component_handler2.reset();
+  {
+    std::lock_guard lock(plugin->Mutex());
+    component_handler.reset();
+    component_handler2.reset();
+  }
   views.clear();
   initialized = false;
   return Vst::kResultOk;
@@ -125,7 +153,11 @@ Vst::tresult Vst3Plugin::SetControllerState(Vst::IBStream* state)
   {
     return Vst::kInvalidArgument;
   }
-  return ReadPluginState(*plugin, bypass, *state);
+  std::lock_guard lock(plugin->Mutex());
+  const RestoreMark mark = MarkBeforeRestore();
+  const Vst::tresult result = ReadPluginState(*plugin, bypass, *state);
+  ReportRestore(mark);
+  return result;
 }
 
 Vst::tresult Vst3Plugin::GetControllerState(Vst::IBStream* state)
@@ -135,6 +167,24 @@ Vst::tresult Vst3Plugin::GetControllerState(Vst::IBStream* state)
     return Vst::kInvalidArgument;
   }
   return WritePluginState(*plugin, bypass, *state);
+}
+
+Vst::tresult Vst3Plugin::SetComponentState(Vst::IBStream* state)
+{
+  if (state == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  std::lock_guard lock(plugin->Mutex());
+  const RestoreMark mark = MarkBeforeRestore();
+  const Vst::tresult result = ReadComponentState(*plugin, bypass, *state);
+  ReportRestore(mark);
+  return result;
+}
+
+Vst::tresult Vst3Plugin::GetComponentState(Vst::IBStream* state)
+{
+  return GetControllerState(state);
 }
 
 void Vst3Plugin::BeginEdit(int index)
