@@ -37,6 +37,11 @@ void ExpanderChain::apply(const ExpanderSettings& settings)
   gain_curve.set_softness(std::pow(10.0, settings.softness));
 }
 
+void ExpanderChain::reserve(int64_t frames)
+{
+  output_adapter.reserve(frames);
+}
+
 void ExpanderChain::process(const double* input, double* output, int64_t frames)
 {
   input_adapter.attach(input, frames);

@@ -15,6 +15,10 @@ PluginBase::PluginBase(const char* channel_io, int parameter_count, int preset_c
 
 PluginBase::~PluginBase() = default;
 
+void PluginBase::ApplyBlockSize(int32_t)
+{
+}
+
 void PluginBase::OnActivate(bool)
 {
   std::lock_guard lock(mutex);

@@ -30,6 +30,10 @@ public:
 
   // Called after the sampling rate changed: filters' rates and coefficients.
   virtual void ApplySampleRate() = 0;
+  // Called when processing is set up, before any block: blocks will be at
+  // most `frames` long. Whatever a block needs is sized here, not on the
+  // audio thread.
+  virtual void ApplyBlockSize(int32_t frames);
   // Called after the value of parameter `index` changed.
   virtual void ApplyParam(int index) = 0;
   // Processes one block of channel arrays, `frames` long.

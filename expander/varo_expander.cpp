@@ -42,6 +42,12 @@ void VaroExpander::ApplySampleRate()
   chain.smoother.set_release(Weight(GetParam(release)->Value()));
 }
 
+void VaroExpander::ApplyBlockSize(int32_t frames)
+{
+  std::lock_guard lock(Mutex());
+  chain.reserve(frames);
+}
+
 void VaroExpander::ApplyParam(int index)
 {
   std::lock_guard lock(Mutex());

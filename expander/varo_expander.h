@@ -28,6 +28,7 @@ public:
   ~VaroExpander() override;
 
   void ApplySampleRate() override;
+  void ApplyBlockSize(int32_t frames) override;
   void ApplyParam(int index) override;
   void ProcessAudio(double** inputs, double** outputs, int32_t frames) override;
 

@@ -102,6 +102,7 @@ Vst::tresult Vst3Plugin::setupProcessing(Vst::ProcessSetup& new_setup)
   }
   try
   {
+    plugin->ApplyBlockSize(block_size);
     plugin->ApplySampleRate();
   }
   catch (const std::exception&)

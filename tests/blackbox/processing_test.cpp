@@ -394,7 +394,9 @@ TEST_F(ProcessingTest, LeavesTheHostsFloatingPointStateAsItWas)
   _mm_setcsr(host_state);
 }
 
-TEST_F(ProcessingTest, SteadyStateProcessingAllocatesAndWaitsOnNothing)
+// From the very first block after the set-up, and in blocks of every size up
+// to the announced maximum.
+TEST_F(ProcessingTest, ProcessingAllocatesAndWaitsOnNothing)
 {
   if (Vst::kComIdLayout)
   {
@@ -403,7 +405,6 @@ TEST_F(ProcessingTest, SteadyStateProcessingAllocatesAndWaitsOnNothing)
   MonoProcessing processing(instance, {44100, 256, Vst::kSample32});
   std::vector<float> block(256, 0.25f);
   Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(4, 4);
-  processing.Process(block, block, nullptr);
   const std::optional<std::int64_t> waits_before = ThreadWaits();
   AllocationCounter counter;
   for (int i = 0; i < 5000; ++i)
@@ -412,7 +413,9 @@ TEST_F(ProcessingTest, SteadyStateProcessingAllocatesAndWaitsOnNothing)
     changes->AddChange(0, 0, (i % 100) / 100.0);
     changes->AddChange(1, 0, (i % 37) / 37.0);
     changes->AddChange(2, 0, (i % 53) / 53.0);
-    processing.Process(block, block, changes.get());
+    const size_t size = i < 256 ? 1 + static_cast<size_t>(i) : 256;
+    processing.Process(std::span<const float>(block.data(), size), std::span<float>(block.data(), size),
+                       changes.get());
   }
   EXPECT_EQ(counter.count(), 0u);
   const std::optional<std::int64_t> waits_after = ThreadWaits();
