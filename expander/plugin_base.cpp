@@ -19,6 +19,10 @@ void PluginBase::ApplyBlockSize(int32_t)
 {
 }
 
+void PluginBase::PrepareParam(int, double)
+{
+}
+
 void PluginBase::OnActivate(bool)
 {
   std::lock_guard lock(mutex);
@@ -52,12 +56,13 @@ void PluginBase::EndEdit(int index)
 
 void PluginBase::SetParamFromEditor(int index, double normalized)
 {
-  std::lock_guard lock(mutex);
   Parameter* parameter = GetParam(index);
   if (parameter == nullptr)
   {
     return;
   }
+  PrepareParam(index, parameter->StoredPlainOf(normalized));
+  std::lock_guard lock(mutex);
   parameter->PlainFromNormalized(normalized);
   if (host != nullptr)
   {

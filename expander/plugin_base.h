@@ -4,6 +4,7 @@
 #include "editor/editor_host.h"
 #include "parameter.h"
 #include "plugin_host.h"
+#include "plugin_mutex.h"
 #include "preset.h"
 
 #include <atomic>
@@ -36,11 +37,16 @@ public:
   virtual void ApplyBlockSize(int32_t frames);
   // Called after the value of parameter `index` changed.
   virtual void ApplyParam(int index) = 0;
+  // Called before an edit from the editor sets parameter `index` to `plain`,
+  // without the mutex: costly work for the new value done here keeps the
+  // audio thread from waiting on it. ApplyParam must still give the same
+  // result when it is not called or when other values changed meanwhile.
+  virtual void PrepareParam(int index, double plain);
   // Processes one block of channel arrays, `frames` long.
   virtual void ProcessAudio(double** inputs, double** outputs, int32_t frames) = 0;
   virtual void OnActivate(bool active);
 
-  std::recursive_mutex& Mutex() { return mutex; }
+  PluginMutex& Mutex() { return mutex; }
 
   int ParameterCount() const { return static_cast<int>(parameters.size()); }
   // The parameter of `index`, or null when there is none.
@@ -82,7 +88,7 @@ public:
   const char* PresetName(int index) const;
 
 private:
-  std::recursive_mutex mutex;
+  PluginMutex mutex;
   std::vector<Parameter> parameters;
   std::vector<Preset> presets;
   std::string channel_io;

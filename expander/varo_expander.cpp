@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace Varo
 {
@@ -57,14 +58,43 @@ void VaroExpander::ApplyParam(int index)
     return;
   }
   const double value = parameter->Value();
+  // The audio thread never waits for a table being built: it then builds
+  // its own.
+  std::unique_lock spare(spare_mutex, std::try_to_lock);
   switch (index)
   {
   case attack: chain.smoother.set_attack(Weight(value)); break;
   case release: chain.smoother.set_release(Weight(value)); break;
   case threshold: chain.gain_curve.set_threshold(std::pow(10.0, value / 10)); break;
-  case slope: chain.gain_curve.set_slope(value); break;
-  case softness: chain.gain_curve.set_softness(std::pow(10.0, value)); break;
+  case slope:
+    spare ? chain.gain_curve.set_slope(value, spare_table) : chain.gain_curve.set_slope(value);
+    break;
+  case softness:
+    spare ? chain.gain_curve.set_softness(std::pow(10.0, value), spare_table)
+          : chain.gain_curve.set_softness(std::pow(10.0, value));
+    break;
   default: break;
+  }
+}
+
+void VaroExpander::PrepareParam(int index, double plain)
+{
+  if (index != slope && index != softness)
+  {
+    return;
+  }
+  // The other setting as it stands; should it change before the edit is
+  // applied, the table does not match and is not used.
+  const double new_slope = index == slope ? plain : GetParam(slope)->Value();
+  const double new_softness = std::pow(10.0, index == softness ? plain : GetParam(softness)->Value());
+  std::lock_guard lock(spare_mutex);
+  try
+  {
+    spare_table.build(new_slope, new_softness);
+  }
+  catch (const std::out_of_range&)
+  {
+    // ApplyParam meets the same value and answers for it.
   }
 }
 
