@@ -2,6 +2,8 @@
 
 #include "expander/editor_layout.h"
 
+#include "dsp/expander_coefficients.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -25,22 +27,14 @@ VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", 
 
 VaroExpander::~VaroExpander() = default;
 
-double VaroExpander::Weight(double milliseconds) const
-{
-  // A time far shorter than the sampling period underflows to a weight of 0,
-  // which the smoother refuses; the smallest weight it takes means the same:
-  // no smoothing at all.
-  return std::max(std::exp(-1 / ((milliseconds * 0.001) * SampleRate())), std::numeric_limits<double>::min());
-}
-
 void VaroExpander::ApplySampleRate()
 {
   std::lock_guard lock(Mutex());
   const double fs = SampleRate();
   chain.set_rate(static_cast<int32_t>(fs));
-  chain.power_detector.set_memory(std::exp(-1 / (0.001 * fs)));
-  chain.smoother.set_attack(Weight(GetParam(attack)->Value()));
-  chain.smoother.set_release(Weight(GetParam(release)->Value()));
+  chain.power_detector.set_memory(detector_memory(fs));
+  chain.smoother.set_attack(smoothing_weight(GetParam(attack)->Value(), fs));
+  chain.smoother.set_release(smoothing_weight(GetParam(release)->Value(), fs));
 }
 
 void VaroExpander::ApplyBlockSize(int32_t frames)
@@ -63,15 +57,15 @@ void VaroExpander::ApplyParam(int index)
   std::unique_lock spare(spare_mutex, std::try_to_lock);
   switch (index)
   {
-  case attack: chain.smoother.set_attack(Weight(value)); break;
-  case release: chain.smoother.set_release(Weight(value)); break;
-  case threshold: chain.gain_curve.set_threshold(std::pow(10.0, value / 10)); break;
+  case attack: chain.smoother.set_attack(smoothing_weight(value, SampleRate())); break;
+  case release: chain.smoother.set_release(smoothing_weight(value, SampleRate())); break;
+  case threshold: chain.gain_curve.set_threshold(threshold_factor(value)); break;
   case slope:
     spare ? chain.gain_curve.set_slope(value, spare_table) : chain.gain_curve.set_slope(value);
     break;
   case softness:
-    spare ? chain.gain_curve.set_softness(std::pow(10.0, value), spare_table)
-          : chain.gain_curve.set_softness(std::pow(10.0, value));
+    spare ? chain.gain_curve.set_softness(softness_factor(value), spare_table)
+          : chain.gain_curve.set_softness(softness_factor(value));
     break;
   default: break;
   }
@@ -86,7 +80,7 @@ void VaroExpander::PrepareParam(int index, double plain)
   // The other setting as it stands; should it change before the edit is
   // applied, the table does not match and is not used.
   const double new_slope = index == slope ? plain : GetParam(slope)->Value();
-  const double new_softness = std::pow(10.0, index == softness ? plain : GetParam(softness)->Value());
+  const double new_softness = softness_factor(index == softness ? plain : GetParam(softness)->Value());
   std::lock_guard lock(spare_mutex);
   try
   {

@@ -38,8 +38,6 @@ public:
   void ProcessAudio(double** inputs, double** outputs, int32_t frames) override;
 
 private:
-  double Weight(double milliseconds) const;
-
   ExpanderChain chain;
   // A gain table built outside the plug-in mutex, and the lock that keeps it
   // whole meanwhile; under the plug-in mutex it is only swapped, and only when

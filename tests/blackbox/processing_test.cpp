@@ -365,6 +365,13 @@ TEST_F(ProcessingTest, TimesFarShorterThanTheSamplingPeriodStillProcess)
   block.data.inputParameterChanges = changes.get();
   EXPECT_EQ(processor().process(block.data), Vst::kResultOk);
   EXPECT_TRUE(std::all_of(block.output.begin(), block.output.end(), [](double sample) { return std::isfinite(sample); }));
+  // The plug-in and the bare chain convert the times alike; the plug-in
+  // flushes denormals, and so does the chain here.
+  const unsigned host_state = _mm_getcsr();
+  _mm_setcsr(host_state | 0x8040);
+  const std::vector<double> expected = ChainRender({1.0, 1.0, 1.0, 0.0, 2.0, -2.0}, block.input);
+  _mm_setcsr(host_state);
+  EXPECT_EQ(block.output, expected);
 }
 
 TEST_F(ProcessingTest, ProcessesOnAThreadOtherThanTheOneThatSetItUp)
