@@ -1,6 +1,7 @@
 #include "varo_expander.h"
 
 #include "expander/editor_layout.h"
+#include "expander/parameter_table.h"
 
 #include "dsp/expander_coefficients.h"
 
@@ -11,13 +12,16 @@
 
 namespace Varo
 {
+static_assert(expander_parameters.size() == VaroExpander::parameter_count);
+
 VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", parameter_count, 1, 0)
 {
-  GetParam(attack)->Define("Attack", 10.0, 1.0, 100.0, 0.1, "ms", 2.0);
-  GetParam(release)->Define("Release", 10.0, 1.0, 100.0, 0.1, "ms", 2.0);
-  GetParam(threshold)->Define("Threshold", 0.0, -60.0, 0.0, 0.1, "dB", 2.0);
-  GetParam(slope)->Define("Slope", 2.0, 1.0, 100.0, 1.0, "-", 2.0);
-  GetParam(softness)->Define("Softness", -2.0, -4.0, 0.0, 0.1, "-", 2.0);
+  for (int index = 0; index < parameter_count; ++index)
+  {
+    const ParameterSpec& spec = expander_parameters[static_cast<size_t>(index)];
+    GetParam(index)->Define(spec.name, spec.default_value, spec.minimum, spec.maximum, spec.step, spec.label,
+                            spec.shape);
+  }
 
   AdoptEditor(BuildExpanderEditor(*this, ImageCache::Shared(), resources));
   StoreDefaultPreset();
