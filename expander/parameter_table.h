@@ -7,7 +7,7 @@ namespace Varo
 // One row of the expander's parameter table: what the plug-in defines its
 // parameter from (the display precision follows from the step), and what the
 // artwork labels its knob with.
-struct ParameterSpec
+struct ParameterDefinition
 {
   const char* name;
   const char* label;
@@ -21,7 +21,7 @@ struct ParameterSpec
 // In parameter index order: Attack and Release in milliseconds, Threshold in
 // decibels of power, Slope as the expansion ratio, Softness as the decimal
 // logarithm of the knee's softness.
-inline constexpr std::array<ParameterSpec, 5> expander_parameters = {{
+inline constexpr std::array<ParameterDefinition, 5> expander_parameters = {{
   {"Attack", "ms", 10.0, 1.0, 100.0, 0.1, 2.0},
   {"Release", "ms", 10.0, 1.0, 100.0, 0.1, 2.0},
   {"Threshold", "dB", 0.0, -60.0, 0.0, 0.1, 2.0},

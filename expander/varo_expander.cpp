@@ -18,9 +18,9 @@ VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", 
 {
   for (int index = 0; index < parameter_count; ++index)
   {
-    const ParameterSpec& spec = expander_parameters[static_cast<size_t>(index)];
-    GetParam(index)->Define(spec.name, spec.default_value, spec.minimum, spec.maximum, spec.step, spec.label,
-                            spec.shape);
+    const ParameterDefinition& definition = expander_parameters[static_cast<size_t>(index)];
+    GetParam(index)->Define(definition.name, definition.default_value, definition.minimum, definition.maximum,
+                            definition.step, definition.label, definition.shape);
   }
 
   AdoptEditor(BuildExpanderEditor(*this, ImageCache::Shared(), resources));

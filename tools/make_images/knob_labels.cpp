@@ -24,7 +24,7 @@ std::array<KnobLabels, expander_parameters.size()> knob_labels()
   std::array<KnobLabels, expander_parameters.size()> labels;
   for (size_t knob = 0; knob < labels.size(); ++knob)
   {
-    const ParameterSpec& parameter = expander_parameters[knob];
+    const ParameterDefinition& parameter = expander_parameters[knob];
     labels[knob] = {parameter.name, range_mark(parameter.minimum, parameter.label),
                     range_mark(parameter.maximum, parameter.label)};
   }
