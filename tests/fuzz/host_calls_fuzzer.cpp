@@ -344,6 +344,10 @@ private:
   void GetState()
   {
     const std::vector<std::uint8_t> bytes = expander.State();
+    Ptr<MemoryStream> component_state = MakeObject<MemoryStream>();
+    Require(static_cast<Vst::IComponent&>(binding).getState(component_state.get()) == Vst::kResultOk &&
+              component_state->bytes() == bytes,
+            "the component's state is the controller's");
     Ptr<MemoryStream> stream = MakeObject<MemoryStream>(bytes);
     Require(expander.controller().setState(stream.get()) == Vst::kResultOk, "the plug-in's own state restores");
     Require(expander.State() == bytes, "restoring the plug-in's own state changes nothing");
@@ -382,6 +386,21 @@ private:
     }
     faults.short_read_fails = (shape & 2) != 0;
     Ptr<MemoryStream> stream = MakeObject<MemoryStream>(std::move(bytes), faults);
+    if ((shape & 0x0C) == 0x0C)
+    {
+      // The same bytes as the component's state, by either of its two ways in.
+      const Vst::tresult result = (shape & 0x10) != 0 ? static_cast<Vst::IComponent&>(binding).setState(stream.get())
+                                                      : binding.setComponentState(stream.get());
+      const RestoreOutcome outcome = ExpectedComponentRestore(plugin, expected.state, *stream);
+      Require(result == outcome.result, "a component state, whole or not, is no error");
+      const StreamCall& read = stream->calls()[0];
+      expected.state = outcome.state;
+      if (read.result == Vst::kResultOk && read.moved == read.requested)
+      {
+        ShowRestoredValues();
+      }
+      return;
+    }
     const Vst::tresult result = expander.controller().setState(stream.get());
     const RestoreOutcome outcome = ExpectedRestore(plugin, expected.state, *stream);
     Require(result == outcome.result, "setState answers kResultOk exactly when the bypass flag could be read");
