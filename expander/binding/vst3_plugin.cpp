@@ -42,7 +42,10 @@ bool Vst3Plugin::RestorePreset(int index)
   std::lock_guard lock(plugin->Mutex());
   const RestoreMark mark = MarkBeforeRestore();
   const bool restored = plugin->RestorePreset(index);
-  ReportRestore(mark);
+  if (ChangedSince(mark))
+  {
+    ReportValuesChanged();
+  }
   return restored;
 }
 
@@ -51,10 +54,14 @@ Vst3Plugin::RestoreMark Vst3Plugin::MarkBeforeRestore() const
   return {plugin->RestoresThatChanged(), bypass.load()};
 }
 
-void Vst3Plugin::ReportRestore(const RestoreMark& mark)
+bool Vst3Plugin::ChangedSince(const RestoreMark& mark) const
 {
-  const bool changed = plugin->RestoresThatChanged() != mark.restores_that_changed || bypass.load() != mark.bypass;
-  if (changed && component_handler)
+  return plugin->RestoresThatChanged() != mark.restores_that_changed || bypass.load() != mark.bypass;
+}
+
+void Vst3Plugin::ReportValuesChanged()
+{
+  if (component_handler)
   {
     component_handler->restartComponent(Vst::kParamValuesChanged);
   }
@@ -153,10 +160,20 @@ Vst::tresult Vst3Plugin::SetControllerState(Vst::IBStream* state)
   {
     return Vst::kInvalidArgument;
   }
-  std::lock_guard lock(plugin->Mutex());
-  const RestoreMark mark = MarkBeforeRestore();
-  const Vst::tresult result = ReadPluginState(*plugin, bypass, *state);
-  ReportRestore(mark);
+  Vst::tresult result = Vst::kResultOk;
+  bool changed = false;
+  {
+    std::lock_guard lock(plugin->Mutex());
+    const RestoreMark mark = MarkBeforeRestore();
+    result = ReadPluginState(*plugin, bypass, *state);
+    changed = ChangedSince(mark);
+  }
+  // Outside the mutex: the host reads every value again in this call, and the
+  // audio thread need not wait for it.
+  if (changed)
+  {
+    ReportValuesChanged();
+  }
   return result;
 }
 
@@ -175,10 +192,20 @@ Vst::tresult Vst3Plugin::SetComponentState(Vst::IBStream* state)
   {
     return Vst::kInvalidArgument;
   }
-  std::lock_guard lock(plugin->Mutex());
-  const RestoreMark mark = MarkBeforeRestore();
-  const Vst::tresult result = ReadComponentState(*plugin, bypass, *state);
-  ReportRestore(mark);
+  Vst::tresult result = Vst::kResultOk;
+  bool changed = false;
+  {
+    std::lock_guard lock(plugin->Mutex());
+    const RestoreMark mark = MarkBeforeRestore();
+    result = ReadComponentState(*plugin, bypass, *state);
+    changed = ChangedSince(mark);
+  }
+  // Outside the mutex: the host reads every value again in this call, and the
+  // audio thread need not wait for it.
+  if (changed)
+  {
+    ReportValuesChanged();
+  }
   return result;
 }
 

@@ -176,10 +176,12 @@ private:
     bool bypass;
   };
   RestoreMark MarkBeforeRestore() const;
-  // Asks the host to read every value again when the restore since `mark`
-  // changed any. Called with the plug-in mutex held, which guards the handler
-  // against being replaced meanwhile.
-  void ReportRestore(const RestoreMark& mark);
+  bool ChangedSince(const RestoreMark& mark) const;
+  // Asks the host to read every value again. On the host's main thread, or
+  // with the plug-in mutex held, which keeps the handler from being replaced
+  // meanwhile.
+  void ReportValuesChanged();
+  // A preset restore that tells the host when it changed values.
   bool RestorePreset(int index);
 
   // The parameter a host ID names, or null for Bypass, Preset and unknown IDs.
