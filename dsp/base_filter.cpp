@@ -29,6 +29,10 @@ void BaseFilter::on_rate_change()
 {
 }
 
+void BaseFilter::reserve_buffers(int64_t, int64_t)
+{
+}
+
 void BaseFilter::connect_input(int32_t input_port, BaseFilter& source, int32_t source_port)
 {
   if (source_port < 0 || source_port >= source.output_port_count)
@@ -68,6 +72,19 @@ void BaseFilter::process_block(int64_t size)
 {
   mark_pending();
   pull(size);
+}
+
+void BaseFilter::reserve(int64_t size)
+{
+  const int64_t input_size = input_size_for(size);
+  for (const PortLink& port_link : links)
+  {
+    if (port_link.source != nullptr)
+    {
+      port_link.source->reserve(input_size);
+    }
+  }
+  reserve_buffers(input_size, size);
 }
 
 void BaseFilter::mark_pending()

@@ -28,12 +28,19 @@ protected:
   virtual void gather_inputs(int64_t size) = 0;
   virtual void advance_outputs(int64_t size) = 0;
   virtual void on_rate_change();
+  // Makes room for blocks of up to `size` output samples, which need
+  // `input_size` input samples.
+  virtual void reserve_buffers(int64_t input_size, int64_t size);
 
 public:
   void connect_input(int32_t input_port, BaseFilter& source, int32_t source_port);
   void set_input_rate(int32_t rate);
   void set_output_rate(int32_t rate);
   void process_block(int64_t size);
+  // Gives this filter and every filter upstream the buffers for blocks of up
+  // to `size` samples now, so that computing such blocks allocates nothing.
+  // Changes no sample a later block computes.
+  void reserve(int64_t size);
 
   int32_t get_input_port_count() const { return input_port_count; }
   int32_t get_output_port_count() const { return output_port_count; }

@@ -1,6 +1,6 @@
 #include "expander_chain.h"
 
-#include <cmath>
+#include "expander_coefficients.h"
 
 namespace Varo
 {
@@ -29,12 +29,17 @@ void ExpanderChain::apply(const ExpanderSettings& settings)
 {
   const double fs = settings.sample_rate;
   set_rate(static_cast<int32_t>(fs));
-  power_detector.set_memory(std::exp(-1 / (0.001 * fs)));
-  smoother.set_attack(std::exp(-1 / ((settings.attack * 0.001) * fs)));
-  smoother.set_release(std::exp(-1 / ((settings.release * 0.001) * fs)));
-  gain_curve.set_threshold(std::pow(10.0, settings.threshold / 10));
+  power_detector.set_memory(detector_memory(fs));
+  smoother.set_attack(smoothing_weight(settings.attack, fs));
+  smoother.set_release(smoothing_weight(settings.release, fs));
+  gain_curve.set_threshold(threshold_factor(settings.threshold));
   gain_curve.set_slope(settings.slope);
-  gain_curve.set_softness(std::pow(10.0, settings.softness));
+  gain_curve.set_softness(softness_factor(settings.softness));
+}
+
+void ExpanderChain::reserve(int64_t frames)
+{
+  output_adapter.reserve(frames);
 }
 
 void ExpanderChain::process(const double* input, double* output, int64_t frames)

@@ -35,6 +35,9 @@ public:
   // Rates and every coefficient from plain settings, for running the chain
   // without a plug-in around it.
   void apply(const ExpanderSettings& settings);
+  // Sizes every filter's buffers for blocks of up to `frames` samples, so that
+  // processing them allocates nothing.
+  void reserve(int64_t frames);
   // Runs `frames` samples of the caller's array through the chain.
   void process(const double* input, double* output, int64_t frames);
 

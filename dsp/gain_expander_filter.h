@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gain_table_math.h"
+#include "gain_table.h"
 #include "typed_base_filter.h"
 
 #include <cmath>
@@ -11,21 +11,16 @@
 namespace Varo
 {
 // Static curve of a downward expander with a soft knee. The gain is looked up
-// in a table indexed by the ratio of input power to threshold, 1024 entries per
-// unit of ratio, so processing does no transcendental arithmetic.
+// in a table (gain_table.h), so processing does no transcendental arithmetic.
 template <typename DataType>
 class GainExpanderFilter : public TypedBaseFilter<DataType>
 {
   using Parent = TypedBaseFilter<DataType>;
 
 public:
-  static constexpr int32_t table_size = 65536;
+  static constexpr int32_t table_size = GainTable<DataType>::size;
 
-  explicit GainExpanderFilter(int channels)
-    : Parent(channels, channels), knee_terms(table_size), gain_table(table_size)
-  {
-    rebuild_gain_table(true);
-  }
+  explicit GainExpanderFilter(int channels) : Parent(channels, channels) {}
   ~GainExpanderFilter() override = default;
 
   void set_threshold(DataType threshold)
@@ -37,31 +32,32 @@ public:
     inverse_threshold = 1 / threshold;
   }
 
+  // The same slope gives the same table; restores set every value again.
   void set_slope(DataType new_slope)
   {
-    if (!(new_slope >= 1))
-    {
-      throw std::out_of_range("Slope factor must be higher than or equal to 1");
-    }
-    // The same slope gives the same table; restores set every value again.
-    if (new_slope != slope)
-    {
-      slope = new_slope;
-      rebuild_gain_table(false);
-    }
+    GainTable<DataType>::check_slope(new_slope);
+    table.build(new_slope, table.softness_setting());
   }
 
   void set_softness(DataType new_softness)
   {
-    if (!(new_softness > 0))
-    {
-      throw std::out_of_range("Softness factor must be strictly positive value");
-    }
-    if (new_softness != softness)
-    {
-      softness = new_softness;
-      rebuild_gain_table(true);
-    }
+    GainTable<DataType>::check_softness(new_softness);
+    table.build(table.slope_setting(), new_softness);
+  }
+
+  // As the single-argument setters, except that when `spare` already holds
+  // the table for the new setting and the other one in force, it is swapped
+  // in instead of computed, and `spare` gets the previous table.
+  void set_slope(DataType new_slope, GainTable<DataType>& spare)
+  {
+    GainTable<DataType>::check_slope(new_slope);
+    adopt_or_build(new_slope, table.softness_setting(), spare);
+  }
+
+  void set_softness(DataType new_softness, GainTable<DataType>& spare)
+  {
+    GainTable<DataType>::check_softness(new_softness);
+    adopt_or_build(table.slope_setting(), new_softness, spare);
   }
 
 protected:
@@ -69,14 +65,14 @@ protected:
   {
     // Locals: a store through y could otherwise alias them every sample.
     const DataType scale = inverse_threshold;
-    const DataType* table = gain_table.data();
+    const DataType* entries = table.entries();
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
       const DataType* x = this->input_arrays[channel];
       DataType* y = this->output_arrays[channel];
       for (int64_t i = 0; i < size; ++i)
       {
-        y[i] = table[table_index(scale * x[i] * 1024)];
+        y[i] = entries[table_index(scale * x[i] * 1024)];
       }
     }
   }
@@ -90,40 +86,22 @@ private:
                                                      : table_size - 1;
   }
 
-  // The level of entry k, in dB below the threshold: the same for every curve,
-  // so it is computed once per process and shared.
-  static const std::vector<DataType>& levels()
+  void adopt_or_build(DataType slope, DataType softness, GainTable<DataType>& spare)
   {
-    static const std::vector<DataType> table = [] {
-      std::vector<DataType> computed(table_size, 0);
-      for (int32_t k = 1; k < table_size; ++k)
-      {
-        const DataType ratio = k * 0.0009765625;
-        computed[static_cast<size_t>(k)] = std::log10(ratio) * -10.0;
-      }
-      return computed;
-    }();
-    return table;
-  }
-
-  // Entry k = 10^(((q + L) / -40) * (slope - 1)) with q = sqrt(L * L + softness).
-  // The part before the slope depends on the softness alone, so a change of
-  // slope keeps it and only raises ten to the new exponents.
-  void rebuild_gain_table(bool softness_changed)
-  {
-    if (softness_changed)
+    if (table.built_for(slope, softness))
     {
-      compute_knee_terms(levels().data() + 1, softness, knee_terms.data() + 1, table_size - 1);
+      return;
     }
-    compute_gains(knee_terms.data() + 1, slope - 1.0, gain_table.data() + 1, table_size - 1);
-    gain_table[0] = 0;
+    if (spare.built_for(slope, softness))
+    {
+      table.swap(spare);
+      return;
+    }
+    table.build(slope, softness);
   }
 
   DataType inverse_threshold = 1;
-  DataType slope = 1;
-  DataType softness = 0.0001;
-  std::vector<DataType> knee_terms;
-  std::vector<DataType> gain_table;
+  GainTable<DataType> table;
 };
 
 extern template class GainExpanderFilter<double>;

@@ -93,6 +93,31 @@ protected:
     }
   }
 
+  void reserve_buffers(int64_t input_size, int64_t size) override
+  {
+    for (int32_t port = 0; port < get_input_port_count(); ++port)
+    {
+      // Only the ports that keep a converted copy of their own.
+      const PortLink& source_link = link(port);
+      if (source_link.source == nullptr || (input_history <= source_link.source->get_output_history() &&
+                                            source_link.source->sample_type_code() == SampleType<DataType>::code))
+      {
+        continue;
+      }
+      if (grow(input_storage[port], input_lengths[port], input_history, input_size) && input_arrays[port] != nullptr)
+      {
+        input_arrays[port] = input_storage[port].get() + input_history;
+      }
+    }
+    for (int32_t port = 0; port < get_output_port_count(); ++port)
+    {
+      if (grow(output_storage[port], output_lengths[port], output_history, size) && output_arrays[port] != nullptr)
+      {
+        output_arrays[port] = output_storage[port].get() + output_history;
+      }
+    }
+  }
+
   std::vector<boost::shared_array<DataType>> input_storage;
   std::vector<const DataType*> input_arrays;
   std::vector<int64_t> input_lengths;
@@ -101,6 +126,29 @@ protected:
   std::vector<int64_t> output_lengths;
 
 private:
+  // Lengthens a port's buffer to `size` samples after its history, keeping
+  // every sample it holds where it is. Answers whether the buffer moved.
+  static bool grow(boost::shared_array<DataType>& storage, int64_t& length, int32_t history, int64_t size)
+  {
+    if (length >= size)
+    {
+      return false;
+    }
+    constexpr int64_t max_elements = PTRDIFF_MAX / static_cast<int64_t>(sizeof(DataType));
+    if (size > max_elements - history)
+    {
+      throw std::bad_alloc();
+    }
+    boost::shared_array<DataType> buffer(new DataType[static_cast<size_t>(size + history)]());
+    if (length > 0)
+    {
+      std::copy_n(storage.get(), length + history, buffer.get());
+    }
+    storage.swap(buffer);
+    length = size;
+    return true;
+  }
+
   // Gives a port room for a block of `size` samples and puts the last `history`
   // samples of the previous block in front of it. They come from where that
   // block ended, not from the end of the buffer, which may be longer.

@@ -1,10 +1,14 @@
 #include "editor_layout.h"
 
+#include "parameter_table.h"
+
 #include "editor/bitmap_control.h"
 #include "editor/knob_control.h"
 
 namespace Varo
 {
+static_assert(EditorLayout::knob_lefts.size() == expander_parameters.size(), "one knob per parameter");
+
 void AttachExpanderControls(Editor& editor, const Bitmap& background, const Bitmap& knob_strip)
 {
   editor.AttachBackground(std::make_unique<BitmapControl>(0, 0, FilmStrip(background, 1)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor_images.h"
 #include "editor/bitmap.h"
 #include "editor/editor.h"
 #include "editor/editor_host.h"
@@ -20,10 +21,10 @@ constexpr int width = 369;
 constexpr int height = 100;
 constexpr int frames_per_second = 25;
 
-constexpr int background_resource = 101;
-constexpr std::string_view background_file = "resources/img/Background.png";
-constexpr int knob_resource = 102;
-constexpr std::string_view knob_file = "resources/img/KNB02uni43.png";
+constexpr int background_resource = VARO_BACKGROUND_RESOURCE;
+constexpr std::string_view background_file = VARO_BACKGROUND_FILE;
+constexpr int knob_resource = VARO_KNOB_RESOURCE;
+constexpr std::string_view knob_file = VARO_KNOB_FILE;
 
 constexpr int knob_frames = 43;
 constexpr int knob_top = 31;

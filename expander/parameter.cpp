@@ -58,13 +58,15 @@ double Parameter::PlainOf(double normalized) const
   return minimum + (maximum - minimum) * std::pow(normalized, shape);
 }
 
+double Parameter::StoredPlainOf(double normalized) const
+{
+  const double plain = PlainOf(normalized);
+  return plain < maximum ? plain : maximum;
+}
+
 double Parameter::PlainFromNormalized(double normalized)
 {
-  double plain = PlainOf(normalized);
-  if (!(plain < maximum))
-  {
-    plain = maximum;
-  }
+  const double plain = StoredPlainOf(normalized);
   Set(plain);
   return plain;
 }

@@ -30,6 +30,9 @@ public:
   double Clamp(double plain) const;
 
   double PlainFromNormalized(double normalized);
+  // The plain value PlainFromNormalized would store, without storing it.
+  double StoredPlainOf(double normalized) const;
+  // The plain value of a normalised one, not limited to the range.
   double PlainOf(double normalized) const;
   double NormalizedFromPlain(double plain) const;
   double NormalizedFromPlain() const { return NormalizedFromPlain(Value()); }

@@ -1,32 +1,12 @@
 #include "plugin_base.h"
 
+#include "state_layout.h"
+
 #include <bit>
 #include <cmath>
 
 namespace Varo
 {
-namespace
-{
-void append_double(std::vector<uint8_t>& buffer, double value)
-{
-  const auto bits = std::bit_cast<uint64_t>(value);
-  for (int byte = 0; byte < 8; ++byte)
-  {
-    buffer.push_back(static_cast<uint8_t>(bits >> (8 * byte)));
-  }
-}
-
-double read_double(const std::vector<uint8_t>& buffer, size_t position)
-{
-  uint64_t bits = 0;
-  for (int byte = 0; byte < 8; ++byte)
-  {
-    bits |= static_cast<uint64_t>(buffer[position + byte]) << (8 * byte);
-  }
-  return std::bit_cast<double>(bits);
-}
-} // namespace
-
 PluginBase::PluginBase(const char* channel_io, int parameter_count, int preset_count, int latency)
   : parameters(static_cast<size_t>(parameter_count)), presets(static_cast<size_t>(preset_count)),
     channel_io(channel_io), latency(latency)
@@ -34,6 +14,14 @@ PluginBase::PluginBase(const char* channel_io, int parameter_count, int preset_c
 }
 
 PluginBase::~PluginBase() = default;
+
+void PluginBase::ApplyBlockSize(int32_t)
+{
+}
+
+void PluginBase::PrepareParam(int, double)
+{
+}
 
 void PluginBase::OnActivate(bool)
 {
@@ -68,12 +56,13 @@ void PluginBase::EndEdit(int index)
 
 void PluginBase::SetParamFromEditor(int index, double normalized)
 {
-  std::lock_guard lock(mutex);
   Parameter* parameter = GetParam(index);
   if (parameter == nullptr)
   {
     return;
   }
+  PrepareParam(index, parameter->StoredPlainOf(normalized));
+  std::lock_guard lock(mutex);
   parameter->PlainFromNormalized(normalized);
   if (host != nullptr)
   {
@@ -133,7 +122,7 @@ bool PluginBase::SerializeParams(std::vector<uint8_t>& buffer)
   std::lock_guard lock(mutex);
   for (const Parameter& parameter : parameters)
   {
-    append_double(buffer, parameter.Value());
+    StateLayout::AppendValue(buffer, parameter.Value());
   }
   return true;
 }
@@ -142,12 +131,19 @@ size_t PluginBase::UnserializeParams(const std::vector<uint8_t>& buffer, size_t 
 {
   std::lock_guard lock(mutex);
   size_t position = start;
+  bool changed = false;
   for (Parameter& parameter : parameters)
   {
-    const double value = read_double(buffer, position);
-    position += 8;
+    const double value = StateLayout::ReadValue(buffer.data() + position);
+    position += StateLayout::value_size;
     // NaN would pass the range limit and reach the filters.
-    parameter.Set(std::isnan(value) ? parameter.Default() : parameter.Clamp(value));
+    const double restored = std::isnan(value) ? parameter.Default() : parameter.Clamp(value);
+    changed = changed || std::bit_cast<uint64_t>(restored) != std::bit_cast<uint64_t>(parameter.Value());
+    parameter.Set(restored);
+  }
+  if (changed)
+  {
+    ++restores_that_changed;
   }
   for (int index = 0; index < ParameterCount(); ++index)
   {

@@ -4,6 +4,7 @@
 #include "editor/editor_host.h"
 #include "parameter.h"
 #include "plugin_host.h"
+#include "plugin_mutex.h"
 #include "preset.h"
 
 #include <atomic>
@@ -30,13 +31,22 @@ public:
 
   // Called after the sampling rate changed: filters' rates and coefficients.
   virtual void ApplySampleRate() = 0;
+  // Called when processing is set up, before any block: blocks will be at
+  // most `frames` long. Whatever a block needs is sized here, not on the
+  // audio thread.
+  virtual void ApplyBlockSize(int32_t frames);
   // Called after the value of parameter `index` changed.
   virtual void ApplyParam(int index) = 0;
+  // Called before an edit from the editor sets parameter `index` to `plain`,
+  // without the mutex: costly work for the new value done here keeps the
+  // audio thread from waiting on it. ApplyParam must still give the same
+  // result when it is not called or when other values changed meanwhile.
+  virtual void PrepareParam(int index, double plain);
   // Processes one block of channel arrays, `frames` long.
   virtual void ProcessAudio(double** inputs, double** outputs, int32_t frames) = 0;
   virtual void OnActivate(bool active);
 
-  std::recursive_mutex& Mutex() { return mutex; }
+  PluginMutex& Mutex() { return mutex; }
 
   int ParameterCount() const { return static_cast<int>(parameters.size()); }
   // The parameter of `index`, or null when there is none.
@@ -67,6 +77,9 @@ public:
   // The parameter block: each plain value as a little-endian double.
   bool SerializeParams(std::vector<uint8_t>& buffer);
   size_t UnserializeParams(const std::vector<uint8_t>& buffer, size_t start);
+  // How many restores, of a state or a preset, have changed any value so far:
+  // a binding compares it around a restore to tell the host to read again.
+  uint64_t RestoresThatChanged() const { return restores_that_changed.load(std::memory_order_relaxed); }
 
   void StoreDefaultPreset();
   bool RestorePreset(int index);
@@ -75,12 +88,13 @@ public:
   const char* PresetName(int index) const;
 
 private:
-  std::recursive_mutex mutex;
+  PluginMutex mutex;
   std::vector<Parameter> parameters;
   std::vector<Preset> presets;
   std::string channel_io;
   int latency;
   std::atomic<double> sample_rate = 44100.0;
+  std::atomic<uint64_t> restores_that_changed = 0;
   PluginHost* host = nullptr;
   std::unique_ptr<Editor> editor;
 };

@@ -1,20 +1,27 @@
 #include "varo_expander.h"
 
 #include "expander/editor_layout.h"
+#include "expander/parameter_table.h"
+
+#include "dsp/expander_coefficients.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace Varo
 {
+static_assert(expander_parameters.size() == VaroExpander::parameter_count);
+
 VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", parameter_count, 1, 0)
 {
-  GetParam(attack)->Define("Attack", 10.0, 1.0, 100.0, 0.1, "ms", 2.0);
-  GetParam(release)->Define("Release", 10.0, 1.0, 100.0, 0.1, "ms", 2.0);
-  GetParam(threshold)->Define("Threshold", 0.0, -60.0, 0.0, 0.1, "dB", 2.0);
-  GetParam(slope)->Define("Slope", 2.0, 1.0, 100.0, 1.0, "-", 2.0);
-  GetParam(softness)->Define("Softness", -2.0, -4.0, 0.0, 0.1, "-", 2.0);
+  for (int index = 0; index < parameter_count; ++index)
+  {
+    const ParameterDefinition& definition = expander_parameters[static_cast<size_t>(index)];
+    GetParam(index)->Define(definition.name, definition.default_value, definition.minimum, definition.maximum,
+                            definition.step, definition.label, definition.shape);
+  }
 
   AdoptEditor(BuildExpanderEditor(*this, ImageCache::Shared(), resources));
   StoreDefaultPreset();
@@ -24,22 +31,20 @@ VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", 
 
 VaroExpander::~VaroExpander() = default;
 
-double VaroExpander::Weight(double milliseconds) const
-{
-  // A time far shorter than the sampling period underflows to a weight of 0,
-  // which the smoother refuses; the smallest weight it takes means the same:
-  // no smoothing at all.
-  return std::max(std::exp(-1 / ((milliseconds * 0.001) * SampleRate())), std::numeric_limits<double>::min());
-}
-
 void VaroExpander::ApplySampleRate()
 {
   std::lock_guard lock(Mutex());
   const double fs = SampleRate();
   chain.set_rate(static_cast<int32_t>(fs));
-  chain.power_detector.set_memory(std::exp(-1 / (0.001 * fs)));
-  chain.smoother.set_attack(Weight(GetParam(attack)->Value()));
-  chain.smoother.set_release(Weight(GetParam(release)->Value()));
+  chain.power_detector.set_memory(detector_memory(fs));
+  chain.smoother.set_attack(smoothing_weight(GetParam(attack)->Value(), fs));
+  chain.smoother.set_release(smoothing_weight(GetParam(release)->Value(), fs));
+}
+
+void VaroExpander::ApplyBlockSize(int32_t frames)
+{
+  std::lock_guard lock(Mutex());
+  chain.reserve(frames);
 }
 
 void VaroExpander::ApplyParam(int index)
@@ -51,14 +56,43 @@ void VaroExpander::ApplyParam(int index)
     return;
   }
   const double value = parameter->Value();
+  // The audio thread never waits for a table being built: it then builds
+  // its own.
+  std::unique_lock spare(spare_mutex, std::try_to_lock);
   switch (index)
   {
-  case attack: chain.smoother.set_attack(Weight(value)); break;
-  case release: chain.smoother.set_release(Weight(value)); break;
-  case threshold: chain.gain_curve.set_threshold(std::pow(10.0, value / 10)); break;
-  case slope: chain.gain_curve.set_slope(value); break;
-  case softness: chain.gain_curve.set_softness(std::pow(10.0, value)); break;
+  case attack: chain.smoother.set_attack(smoothing_weight(value, SampleRate())); break;
+  case release: chain.smoother.set_release(smoothing_weight(value, SampleRate())); break;
+  case threshold: chain.gain_curve.set_threshold(threshold_factor(value)); break;
+  case slope:
+    spare ? chain.gain_curve.set_slope(value, spare_table) : chain.gain_curve.set_slope(value);
+    break;
+  case softness:
+    spare ? chain.gain_curve.set_softness(softness_factor(value), spare_table)
+          : chain.gain_curve.set_softness(softness_factor(value));
+    break;
   default: break;
+  }
+}
+
+void VaroExpander::PrepareParam(int index, double plain)
+{
+  if (index != slope && index != softness)
+  {
+    return;
+  }
+  // The other setting as it stands; should it change before the edit is
+  // applied, the table does not match and is not used.
+  const double new_slope = index == slope ? plain : GetParam(slope)->Value();
+  const double new_softness = softness_factor(index == softness ? plain : GetParam(softness)->Value());
+  std::lock_guard lock(spare_mutex);
+  try
+  {
+    spare_table.build(new_slope, new_softness);
+  }
+  catch (const std::out_of_range&)
+  {
+    // ApplyParam meets the same value and answers for it.
   }
 }
 

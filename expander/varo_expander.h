@@ -4,6 +4,9 @@
 #include "plugin_base.h"
 
 #include "dsp/expander_chain.h"
+#include "dsp/gain_table.h"
+
+#include <mutex>
 
 namespace Varo
 {
@@ -28,12 +31,18 @@ public:
   ~VaroExpander() override;
 
   void ApplySampleRate() override;
+  void ApplyBlockSize(int32_t frames) override;
   void ApplyParam(int index) override;
+  // A Slope or Softness edit builds its gain table here, into the spare one.
+  void PrepareParam(int index, double plain) override;
   void ProcessAudio(double** inputs, double** outputs, int32_t frames) override;
 
 private:
-  double Weight(double milliseconds) const;
-
   ExpanderChain chain;
+  // A gain table built outside the plug-in mutex, and the lock that keeps it
+  // whole meanwhile; under the plug-in mutex it is only swapped, and only when
+  // no one is building it.
+  GainTable<double> spare_table;
+  std::mutex spare_mutex;
 };
 } // namespace Varo

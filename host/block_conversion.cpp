@@ -4,6 +4,8 @@
 
 #include "dsp/cpu_features.h"
 
+#include <bit>
+
 namespace Varo
 {
 namespace
@@ -37,6 +39,21 @@ namespace
   }
 }
 
+// On the bits alone: no floating-point operation touches a sample, so no
+// flush-to-zero mode can change one.
+template <typename Sample, typename Bits, Bits exponent>
+[[gnu::always_inline]] inline void copy_finite_loop(const Sample* in, Sample* out, int32_t count)
+{
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const auto bits = std::bit_cast<Bits>(in[i]);
+    out[i] = std::bit_cast<Sample>((bits & exponent) == exponent ? Bits{0} : bits);
+  }
+}
+
+constexpr uint32_t float_exponent = 0x7F800000;
+constexpr uint64_t double_exponent = 0x7FF0000000000000;
+
 bool widen_baseline(const float* in, double* out, int32_t count)
 {
   return widen_loop(in, out, count);
@@ -66,6 +83,25 @@ void narrow_baseline(const double* in, float* out, int32_t count)
 {
   narrow_loop(in, out, count);
 }
+void copy_finite_baseline(const float* in, float* out, int32_t count)
+{
+  copy_finite_loop<float, uint32_t, float_exponent>(in, out, count);
+}
+
+[[gnu::target("avx2")]] void copy_finite_avx2(const float* in, float* out, int32_t count)
+{
+  copy_finite_loop<float, uint32_t, float_exponent>(in, out, count);
+}
+
+void copy_finite_baseline(const double* in, double* out, int32_t count)
+{
+  copy_finite_loop<double, uint64_t, double_exponent>(in, out, count);
+}
+
+[[gnu::target("avx2")]] void copy_finite_avx2(const double* in, double* out, int32_t count)
+{
+  copy_finite_loop<double, uint64_t, double_exponent>(in, out, count);
+}
 } // namespace
 
 bool WidenAndCheck(const float* in, double* out, int32_t count)
@@ -81,5 +117,15 @@ bool AllGuarded(const double* samples, int32_t count)
 void NarrowSamples(const double* in, float* out, int32_t count)
 {
   cpu_has_avx2() ? narrow_avx2(in, out, count) : narrow_baseline(in, out, count);
+}
+
+void CopyFiniteSamples(const float* in, float* out, int32_t count)
+{
+  cpu_has_avx2() ? copy_finite_avx2(in, out, count) : copy_finite_baseline(in, out, count);
+}
+
+void CopyFiniteSamples(const double* in, double* out, int32_t count)
+{
+  cpu_has_avx2() ? copy_finite_avx2(in, out, count) : copy_finite_baseline(in, out, count);
 }
 } // namespace Varo

@@ -17,4 +17,10 @@ bool AllGuarded(const double* samples, int32_t count);
 
 // Narrows `count` samples, each rounded to the nearest float.
 void NarrowSamples(const double* in, float* out, int32_t count);
+
+// Copies `count` samples bit for bit, subnormals included whatever the
+// floating-point mode, except that NaN and the infinities become zero. `in`
+// may be `out`.
+void CopyFiniteSamples(const float* in, float* out, int32_t count);
+void CopyFiniteSamples(const double* in, double* out, int32_t count);
 } // namespace Varo

@@ -1,6 +1,7 @@
 #include "host/block_conversion.h"
 #include "host/denormal_guard.h"
 #include "host/sample_guard.h"
+#include "normalized_value.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>
@@ -101,13 +102,13 @@ Vst::tresult Vst3Plugin::setupProcessing(Vst::ProcessSetup& new_setup)
   }
   try
   {
+    plugin->ApplyBlockSize(block_size);
     plugin->ApplySampleRate();
   }
   catch (const std::exception&)
   {
     return Vst::kInternalError;
   }
-  setup = new_setup;
   return Vst::kResultOk;
 }
 
@@ -123,7 +124,9 @@ Vst::uint32 Vst3Plugin::getTailSamples()
 
 Vst::tresult Vst3Plugin::process(Vst::ProcessData& data)
 {
-  if (data.numSamples < 0)
+  // A block is read and written in the sample size it announces, which is what
+  // the host's arrays hold, even when that is not the size set up.
+  if (data.numSamples < 0 || static_cast<Vst::uint32>(data.symbolicSampleSize) > 1)
   {
     return Vst::kInvalidArgument;
   }
@@ -161,12 +164,18 @@ void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
     }
     // Each change holds for the whole block, with the last value sent for it.
     Vst::int32 offset = 0;
-    Vst::ParamValue value = 0;
+    Vst::ParamValue point = 0;
     const Vst::int32 points = queue->getPointCount();
-    if (points <= 0 || queue->getPoint(points - 1, offset, value) != Vst::kResultOk)
+    if (points <= 0 || queue->getPoint(points - 1, offset, point) != Vst::kResultOk)
     {
       continue;
     }
+    const std::optional<double> normalized = NormalizedFromHost(point);
+    if (!normalized)
+    {
+      continue;
+    }
+    const double value = *normalized;
     const Vst::ParamID id = queue->getParameterId();
     if (id == bypass_id)
     {
@@ -174,11 +183,7 @@ void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
     }
     else if (id == preset_id)
     {
-      const double position = value * plugin->PresetCount();
-      if (position > -2147483649.0 && position < 2147483648.0 && static_cast<int>(position) >= 0)
-      {
-        plugin->RestorePreset(static_cast<int>(position));
-      }
+      RestorePreset(static_cast<int>(value * plugin->PresetCount()));
     }
     else if (Parameter* parameter = ParameterOf(id))
     {
@@ -191,7 +196,8 @@ void Vst3Plugin::ApplyParameterChanges(Vst::IParameterChanges* changes)
 
 void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
 {
-  const bool single = setup.symbolicSampleSize == Vst::kSample32;
+  const bool single = data.symbolicSampleSize == Vst::kSample32;
+  const bool bypassed = bypass;
   // A host that sends a longer block than it announced is served in pieces
   // that fit the scratch buffers.
   for (int64_t start = 0; start < data.numSamples; start += block_size)
@@ -200,6 +206,11 @@ void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
     const Vst::int32 frames = std::min(block_size, data.numSamples - offset);
     ConnectInputs(data, single, offset, frames);
     ConnectOutputs(data, single, offset);
+    if (bypassed)
+    {
+      BypassChannels(single, frames);
+      continue;
+    }
     ProcessChannels(frames);
     if (single)
     {
@@ -229,6 +240,7 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
                           : static_cast<void*>(bus->channelBuffers64[index]);
     }
     channel.connected = host_array != nullptr;
+    channel.host = host_array;
     if (!channel.connected)
     {
       // A channel the block does not carry reads silence.
@@ -238,6 +250,7 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
     else if (single)
     {
       const float* samples = static_cast<const float*>(host_array) + offset;
+      channel.host = samples;
       channel.read = channel.scratch.data();
       if (!WidenAndCheck(samples, channel.read, frames))
       {
@@ -248,6 +261,7 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
     {
       // The host's array is read in place unless it needs guarding.
       double* samples = static_cast<double*>(host_array) + offset;
+      channel.host = samples;
       channel.read = samples;
       if (!AllGuarded(samples, frames))
       {
@@ -308,22 +322,40 @@ void Vst3Plugin::ProcessChannels(Vst::int32 frames)
   {
     write_pointers[index] = outputs[index].write;
   }
-  if (!bypass)
-  {
-    plugin->ProcessAudio(read_pointers.data(), write_pointers.data(), frames);
-    return;
-  }
-  // The latency is 0, so bypassing is a plain copy.
+  plugin->ProcessAudio(read_pointers.data(), write_pointers.data(), frames);
+}
+
+// The latency is 0, so bypassing is a copy of the host's input arrays into its
+// output arrays, in the block's own sample type: nothing is converted, guarded
+// or flushed on the way, except that NaN and the infinities become zero.
+void Vst3Plugin::BypassChannels(bool single, Vst::int32 frames)
+{
   for (size_t index = 0; index < outputs.size(); ++index)
   {
-    double* output = write_pointers[index];
-    if (index >= inputs.size())
+    const OutputChannel& output = outputs[index];
+    if (!output.connected)
     {
-      std::fill_n(output, frames, 0.0);
+      continue;
     }
-    else if (read_pointers[index] != output)
+    const void* input = index < inputs.size() && inputs[index].connected ? inputs[index].host : nullptr;
+    if (single)
     {
-      std::copy_n(read_pointers[index], frames, output);
+      if (input != nullptr)
+      {
+        CopyFiniteSamples(static_cast<const float*>(input), output.destination, frames);
+      }
+      else
+      {
+        std::fill_n(output.destination, frames, 0.0f);
+      }
+    }
+    else if (input != nullptr)
+    {
+      CopyFiniteSamples(static_cast<const double*>(input), output.write, frames);
+    }
+    else
+    {
+      std::fill_n(output.write, frames, 0.0);
     }
   }
 }

@@ -1,10 +1,13 @@
 #include "vst3_plugin.h"
 
+#include "normalized_value.h"
+
 #include "host/vst3/text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace Varo
 {
@@ -43,9 +46,12 @@ void Vst3Plugin::CreateParameterList()
   }
 }
 
-Vst::tresult Vst3Plugin::setComponentState(Vst::IBStream*)
+// One object is component and controller: the component's state is already
+// in place when the host hands it to the controller, and restoring it again
+// changes nothing.
+Vst::tresult Vst3Plugin::setComponentState(Vst::IBStream* state)
 {
-  return Vst::kNotImplemented;
+  return SetComponentState(state);
 }
 
 Vst::int32 Vst3Plugin::getParameterCount()
@@ -70,8 +76,13 @@ Vst::tresult Vst3Plugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValue 
   {
     return Vst::kResultFalse;
   }
+  const std::optional<double> value = NormalizedFromHost(normalized);
+  if (!value)
+  {
+    return Vst::kInvalidArgument;
+  }
   char display[Parameter::text_size];
-  parameter->FormatValue(parameter->PlainOf(normalized), display);
+  parameter->FormatValue(parameter->PlainOf(*value), display);
   WidenText(display, text, text_capacity);
   return Vst::kResultOk;
 }
@@ -146,12 +157,18 @@ Vst::tresult Vst3Plugin::getParamValueByString(Vst::ParamID id, Vst::TChar* text
 
 Vst::ParamValue Vst3Plugin::normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue normalized)
 {
+  const Parameter* parameter = ParameterOf(id);
+  if (parameter == nullptr && id != bypass_id && id != preset_id)
+  {
+    return normalized;
+  }
+  // NaN comes back as it came.
+  const double value = NormalizedFromHost(normalized).value_or(normalized);
   if (id == bypass_id)
   {
-    return std::min(std::trunc(2 * normalized), 1.0);
+    return std::min(std::trunc(2 * value), 1.0);
   }
-  const Parameter* parameter = ParameterOf(id);
-  return parameter != nullptr ? parameter->PlainOf(normalized) : normalized;
+  return parameter != nullptr ? parameter->PlainOf(value) : value;
 }
 
 Vst::ParamValue Vst3Plugin::plainParamToNormalized(Vst::ParamID id, Vst::ParamValue plain)
@@ -177,8 +194,13 @@ Vst::tresult Vst3Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue val
   {
     return Vst::kResultFalse;
   }
+  const std::optional<double> normalized = NormalizedFromHost(value);
+  if (!normalized)
+  {
+    return Vst::kInvalidArgument;
+  }
   // Only stored: the filters follow when the host sends the change with a block.
-  parameter->PlainFromNormalized(value);
+  parameter->PlainFromNormalized(*normalized);
   return Vst::kResultOk;
 }
 
@@ -188,6 +210,8 @@ Vst::tresult Vst3Plugin::setComponentHandler(Vst::IComponentHandler* handler)
   {
     return Vst::kResultOk;
   }
+  // A preset restore on the audio thread may be reporting to the handler.
+  std::lock_guard lock(plugin->Mutex());
   component_handler = Ptr<Vst::IComponentHandler>::share(handler);
   component_handler2 = component_handler.query<Vst::IComponentHandler2>();
   return Vst::kResultOk;

@@ -1,5 +1,7 @@
 #include "plugin_state.h"
 
+#include "expander/state_layout.h"
+
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -12,8 +14,9 @@ Vst::tresult WritePluginState(PluginBase& plugin, const std::atomic<bool>& bypas
   std::vector<uint8_t> block;
   plugin.SerializeParams(block);
   stream.write(block.data(), static_cast<Vst::int32>(block.size()), nullptr);
-  const uint8_t flag[4] = {bypass.load() ? uint8_t{1} : uint8_t{0}, 0, 0, 0};
-  stream.write(const_cast<uint8_t*>(flag), 4, nullptr);
+  std::vector<uint8_t> flag;
+  StateLayout::AppendFlag(flag, bypass.load());
+  stream.write(flag.data(), static_cast<Vst::int32>(flag.size()), nullptr);
   return Vst::kResultOk;
 }
 
@@ -26,13 +29,32 @@ Vst::tresult ReadPluginState(PluginBase& plugin, std::atomic<bool>& bypass, Vst:
   stream.read(block.data(), static_cast<Vst::int32>(block.size()), nullptr);
   plugin.UnserializeParams(block, 0);
 
-  uint8_t flag[4] = {};
-  if (stream.read(flag, 4, nullptr) != Vst::kResultOk)
+  uint8_t flag[StateLayout::flag_size] = {};
+  if (stream.read(flag, static_cast<Vst::int32>(sizeof flag), nullptr) != Vst::kResultOk)
   {
     return Vst::kResultFalse;
   }
-  const uint32_t value = flag[0] | (flag[1] << 8) | (flag[2] << 16) | (static_cast<uint32_t>(flag[3]) << 24);
-  bypass = value != 0;
+  bypass = StateLayout::ReadFlag(flag);
+  plugin.ShowAllParamValues();
+  return Vst::kResultOk;
+}
+
+Vst::tresult ReadComponentState(PluginBase& plugin, std::atomic<bool>& bypass, Vst::IBStream& stream)
+{
+  std::lock_guard lock(plugin.Mutex());
+  // The current state underneath, in case a stream reports success without
+  // counting what it delivered.
+  std::vector<uint8_t> bytes;
+  plugin.SerializeParams(bytes);
+  StateLayout::AppendFlag(bytes, bypass.load());
+  const auto size = static_cast<Vst::int32>(bytes.size());
+  Vst::int32 delivered = -1;
+  if (stream.read(bytes.data(), size, &delivered) != Vst::kResultOk || (delivered != -1 && delivered != size))
+  {
+    return Vst::kResultOk;
+  }
+  plugin.UnserializeParams(bytes, 0);
+  bypass = StateLayout::ReadFlag(bytes.data() + StateLayout::BlockSize(plugin.ParameterCount()));
   plugin.ShowAllParamValues();
   return Vst::kResultOk;
 }

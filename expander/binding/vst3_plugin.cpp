@@ -4,6 +4,8 @@
 
 #include "host/vst3/text.h"
 
+#include <mutex>
+
 namespace Varo
 {
 Vst3Plugin::Vst3Plugin(std::unique_ptr<PluginBase> new_plugin)
@@ -31,8 +33,38 @@ Vst::tresult Vst3Plugin::initialize(Vst::FUnknown* context)
     CreateParameterList();
     result = Vst::kResultOk;
   }
-  plugin->RestorePreset(0);
+  RestorePreset(0);
   return result;
+}
+
+bool Vst3Plugin::RestorePreset(int index)
+{
+  std::lock_guard lock(plugin->Mutex());
+  const RestoreMark mark = MarkBeforeRestore();
+  const bool restored = plugin->RestorePreset(index);
+  if (ChangedSince(mark))
+  {
+    ReportValuesChanged();
+  }
+  return restored;
+}
+
+Vst3Plugin::RestoreMark Vst3Plugin::MarkBeforeRestore() const
+{
+  return {plugin->RestoresThatChanged(), bypass.load()};
+}
+
+bool Vst3Plugin::ChangedSince(const RestoreMark& mark) const
+{
+  return plugin->RestoresThatChanged() != mark.restores_that_changed || bypass.load() != mark.bypass;
+}
+
+void Vst3Plugin::ReportValuesChanged()
+{
+  if (component_handler)
+  {
+    component_handler->restartComponent(Vst::kParamValuesChanged);
+  }
 }
 
 Vst::tresult Vst3Plugin::terminate()
@@ -41,8 +73,11 @@ Vst::tresult Vst3Plugin::terminate()
   output_buses.clear();
   parameter_list.clear();
   host_context.reset();
-  component_handler.reset();
-  component_handler2.reset();
+  {
+    std::lock_guard lock(plugin->Mutex());
+    component_handler.reset();
+    component_handler2.reset();
+  }
   views.clear();
   initialized = false;
   return Vst::kResultOk;
@@ -125,7 +160,21 @@ Vst::tresult Vst3Plugin::SetControllerState(Vst::IBStream* state)
   {
     return Vst::kInvalidArgument;
   }
-  return ReadPluginState(*plugin, bypass, *state);
+  Vst::tresult result = Vst::kResultOk;
+  bool changed = false;
+  {
+    std::lock_guard lock(plugin->Mutex());
+    const RestoreMark mark = MarkBeforeRestore();
+    result = ReadPluginState(*plugin, bypass, *state);
+    changed = ChangedSince(mark);
+  }
+  // Outside the mutex: the host reads every value again in this call, and the
+  // audio thread need not wait for it.
+  if (changed)
+  {
+    ReportValuesChanged();
+  }
+  return result;
 }
 
 Vst::tresult Vst3Plugin::GetControllerState(Vst::IBStream* state)
@@ -135,6 +184,34 @@ Vst::tresult Vst3Plugin::GetControllerState(Vst::IBStream* state)
     return Vst::kInvalidArgument;
   }
   return WritePluginState(*plugin, bypass, *state);
+}
+
+Vst::tresult Vst3Plugin::SetComponentState(Vst::IBStream* state)
+{
+  if (state == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  Vst::tresult result = Vst::kResultOk;
+  bool changed = false;
+  {
+    std::lock_guard lock(plugin->Mutex());
+    const RestoreMark mark = MarkBeforeRestore();
+    result = ReadComponentState(*plugin, bypass, *state);
+    changed = ChangedSince(mark);
+  }
+  // Outside the mutex: the host reads every value again in this call, and the
+  // audio thread need not wait for it.
+  if (changed)
+  {
+    ReportValuesChanged();
+  }
+  return result;
+}
+
+Vst::tresult Vst3Plugin::GetComponentState(Vst::IBStream* state)
+{
+  return GetControllerState(state);
 }
 
 void Vst3Plugin::BeginEdit(int index)

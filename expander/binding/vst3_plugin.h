@@ -17,12 +17,17 @@ namespace Varo
 {
 // IComponent and IEditController both declare setState and getState with the
 // same signature. These two classes give each its own final overrider: the
-// component keeps no state, the whole state travels through the controller.
-class StatelessComponent : public Vst::IComponent
+// component and the controller keep the same bytes, but restore them in their
+// own ways.
+class StatefulComponent : public Vst::IComponent
 {
 public:
-  Vst::tresult setState(Vst::IBStream*) final { return Vst::kNotImplemented; }
-  Vst::tresult getState(Vst::IBStream*) final { return Vst::kNotImplemented; }
+  Vst::tresult setState(Vst::IBStream* state) final { return SetComponentState(state); }
+  Vst::tresult getState(Vst::IBStream* state) final { return GetComponentState(state); }
+
+protected:
+  virtual Vst::tresult SetComponentState(Vst::IBStream* state) = 0;
+  virtual Vst::tresult GetComponentState(Vst::IBStream* state) = 0;
 };
 
 class StatefulController : public Vst::IEditController
@@ -39,7 +44,7 @@ protected:
 // A plug-in as one VST 3 object that is both its audio processor and its edit
 // controller. It maps the host's calls onto the plug-in base and the plug-in's
 // three operations.
-class Vst3Plugin : public RefCounted<Vst::IAudioProcessor, StatelessComponent, StatefulController,
+class Vst3Plugin : public RefCounted<Vst::IAudioProcessor, StatefulComponent, StatefulController,
                                      Vst::IEditController2, Vst::IUnitInfo>,
                    public PluginHost
 {
@@ -113,9 +118,12 @@ public:
                             Vst::UnitID& unit) override;
   Vst::tresult setUnitProgramData(Vst::int32 list_or_unit, Vst::int32 index, Vst::IBStream* data) override;
 
-  // The controller's state: the parameter values and the bypass flag.
+  // The state, the parameter values and the bypass flag, as the controller's
+  // and as the component's.
   Vst::tresult SetControllerState(Vst::IBStream* state) override;
   Vst::tresult GetControllerState(Vst::IBStream* state) override;
+  Vst::tresult SetComponentState(Vst::IBStream* state) override;
+  Vst::tresult GetComponentState(Vst::IBStream* state) override;
 
   // PluginHost: the plug-in's own editor reports to the host.
   void BeginEdit(int index) override;
@@ -148,6 +156,8 @@ private:
   {
     bool connected = false;
     double* read = nullptr;
+    // The host's array of the current piece, in the block's sample type.
+    const void* host = nullptr;
     std::vector<double> scratch;
   };
 
@@ -159,6 +169,21 @@ private:
     float* destination = nullptr;
   };
 
+  // What a restore compares against to tell whether it changed any value.
+  struct RestoreMark
+  {
+    uint64_t restores_that_changed;
+    bool bypass;
+  };
+  RestoreMark MarkBeforeRestore() const;
+  bool ChangedSince(const RestoreMark& mark) const;
+  // Asks the host to read every value again. On the host's main thread, or
+  // with the plug-in mutex held, which keeps the handler from being replaced
+  // meanwhile.
+  void ReportValuesChanged();
+  // A preset restore that tells the host when it changed values.
+  bool RestorePreset(int index);
+
   // The parameter a host ID names, or null for Bypass, Preset and unknown IDs.
   Parameter* ParameterOf(Vst::ParamID id);
   void CreateParameterList();
@@ -167,6 +192,7 @@ private:
   void ConnectInputs(const Vst::ProcessData& data, bool single, Vst::int32 offset, Vst::int32 frames);
   void ConnectOutputs(const Vst::ProcessData& data, bool single, Vst::int32 offset);
   void ProcessChannels(Vst::int32 frames);
+  void BypassChannels(bool single, Vst::int32 frames);
   void ProcessAudio(const Vst::ProcessData& data);
   bool ParseNumber(const Vst::TChar* text, double& number) const;
 
@@ -184,7 +210,6 @@ private:
   std::vector<double*> read_pointers;
   std::vector<double*> write_pointers;
   std::atomic<bool> bypass = false;
-  Vst::ProcessSetup setup{};
   Vst::int32 block_size = 0;
   std::vector<Vst::IPlugView*> views;
   // Declared after the plug-in, so that the window closes before the editor goes.

@@ -29,17 +29,12 @@ TEST_F(ComponentTest, AnswersItsSevenInterfacesAndRefusesOthers)
   }
 }
 
-TEST_F(ComponentTest, IsItsOwnControllerAndKeepsNoComponentState)
+TEST_F(ComponentTest, IsItsOwnController)
 {
   Vst::TUID id{};
   EXPECT_EQ(component().getControllerClassId(id), Vst::kNotImplemented);
   EXPECT_FALSE(instance.has_separate_controller());
   EXPECT_EQ(component().setIoMode(0), Vst::kNotImplemented);
-  Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
-  EXPECT_EQ(component().getState(stream.get()), Vst::kNotImplemented);
-  EXPECT_EQ(component().setState(stream.get()), Vst::kNotImplemented);
-  EXPECT_EQ(controller().setComponentState(stream.get()), Vst::kNotImplemented);
-  EXPECT_TRUE(stream->bytes().empty());
   Vst::RoutingInfo in{}, out{};
   EXPECT_EQ(component().getRoutingInfo(in, out), Vst::kNotImplemented);
 }

@@ -147,6 +147,33 @@ TEST_F(ControllerTest, SetsOnlyTheFiveParametersDirectly)
   EXPECT_EQ(controller().getParamNormalized(0), 1.0);
 }
 
+TEST_F(ControllerTest, NormalisedValuesAreLimitedToZeroToOneAndNaNIsIgnored)
+{
+  const double nan = std::nan("");
+  struct Case
+  {
+    double value;
+    double stored;
+  };
+  for (const Case& test : {Case{-0.5, 0.0}, Case{1.5, 1.0}, Case{-1e300, 0.0}, Case{0.25, 0.25}})
+  {
+    SCOPED_TRACE(test.value);
+    EXPECT_EQ(controller().setParamNormalized(0, test.value), Vst::kResultOk);
+    EXPECT_EQ(controller().getParamNormalized(0), test.stored);
+  }
+  EXPECT_NE(controller().setParamNormalized(0, nan), Vst::kResultOk);
+  EXPECT_EQ(controller().getParamNormalized(0), 0.25);
+
+  EXPECT_EQ(controller().normalizedParamToPlain(0, -0.5), 1.0);
+  EXPECT_EQ(controller().normalizedParamToPlain(2, 1.5), 0.0);
+  EXPECT_EQ(controller().normalizedParamToPlain(bypass_id, -0.7), 0.0);
+  EXPECT_EQ(controller().normalizedParamToPlain(preset_id, -0.3), 0.0);
+  EXPECT_EQ(controller().normalizedParamToPlain(preset_id, 1.4), 1.0);
+  EXPECT_EQ(ParameterText(0, -0.5), "1.0");
+  EXPECT_EQ(ParameterText(3, 2.0), "100");
+  EXPECT_EQ(ParameterText(0, nan), "(refused)");
+}
+
 TEST_F(ControllerTest, HasOneRootUnitAndNoProgramListForTheHost)
 {
   Ptr<Vst::IUnitInfo> units = Query<Vst::IUnitInfo>();

@@ -5,6 +5,7 @@
 #include "support/thread_waits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <xmmintrin.h>
@@ -82,6 +83,56 @@ TEST_F(ProcessingTest, BypassGivesTheInputBackInBothSampleSizes)
   }
 }
 
+// Subnormals and values far beyond full scale come back untouched; only NaN and
+// the infinities, which no host should be handed back, become zero.
+template <typename Sample, typename Bits>
+void ExpectBypassCopies(PluginInstance& instance, Vst::int32 sample_size)
+{
+  using Limits = std::numeric_limits<Sample>;
+  const std::vector<Sample> input = {Limits::denorm_min(),  -Limits::denorm_min(), Limits::min() / 3,
+                                     -Limits::min() / 1024, Limits::min(),         -Sample(0),
+                                     Sample(0.25),          Sample(1e10),          Sample(-1.5e10),
+                                     Limits::max(),         -Limits::max(),        Limits::quiet_NaN(),
+                                     -Limits::quiet_NaN(),  Limits::infinity(),    -Limits::infinity()};
+  std::vector<Bits> expected;
+  for (Sample sample : input)
+  {
+    expected.push_back(std::bit_cast<Bits>(std::isfinite(sample) ? sample : Sample(0)));
+  }
+  MonoProcessing processing(instance, {44100, 64, sample_size});
+  Ptr<ParameterChanges> bypass = MakeObject<ParameterChanges>(1, 1);
+  bypass->AddChange(bypass_id, 0, 1.0);
+  std::vector<Sample> output(input.size(), Sample(7));
+  ASSERT_EQ(processing.Process(input, output, bypass.get()), Vst::kResultOk);
+  std::vector<Bits> copied;
+  for (Sample sample : output)
+  {
+    copied.push_back(std::bit_cast<Bits>(sample));
+  }
+  EXPECT_EQ(copied, expected);
+  // In place as well.
+  std::vector<Sample> in_place = input;
+  ASSERT_EQ(processing.Process(in_place, in_place), Vst::kResultOk);
+  copied.clear();
+  for (Sample sample : in_place)
+  {
+    copied.push_back(std::bit_cast<Bits>(sample));
+  }
+  EXPECT_EQ(copied, expected);
+}
+
+TEST_F(ProcessingTest, BypassCopiesEveryFiniteSampleBitForBit)
+{
+  {
+    SCOPED_TRACE("single precision");
+    ExpectBypassCopies<float, std::uint32_t>(instance, Vst::kSample32);
+  }
+  {
+    SCOPED_TRACE("double precision");
+    ExpectBypassCopies<double, std::uint64_t>(instance, Vst::kSample64);
+  }
+}
+
 TEST_F(ProcessingTest, BypassSwitchesAboveOneHalf)
 {
   MonoProcessing processing(instance, {44100, 64, Vst::kSample64});
@@ -116,6 +167,32 @@ TEST_F(ProcessingTest, OnlyTheLastPointOfAQueueCountsAndForTheWholeBlock)
   ExpanderSettings settings;
   settings.attack = 25.75;
   EXPECT_EQ(output, ChainRender(settings, input));
+}
+
+TEST_F(ProcessingTest, QueuedValuesAreLimitedToZeroToOneAndNaNIsIgnored)
+{
+  MonoProcessing processing(instance, {44100, 64, Vst::kSample64});
+  std::vector<double> block(64, 0.0);
+  const double nan = std::nan("");
+  Ptr<ParameterChanges> edits = Changes({{0, -0.5}, {2, 1.5}, {bypass_id, 1.0}});
+  processing.Process(block, block, edits.get());
+  EXPECT_EQ(controller().getParamNormalized(0), 0.0);
+  EXPECT_EQ(controller().getParamNormalized(2), 1.0);
+
+  const std::vector<std::uint8_t> before = State();
+  Ptr<ParameterChanges> nans = MakeObject<ParameterChanges>(8, 8);
+  for (Vst::ParamID id : {Vst::ParamID{0}, Vst::ParamID{3}, bypass_id, preset_id})
+  {
+    nans->AddChange(id, 0, nan);
+  }
+  processing.Process(block, block, nans.get());
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(controller().getParamNormalized(bypass_id), 1.0);
+
+  // Below zero, a Preset value names the first preset.
+  Ptr<ParameterChanges> preset = Changes({{preset_id, -3.0}});
+  processing.Process(block, block, preset.get());
+  EXPECT_EQ(controller().getParamNormalized(0), controller().plainParamToNormalized(0, 10.0));
 }
 
 TEST_F(ProcessingTest, PresetChangesRestoreTheOnlyPreset)
@@ -288,6 +365,13 @@ TEST_F(ProcessingTest, TimesFarShorterThanTheSamplingPeriodStillProcess)
   block.data.inputParameterChanges = changes.get();
   EXPECT_EQ(processor().process(block.data), Vst::kResultOk);
   EXPECT_TRUE(std::all_of(block.output.begin(), block.output.end(), [](double sample) { return std::isfinite(sample); }));
+  // The plug-in and the bare chain convert the times alike; the plug-in
+  // flushes denormals, and so does the chain here.
+  const unsigned host_state = _mm_getcsr();
+  _mm_setcsr(host_state | 0x8040);
+  const std::vector<double> expected = ChainRender({1.0, 1.0, 1.0, 0.0, 2.0, -2.0}, block.input);
+  _mm_setcsr(host_state);
+  EXPECT_EQ(block.output, expected);
 }
 
 TEST_F(ProcessingTest, ProcessesOnAThreadOtherThanTheOneThatSetItUp)
@@ -317,7 +401,9 @@ TEST_F(ProcessingTest, LeavesTheHostsFloatingPointStateAsItWas)
   _mm_setcsr(host_state);
 }
 
-TEST_F(ProcessingTest, SteadyStateProcessingAllocatesAndWaitsOnNothing)
+// From the very first block after the set-up, and in blocks of every size up
+// to the announced maximum.
+TEST_F(ProcessingTest, ProcessingAllocatesAndWaitsOnNothing)
 {
   if (Vst::kComIdLayout)
   {
@@ -326,7 +412,6 @@ TEST_F(ProcessingTest, SteadyStateProcessingAllocatesAndWaitsOnNothing)
   MonoProcessing processing(instance, {44100, 256, Vst::kSample32});
   std::vector<float> block(256, 0.25f);
   Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(4, 4);
-  processing.Process(block, block, nullptr);
   const std::optional<std::int64_t> waits_before = ThreadWaits();
   AllocationCounter counter;
   for (int i = 0; i < 5000; ++i)
@@ -335,7 +420,9 @@ TEST_F(ProcessingTest, SteadyStateProcessingAllocatesAndWaitsOnNothing)
     changes->AddChange(0, 0, (i % 100) / 100.0);
     changes->AddChange(1, 0, (i % 37) / 37.0);
     changes->AddChange(2, 0, (i % 53) / 53.0);
-    processing.Process(block, block, changes.get());
+    const size_t size = i < 256 ? 1 + static_cast<size_t>(i) : 256;
+    processing.Process(std::span<const float>(block.data(), size), std::span<float>(block.data(), size),
+                       changes.get());
   }
   EXPECT_EQ(counter.count(), 0u);
   const std::optional<std::int64_t> waits_after = ThreadWaits();

@@ -1,9 +1,11 @@
 #include "dsp/expander_chain.h"
+#include "dsp/expander_coefficients.h"
 #include "support/reference_expander.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -105,6 +107,26 @@ TEST(ExpanderChain, PassesLoudSignalsAndAttenuatesQuietOnes)
       EXPECT_LT(change, -50.0);
     }
   }
+}
+TEST(ExpanderCoefficients, PlainSettingsBecomeTheFiltersValues)
+{
+  EXPECT_NEAR(detector_memory(44100), 0.977579, 5e-7);
+  EXPECT_NEAR(detector_memory(48000), 0.979382, 5e-7);
+  EXPECT_NEAR(smoothing_weight(10, 44100), 0.997735, 5e-7);
+  EXPECT_NEAR(smoothing_weight(100, 44100), 0.999773, 5e-7);
+  EXPECT_EQ(smoothing_weight(1, 44100), detector_memory(44100));
+  EXPECT_NEAR(threshold_factor(-60), 1e-6, 1e-20);
+  EXPECT_EQ(threshold_factor(0), 1.0);
+  EXPECT_NEAR(softness_factor(-2), 0.01, 1e-17);
+  EXPECT_EQ(softness_factor(0), 1.0);
+}
+
+// At 1 Hz a time of 1 ms is a thousandth of a sample: no smoothing at all.
+TEST(ExpanderCoefficients, TimesFarBelowTheSamplingPeriodMeanNoSmoothing)
+{
+  EXPECT_EQ(smoothing_weight(1, 1), std::numeric_limits<double>::min());
+  ExpanderChain chain;
+  EXPECT_NO_THROW(chain.apply({1, 1, 1, 0, 2, -2}));
 }
 } // namespace
 } // namespace Varo::Testing

@@ -112,6 +112,46 @@ TEST(GainExpanderFilter, TableDoesNotDependOnTheOrderOfSettings)
   EXPECT_EQ(run_filter(first, input), run_filter(second, input));
 }
 
+// A table built beforehand is taken only when it is the one the setters
+// would compute; whichever way, the filter's output is the same.
+TEST(GainExpanderFilter, SpareTableIsTakenOnlyWhenItMatches)
+{
+  struct Case
+  {
+    const char* name;
+    double spare_slope;
+    double spare_softness;
+    bool taken;
+  };
+  for (const Case& test : {Case{"built for the new setting", 5.0, 0.01, true},
+                           Case{"built for another softness", 5.0, 0.5, false},
+                           Case{"built for another slope", 6.0, 0.01, false}})
+  {
+    SCOPED_TRACE(test.name);
+    GainExpanderFilter<double> computed(1);
+    GainExpanderFilter<double> swapped(1);
+    for (GainExpanderFilter<double>* filter : {&computed, &swapped})
+    {
+      filter->set_softness(0.01);
+      filter->set_slope(2.0);
+    }
+    GainTable<double> spare;
+    spare.build(test.spare_slope, test.spare_softness);
+    computed.set_slope(5.0);
+    swapped.set_slope(5.0, spare);
+    const Signal input = {0.0001, 0.01, 0.3, 0.9, 2.0};
+    EXPECT_EQ(run_filter(swapped, input), run_filter(computed, input));
+    // A taken table leaves the previous one in its place.
+    EXPECT_EQ(spare.built_for(2.0, 0.01), test.taken);
+    EXPECT_EQ(spare.built_for(test.spare_slope, test.spare_softness), !test.taken);
+  }
+  GainExpanderFilter<double> filter(1);
+  GainTable<double> spare;
+  spare.build(1.0, 0.25);
+  filter.set_softness(0.25, spare);
+  EXPECT_TRUE(spare.built_for(1.0, 0.0001));
+}
+
 TEST(GainExpanderFilter, InvalidSettingsAreRefusedAndChangeNothing)
 {
   GainExpanderFilter<double> filter(1);
@@ -125,6 +165,12 @@ TEST(GainExpanderFilter, InvalidSettingsAreRefusedAndChangeNothing)
             "Threshold factor must be strictly positive value");
   EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_softness(-1.0); }),
             "Softness factor must be strictly positive value");
+  GainTable<double> spare;
+  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_slope(0.5, spare); }),
+            "Slope factor must be higher than or equal to 1");
+  EXPECT_EQ(message_of<std::out_of_range>([&] { spare.build(2.0, 0.0); }),
+            "Softness factor must be strictly positive value");
+  EXPECT_TRUE(spare.built_for(1.0, 0.0001));
   EXPECT_EQ(run_filter(filter, input), before);
 
   filter.set_slope(1.0);

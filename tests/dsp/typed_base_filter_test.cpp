@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -79,6 +80,62 @@ TEST(TypedBuffers, BuffersGrowOnlyForLongerBlocks)
   chain.block(512);
   chain.block(64);
   EXPECT_EQ(chain.probe.output_lengths, std::vector<int64_t>{512});
+}
+
+TEST(TypedBuffers, ReservedRoomChangesNoSampleAndIsNeverOutgrown)
+{
+  struct Case
+  {
+    int32_t history;
+    std::vector<int64_t> sizes;
+    size_t reserve_after;
+    int64_t reserve;
+  };
+  const Case cases[] = {
+    {1, {100, 50, 512}, 0, 512}, // before the first block
+    {1, {100, 512, 64}, 1, 300}, // after a block: its history stays where it was
+    {2, {5, 1, 3, 300}, 2, 600}, // a history reaching back past the last block
+    {3, {2, 6}, 1, 4},           // history before the first sample still zero
+    {1, {64, 64}, 1, 32},        // room already there
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "history " << test.history << ", blocks " << testing::PrintToString(test.sizes)
+                                    << ", reserving " << test.reserve << " after " << test.reserve_after);
+    HistoryChain plain(test.history);
+    HistoryChain reserved(test.history);
+    int64_t longest = 0;
+    for (size_t block = 0; block < test.sizes.size(); ++block)
+    {
+      if (block == test.reserve_after)
+      {
+        reserved.probe.reserve(test.reserve);
+        longest = std::max(longest, test.reserve);
+        EXPECT_EQ(reserved.probe.output_lengths, std::vector<int64_t>{longest});
+      }
+      longest = std::max(longest, test.sizes[block]);
+      EXPECT_EQ(reserved.block(test.sizes[block]), plain.block(test.sizes[block]));
+      EXPECT_EQ(reserved.probe.output_lengths, std::vector<int64_t>{longest});
+    }
+  }
+}
+
+TEST(TypedBuffers, ReservingReachesUpstreamAndCopiedInputs)
+{
+  ValueSource<double> source(ramp(8));
+  ProbeFilter reader("reader", nullptr, 1, 1, 2, 0);
+  set_rates({&source, &reader});
+  reader.connect_input(0, source, 0);
+  reader.reserve(16);
+  EXPECT_EQ(reader.input_lengths, std::vector<int64_t>{16});
+  EXPECT_EQ(reader.output_lengths, std::vector<int64_t>{16});
+
+  reader.process_block(8);
+  EXPECT_EQ(reader.seen_input_history, (Signal{0.0, 0.0}));
+  reader.process_block(3);
+  EXPECT_EQ(reader.seen_input_history, (Signal{7.0, 8.0}));
+  reader.process_block(16);
+  EXPECT_EQ(reader.input_lengths, std::vector<int64_t>{16});
 }
 
 TEST(TypedBuffers, EmptyRequestBeforeAnyBlockAllocatesNothing)

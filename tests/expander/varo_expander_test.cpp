@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Varo
@@ -223,6 +224,93 @@ TEST(VaroExpander, EditorEditIsStoredReportedThenApplied)
   EXPECT_EQ(plugin.GetParam(2)->Value(), -45.0);
   EXPECT_EQ(plugin.host.calls,
             (std::vector<std::string>{"begin 2", "perform 2 0.500000", "apply 2", "end 2", "menu 3 10,20"}));
+}
+
+// The costly part of a Slope or Softness edit from the editor, building the
+// gain table, runs before the plug-in mutex is taken: an audio thread holding
+// it, or waiting for it, is not held up by the build.
+TEST(VaroExpander, EditorCurveEditsArePreparedOutsideThePluginMutex)
+{
+  struct Observed : VaroExpander
+  {
+    Observed() : VaroExpander(resources) {}
+    void PrepareParam(int index, double plain) override
+    {
+      bool free = false;
+      std::thread other([&] {
+        free = Mutex().try_lock();
+        if (free)
+        {
+          Mutex().unlock();
+        }
+      });
+      other.join();
+      prepared.push_back({index, plain, free});
+      VaroExpander::PrepareParam(index, plain);
+    }
+    struct Call
+    {
+      int index;
+      double plain;
+      bool mutex_free;
+      bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> prepared;
+  } plugin;
+  plugin.RestorePreset(0);
+  plugin.SetParamFromEditor(3, 0.5);
+  plugin.SetParamFromEditor(4, 1.0);
+  plugin.SetParamFromEditor(0, 2.0);
+  using Call = Observed::Call;
+  EXPECT_EQ(plugin.prepared, (std::vector<Call>{{3, 25.75, true}, {4, 0.0, true}, {0, 100.0, true}}));
+}
+
+// Whether the table comes prepared, stale or not at all, the sound is that of
+// the values in force.
+TEST(VaroExpander, PreparedCurvesSoundAsAnyOtherEdit)
+{
+  const Signal input = test_signal(8000, 44100);
+  struct Step
+  {
+    const char* name;
+    void (*edit)(VaroExpander&);
+  };
+  const Step steps[] = {
+    {"editor slope", [](VaroExpander& plugin) { plugin.SetParamFromEditor(3, 0.3); }},
+    {"editor softness", [](VaroExpander& plugin) { plugin.SetParamFromEditor(4, 0.2); }},
+    {"slope prepared, then softness changed elsewhere",
+     [](VaroExpander& plugin) {
+       plugin.PrepareParam(3, 40.0);
+       plugin.GetParam(4)->Set(-1.0);
+       plugin.ApplyParam(4);
+       plugin.GetParam(3)->Set(40.0);
+       plugin.ApplyParam(3);
+     }},
+    {"prepared for a value never applied", [](VaroExpander& plugin) { plugin.PrepareParam(3, 70.0); }},
+  };
+  for (size_t last = 0; last < std::size(steps); ++last)
+  {
+    SCOPED_TRACE(steps[last].name);
+    RecordingExpander edited;
+    edited.RestorePreset(0);
+    for (size_t step = 0; step <= last; ++step)
+    {
+      steps[step].edit(edited);
+    }
+    ExpanderChain chain;
+    chain.apply({44100, edited.GetParam(0)->Value(), edited.GetParam(1)->Value(), edited.GetParam(2)->Value(),
+                 edited.GetParam(3)->Value(), edited.GetParam(4)->Value()});
+    RecordingExpander fresh;
+    fresh.RestorePreset(0);
+    for (int index = 0; index < 5; ++index)
+    {
+      fresh.GetParam(index)->Set(edited.GetParam(index)->Value());
+      fresh.ApplyParam(index);
+    }
+    const Signal output = process(edited, input, 512);
+    EXPECT_EQ(output, process(fresh, input, 512));
+    EXPECT_EQ(output, process(chain, input));
+  }
 }
 } // namespace
 } // namespace Varo

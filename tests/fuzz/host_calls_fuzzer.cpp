@@ -10,7 +10,6 @@
 #include "invariants.h"
 #include "state_model.h"
 
-#include "host/sample_guard.h"
 #include "support/bound_expander.h"
 
 #include <algorithm>
@@ -242,14 +241,19 @@ private:
   {
     for (const ReadableChange& change : changes)
     {
+      // A host's NaN is ignored, and every other value is held within [0, 1].
+      if (std::isnan(change.value))
+      {
+        continue;
+      }
+      const double normalized = std::clamp(change.value, 0.0, 1.0);
       if (change.id == Vst3Plugin::bypass_id)
       {
-        expected.state.bypass = change.value > 0.5;
+        expected.state.bypass = normalized > 0.5;
       }
       else if (change.id == Vst3Plugin::preset_id)
       {
-        const double position = change.value * plugin.PresetCount();
-        if (position > -2147483649.0 && position < 2147483648.0 && static_cast<int>(position) == 0)
+        if (static_cast<int>(normalized * plugin.PresetCount()) == 0)
         {
           RestoreDefaults();
         }
@@ -257,9 +261,8 @@ private:
       else if (change.id < 5)
       {
         const Parameter& parameter = *plugin.GetParam(static_cast<int>(change.id));
-        double& value = expected.state.values[change.id];
-        value = Testing::StoredPlain(parameter, change.value);
-        expected.knobs[change.id] = std::isfinite(change.value) ? change.value : parameter.NormalizedFromPlain(value);
+        expected.state.values[change.id] = Testing::StoredPlain(parameter, normalized);
+        expected.knobs[change.id] = normalized;
       }
     }
   }
@@ -328,7 +331,8 @@ private:
       Require(std::isfinite(output), "the output is finite");
       if (expected.state.bypass)
       {
-        Require(SameBits(output, GuardSample(sample)), "bypassed, the output is the guarded input");
+        Require(SameBits(output, std::isfinite(sample) ? sample : 0.0),
+                "bypassed, the output is the input, with zero for NaN and the infinities");
       }
       else if (!input_given)
       {
@@ -340,6 +344,10 @@ private:
   void GetState()
   {
     const std::vector<std::uint8_t> bytes = expander.State();
+    Ptr<MemoryStream> component_state = MakeObject<MemoryStream>();
+    Require(static_cast<Vst::IComponent&>(binding).getState(component_state.get()) == Vst::kResultOk &&
+              component_state->bytes() == bytes,
+            "the component's state is the controller's");
     Ptr<MemoryStream> stream = MakeObject<MemoryStream>(bytes);
     Require(expander.controller().setState(stream.get()) == Vst::kResultOk, "the plug-in's own state restores");
     Require(expander.State() == bytes, "restoring the plug-in's own state changes nothing");
@@ -378,6 +386,21 @@ private:
     }
     faults.short_read_fails = (shape & 2) != 0;
     Ptr<MemoryStream> stream = MakeObject<MemoryStream>(std::move(bytes), faults);
+    if ((shape & 0x0C) == 0x0C)
+    {
+      // The same bytes as the component's state, by either of its two ways in.
+      const Vst::tresult result = (shape & 0x10) != 0 ? static_cast<Vst::IComponent&>(binding).setState(stream.get())
+                                                      : binding.setComponentState(stream.get());
+      const RestoreOutcome outcome = ExpectedComponentRestore(plugin, expected.state, *stream);
+      Require(result == outcome.result, "a component state, whole or not, is no error");
+      const StreamCall& read = stream->calls()[0];
+      expected.state = outcome.state;
+      if (read.result == Vst::kResultOk && read.moved == read.requested)
+      {
+        ShowRestoredValues();
+      }
+      return;
+    }
     const Vst::tresult result = expander.controller().setState(stream.get());
     const RestoreOutcome outcome = ExpectedRestore(plugin, expected.state, *stream);
     Require(result == outcome.result, "setState answers kResultOk exactly when the bypass flag could be read");
@@ -393,12 +416,19 @@ private:
     const Vst::ParamID id = ParamIdFrom(input);
     const double value = NormalizedFrom(input);
     const Vst::tresult result = binding.setParamNormalized(id, value);
-    Require(result == (id < 5 ? Vst::kResultOk : Vst::kResultFalse),
-            "only the five parameters are set from the controller");
-    if (id < 5)
+    if (id >= 5)
     {
-      expected.state.values[id] = Testing::StoredPlain(*plugin.GetParam(static_cast<int>(id)), value);
+      Require(result == Vst::kResultFalse, "only the five parameters are set from the controller");
+      return;
     }
+    if (std::isnan(value))
+    {
+      Require(result == Vst::kInvalidArgument, "NaN sets nothing");
+      return;
+    }
+    Require(result == Vst::kResultOk, "the five parameters are set from the controller");
+    expected.state.values[id] =
+      Testing::StoredPlain(*plugin.GetParam(static_cast<int>(id)), std::clamp(value, 0.0, 1.0));
   }
 
   void GetParamNormalized()

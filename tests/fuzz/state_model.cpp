@@ -88,4 +88,20 @@ RestoreOutcome ExpectedRestore(const PluginBase& plugin, const SavedState& befor
   }
   return outcome;
 }
+
+RestoreOutcome ExpectedComponentRestore(const PluginBase& plugin, const SavedState& before,
+                                        const MemoryStream& stream)
+{
+  const std::vector<StreamCall>& calls = stream.calls();
+  Require(calls.size() == 1 && calls[0].kind == StreamCall::Kind::kRead &&
+            calls[0].requested == static_cast<Vst::int32>(SavedState::size) && calls[0].counter_given,
+          "the component's setState reads the whole state at once, counting what it gets");
+  if (calls[0].result != Vst::kResultOk || calls[0].moved != calls[0].requested)
+  {
+    return {before, Vst::kResultOk};
+  }
+  const std::vector<std::uint8_t>& bytes = stream.bytes();
+  const std::vector<std::uint8_t> state(bytes.begin(), bytes.begin() + static_cast<long>(SavedState::size));
+  return {Restored(plugin, SavedState::FromBytes(state)), Vst::kResultOk};
+}
 } // namespace Varo::Fuzzing

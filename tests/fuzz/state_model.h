@@ -38,4 +38,11 @@ struct RestoreOutcome
 // second read when that read answered kResultOk, and otherwise the old one.
 // Requires that setState asked for 40 and then 4 bytes, without counters.
 RestoreOutcome ExpectedRestore(const PluginBase& plugin, const SavedState& before, const MemoryStream& stream);
+
+// What the component's setState (or the controller's setComponentState) must
+// leave behind: the whole state from one read of 44 bytes that answered
+// kResultOk and counted all of them, restored; otherwise the state before.
+// Always kResultOk.
+RestoreOutcome ExpectedComponentRestore(const PluginBase& plugin, const SavedState& before,
+                                        const MemoryStream& stream);
 } // namespace Varo::Fuzzing

@@ -91,6 +91,11 @@ void CheckDisplay(Vst3Plugin& binding, Vst::ParamID id, double normalized)
     Require(result == Vst::kResultFalse && text[0] == u'#', "only the five parameters have display texts");
     return;
   }
+  if (std::isnan(normalized))
+  {
+    Require(result == Vst::kInvalidArgument && text[0] == u'#', "NaN has no display text");
+    return;
+  }
   Require(result == Vst::kResultOk, "the five parameters have display texts");
   const std::u16string_view visible = Visible(text.get());
   Require(visible.size() < 32, "a display text fits its 32-byte buffer");

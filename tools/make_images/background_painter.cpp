@@ -112,12 +112,14 @@ void paint_lettering(cairo_t* context, const EditorFonts& fonts)
 
   // The marks sit under the two ends of the knob's ring of segments.
   const double mark_offset = 15;
-  for (int knob = 0; knob < static_cast<int>(knob_labels.size()); ++knob)
+  const auto labels = knob_labels();
+  for (int knob = 0; knob < static_cast<int>(labels.size()); ++knob)
   {
+    const KnobLabels& label = labels[static_cast<size_t>(knob)];
     const double centre = knob_centre_x(knob);
-    paint_text(context, caption_style, knob_labels[knob].caption, centre, 92, TextAnchor::centre);
-    paint_text(context, mark_style, knob_labels[knob].minimum, centre - mark_offset, 78, TextAnchor::centre);
-    paint_text(context, mark_style, knob_labels[knob].maximum, centre + mark_offset, 78, TextAnchor::centre);
+    paint_text(context, caption_style, label.caption, centre, 92, TextAnchor::centre);
+    paint_text(context, mark_style, label.minimum, centre - mark_offset, 78, TextAnchor::centre);
+    paint_text(context, mark_style, label.maximum, centre + mark_offset, 78, TextAnchor::centre);
   }
 }
 } // namespace

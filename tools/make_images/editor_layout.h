@@ -1,17 +1,17 @@
 #pragma once
 
+#include "expander/editor_layout.h"
+#include "expander/parameter_table.h"
+
 #include <array>
+#include <string>
 #include <string_view>
 
+// The editor's geometry and the parameters come from the plug-in; what is
+// added here belongs to the drawing alone.
 namespace Varo::EditorLayout
 {
-constexpr int width = 369;
-constexpr int height = 100;
-
 constexpr int knob_size = 43;
-constexpr int knob_frames = 43;
-constexpr int knob_top = 31;
-constexpr std::array<int, 5> knob_lefts = {25, 94, 163, 232, 301};
 
 // The pointer sweeps 270 degrees, from the lower left through straight up.
 constexpr double knob_start_degrees = -135;
@@ -19,18 +19,14 @@ constexpr double knob_sweep_degrees = 270;
 
 struct KnobLabels
 {
-  std::string_view caption;
-  std::string_view minimum;
-  std::string_view maximum;
+  std::string caption;
+  std::string minimum;
+  std::string maximum;
 };
 
-constexpr std::array<KnobLabels, 5> knob_labels = {{
-  {"Attack", "1ms", "100ms"},
-  {"Release", "1ms", "100ms"},
-  {"Threshold", "-60dB", "0dB"},
-  {"Slope", "1", "100"},
-  {"Softness", "hard", "soft"},
-}};
+// Per knob: the parameter's name, and its range's ends as whole numbers with
+// the unit, or words where numbers would say little.
+std::array<KnobLabels, expander_parameters.size()> knob_labels();
 
 constexpr std::string_view title = "Expander/NoiseGate";
 

@@ -1,7 +1,8 @@
-// Draws the editor's two images, Background.png and KNB02uni43.png, into the
-// folder given on the command line. The same program gives the same files on
+// Draws the editor's two images, under the file names the module's resources
+// take them from, into the folder given on the command line. The same program gives the same files on
 // any machine with the fonts of scripts/setup.
 #include "background_painter.h"
+#include "editor_layout.h"
 #include "knob_strip_painter.h"
 #include "png_writer.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
@@ -25,8 +27,10 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const Varo::EditorFonts fonts;
-    Varo::write_png(Varo::paint_background(fonts).get(), (folder / "Background.png").string());
-    Varo::write_png(Varo::paint_knob_strip().get(), (folder / "KNB02uni43.png").string());
+    namespace Layout = Varo::EditorLayout;
+    const auto file_name = [](std::string_view file) { return std::filesystem::path(file).filename(); };
+    Varo::write_png(Varo::paint_background(fonts).get(), (folder / file_name(Layout::background_file)).string());
+    Varo::write_png(Varo::paint_knob_strip().get(), (folder / file_name(Layout::knob_file)).string());
     std::printf("fonts: %s, %s, %s\n", fonts.title.file().c_str(), fonts.caption.file().c_str(),
                 fonts.range_mark.file().c_str());
   }

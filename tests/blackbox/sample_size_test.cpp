@@ -1,0 +1,136 @@
+#include "expander_fixture.h"
+
+#include "dsp/expander_chain.h"
+#include "support/guarded_array.h"
+
+#include <algorithm>
+
+namespace Varo::Testing
+{
+namespace
+{
+constexpr size_t frames = 512;
+
+// One block whose arrays end where the host's memory ends: a plug-in that
+// reads or writes one element too far faults.
+template <typename Sample>
+struct GuardedBlock
+{
+  GuardedBlock() : input(frames), output(frames)
+  {
+    input_bus.numChannels = 1;
+    output_bus.numChannels = 1;
+    if constexpr (sizeof(Sample) == 4)
+    {
+      input_bus.channelBuffers32 = &input_channel;
+      output_bus.channelBuffers32 = &output_channel;
+      data.symbolicSampleSize = Vst::kSample32;
+    }
+    else
+    {
+      input_bus.channelBuffers64 = &input_channel;
+      output_bus.channelBuffers64 = &output_channel;
+      data.symbolicSampleSize = Vst::kSample64;
+    }
+    data.numSamples = static_cast<Vst::int32>(frames);
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &input_bus;
+    data.outputs = &output_bus;
+  }
+
+  GuardedArray<Sample> input;
+  GuardedArray<Sample> output;
+  Sample* input_channel = input.data();
+  Sample* output_channel = output.data();
+  Vst::AudioBusBuffers input_bus{};
+  Vst::AudioBusBuffers output_bus{};
+  Vst::ProcessData data{};
+};
+
+class SampleSizeTest : public ExpanderTest
+{
+protected:
+  void SetUpProcessing(Vst::int32 sample_size)
+  {
+    Vst::SpeakerArrangement mono = Vst::kMono;
+    ASSERT_EQ(processor().setBusArrangements(&mono, 1, &mono, 1), Vst::kResultOk);
+    Vst::ProcessSetup setup{Vst::kRealtime, sample_size, static_cast<Vst::int32>(frames), 44100};
+    ASSERT_EQ(processor().setupProcessing(setup), Vst::kResultOk);
+    ASSERT_EQ(component().activateBus(Vst::kAudio, Vst::kOutput, 0, 1), Vst::kResultOk);
+  }
+
+  // The chain's output for the block's input, in the block's own sample type.
+  template <typename Sample>
+  static std::vector<Sample> Expected(const GuardedBlock<Sample>& block)
+  {
+    const std::vector<double> input(block.input.samples().begin(), block.input.samples().end());
+    std::vector<double> output(input.size());
+    ExpanderChain chain;
+    chain.apply({});
+    chain.process(input.data(), output.data(), static_cast<int64_t>(output.size()));
+    return std::vector<Sample>(output.begin(), output.end());
+  }
+
+  template <typename Sample>
+  static std::vector<Sample> Output(const GuardedBlock<Sample>& block)
+  {
+    return std::vector<Sample>(block.output.samples().begin(), block.output.samples().end());
+  }
+};
+
+// A block is read and written in the sample size it announces, whatever the
+// set-up said: the arrays the host hands over are of that type and no longer.
+TEST_F(SampleSizeTest, SinglePrecisionBlockAfterADoublePrecisionSetUp)
+{
+  SetUpProcessing(Vst::kSample64);
+  GuardedBlock<float> block;
+  const std::vector<double> input = Bursts(frames, 44100);
+  std::copy(input.begin(), input.end(), block.input.data());
+  ASSERT_EQ(processor().process(block.data), Vst::kResultOk);
+  EXPECT_EQ(Output(block), Expected(block));
+}
+
+TEST_F(SampleSizeTest, DoublePrecisionBlockAfterASinglePrecisionSetUp)
+{
+  SetUpProcessing(Vst::kSample32);
+  GuardedBlock<double> block;
+  const std::vector<double> input = Bursts(frames, 44100);
+  std::copy(input.begin(), input.end(), block.input.data());
+  ASSERT_EQ(processor().process(block.data), Vst::kResultOk);
+  EXPECT_EQ(Output(block), Expected(block));
+}
+
+TEST_F(SampleSizeTest, BypassedBlocksAreCopiedInTheirOwnSize)
+{
+  SetUpProcessing(Vst::kSample64);
+  GuardedBlock<float> block;
+  const std::vector<double> input = Bursts(frames, 44100);
+  std::copy(input.begin(), input.end(), block.input.data());
+  Ptr<ParameterChanges> bypass = MakeObject<ParameterChanges>(1, 1);
+  bypass->AddChange(bypass_id, 0, 1.0);
+  block.data.inputParameterChanges = bypass.get();
+  ASSERT_EQ(processor().process(block.data), Vst::kResultOk);
+  EXPECT_EQ(Output(block), std::vector<float>(block.input.samples().begin(), block.input.samples().end()));
+}
+
+TEST_F(SampleSizeTest, UnknownSampleSizeIsRefusedUntouched)
+{
+  SetUpProcessing(Vst::kSample64);
+  for (Vst::int32 size : {2, -1})
+  {
+    SCOPED_TRACE(size);
+    GuardedBlock<float> block;
+    std::fill_n(block.input.data(), frames, 0.5f);
+    std::fill_n(block.output.data(), frames, -3.0f);
+    block.data.symbolicSampleSize = size;
+    Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(1, 1);
+    changes->AddChange(1, 0, 0.9);
+    block.data.inputParameterChanges = changes.get();
+    EXPECT_EQ(processor().process(block.data), Vst::kInvalidArgument);
+    EXPECT_EQ(Output(block), std::vector<float>(frames, -3.0f));
+    EXPECT_NE(controller().getParamNormalized(1), 0.9);
+  }
+}
+} // namespace
+} // namespace Varo::Testing
