@@ -121,18 +121,14 @@ std::string Milliseconds(double value)
   {
     return "0 ms";
   }
-  // Rounded to three significant digits first, so that 99.96 prints as "100".
-  const double magnitude = std::floor(std::log10(value));
-  const double scale = std::pow(10.0, 2 - magnitude);
-  const double rounded = std::round(value * scale) / scale;
-  if (rounded >= 100)
+  // Three significant digits, trailing zeros kept; from 100 on, whole numbers
+  // (which "%#.3g" would write as "100." or in exponent form).
+  std::string digits = Printed("%#.3g", value);
+  if (digits.back() == '.' || digits.find('e') != std::string::npos)
   {
-    return Printed("%.0f ms", rounded);
+    digits = Printed("%.0f", value);
   }
-  const int decimals = 2 - static_cast<int>(std::floor(std::log10(rounded)));
-  char text[64];
-  std::snprintf(text, sizeof(text), "%.*f ms", decimals, rounded);
-  return text;
+  return digits + " ms";
 }
 
 std::string Lower(std::string_view text)
@@ -246,7 +242,14 @@ std::string GateParameter::format(double plain_value) const
   switch (text)
   {
   case ValueText::decibels:
-    return Printed("%.1f dB", WithoutNegativeZero(std::round(value * 10) / 10));
+  {
+    const double tenths = WithoutNegativeZero(std::round(value * 10) / 10);
+    if (!at_minimum.empty() && tenths <= minimum)
+    {
+      return std::string(at_minimum);
+    }
+    return Printed("%.1f dB", tenths);
+  }
   case ValueText::milliseconds:
     return Milliseconds(value);
   case ValueText::hertz:
