@@ -39,6 +39,7 @@ Vst::PClassInfo2 EffectClassRecord(const Vst::Uid& class_id, std::string_view na
   CopyText(name, info.name);
   info.classFlags = Vst::kSimpleModeSupported;
   CopyText(subcategories, info.subCategories);
+  CopyText(FieldText(VendorRecord().vendor), info.vendor);
   CopyText(version, info.version);
   CopyText(sdk_version, info.sdkVersion);
   return info;

@@ -11,7 +11,8 @@ namespace Varo
 // The company's factory record, the same for every product's module.
 Vst::PFactoryInfo VendorRecord();
 
-// The record of an audio effect class: many instances, simple mode supported.
+// The record of an audio effect class of the company: many instances, simple
+// mode supported.
 Vst::PClassInfo2 EffectClassRecord(const Vst::Uid& class_id, std::string_view name, std::string_view subcategories,
                                    std::string_view version, std::string_view sdk_version);
 
