@@ -154,10 +154,12 @@ TEST_F(GateDynamics, SidechainFiltersRejectTriggersOutsideTheirBand)
   for (const auto& row : cases)
   {
     SCOPED_TRACE(testing::Message() << row.frequency << " Hz through " << row.highpass << " to " << row.lowpass);
-    Gate gate({{Id::highpass, row.highpass}, {Id::lowpass, row.lowpass}, {Id::slope, row.slope}, {Id::knee, 0}});
-    const std::vector<double> input = Sine(24000, 0.1, row.frequency);
+    // The cutoffs glide to where they are set, so the gate may open at first.
+    Gate gate({{Id::highpass, row.highpass}, {Id::lowpass, row.lowpass}, {Id::slope, row.slope}, {Id::knee, 0},
+               {Id::release, 20}});
+    const std::vector<double> input = Sine(48000, 0.1, row.frequency);
     const Signal output = gate.run.Run({input});
-    EXPECT_NEAR(GainDb(output[0], input, 14400, 24000), row.opens ? 0 : -40, 0.5);
+    EXPECT_NEAR(GainDb(output[0], input, 36000, 48000), row.opens ? 0 : -40, 0.5);
   }
 }
 
@@ -197,6 +199,7 @@ TEST_F(GateDynamics, AClosedGateAtRangeMinusInfinityGivesExactZeros)
     fresh.Initialize();
     GateRun run(fresh, {2}, 512, size);
     run.Set(Id::range, -100);
+    run.Set(Id::release, 5);
     const std::vector<double> input = Concatenated({Square(24000, -6), Square(48000, -60)});
     const Signal output = run.Run({input, input});
     for (const std::vector<double>& channel : output)
