@@ -20,7 +20,8 @@ public:
 
   AutomationCursor(Vst::IParameterChanges* changes, Vst::int32 frames) : frames(std::max(frames, 0))
   {
-    const Vst::int32 count = changes != nullptr ? changes->getParameterCount() : 0;
+    // Hosts send one queue per parameter; a count far beyond is not believed.
+    const Vst::int32 count = changes != nullptr ? std::min(changes->getParameterCount(), 16 * max_queues) : 0;
     for (Vst::int32 index = 0; index < count; ++index)
     {
       Vst::IParamValueQueue* queue = changes->getParameterData(index);
@@ -58,9 +59,10 @@ public:
   }
 
   // Gives `apply(id, normalized)` every point not yet given whose offset is at
-  // or before `position`, queue by queue in point order. Values are clamped to
-  // [0, 1]; NaN and points the queue will not give are skipped. Offsets before
-  // the block count as its start; Take(frames) gives the points past its end.
+  // or before `position`, queue by queue in point order. Values are clamped
+  // to [0, 1], NaN is skipped, and a queue ends at the first point it will not
+  // give. Offsets before the block count as its start; Take(frames) gives the
+  // points past its end too.
   template <typename Apply>
   void Take(Vst::int32 position, Apply&& apply)
   {
@@ -70,7 +72,7 @@ public:
       Cursor& cursor = cursors[static_cast<std::size_t>(index)];
       while (cursor.next < cursor.points && (last || cursor.offset <= position))
       {
-        if (cursor.readable && !std::isnan(cursor.value))
+        if (!std::isnan(cursor.value))
         {
           apply(cursor.id, std::clamp(cursor.value, 0.0, 1.0));
         }
@@ -89,7 +91,6 @@ private:
     Vst::int32 next = 0;
     Vst::int32 offset = 0;
     Vst::ParamValue value = 0;
-    bool readable = false;
   };
 
   static void Load(Cursor& cursor)
@@ -99,8 +100,13 @@ private:
       return;
     }
     Vst::int32 offset = 0;
-    cursor.readable = cursor.queue->getPoint(cursor.next, offset, cursor.value) == Vst::kResultOk;
-    cursor.offset = cursor.readable ? std::max(offset, 0) : 0;
+    // A queue that will not give a point it counted has no more to give.
+    if (cursor.queue->getPoint(cursor.next, offset, cursor.value) != Vst::kResultOk)
+    {
+      cursor.points = cursor.next;
+      return;
+    }
+    cursor.offset = std::max(offset, 0);
   }
 
   Vst::int32 frames;

@@ -13,10 +13,11 @@ namespace Varo
 {
 namespace
 {
-// Sampling rates the chain's filters can take.
+// Sampling rates up to eight times 192 kHz; beyond them the lookahead's
+// buffers alone would take gigabytes.
 bool IsUsableSampleRate(double rate)
 {
-  return rate >= 1.0 && rate < 2147483648.0;
+  return rate >= 1.0 && rate <= 1536000.0;
 }
 
 // Blocks are served in pieces of at most this many samples, whatever the host
