@@ -86,7 +86,8 @@ private:
   struct Channels
   {
     std::array<std::vector<double>, max_channels> scratch;
-    std::array<double*, max_channels> pointers{};
+    std::array<const double*, max_channels> reads{};
+    std::array<double*, max_channels> writes{};
   };
 
   // Both sides take a state from the same bytes; the answer says whether

@@ -4,7 +4,6 @@
 #include "host/block_conversion.h"
 #include "host/bus_arrangement.h"
 #include "host/denormal_guard.h"
-#include "host/sample_guard.h"
 
 #include <algorithm>
 #include <exception>
@@ -197,41 +196,21 @@ const double* const* GatePlugin::ConnectInput(const Vst::AudioBusBuffers* bus, i
   const Vst::int32 host_channels = bus != nullptr && bus->channelBuffers32 != nullptr ? bus->numChannels : 0;
   for (int channel = 0; channel < bus_channels; ++channel)
   {
-    double* scratch = into.scratch[static_cast<std::size_t>(channel)].data();
-    void* host_array = nullptr;
+    const void* host_array = nullptr;
     if (channel < host_channels)
     {
-      host_array = single ? static_cast<void*>(bus->channelBuffers32[channel])
-                          : static_cast<void*>(bus->channelBuffers64[channel]);
+      host_array = single ? static_cast<const void*>(bus->channelBuffers32[channel])
+                          : static_cast<const void*>(bus->channelBuffers64[channel]);
     }
-    double*& pointer = into.pointers[static_cast<std::size_t>(channel)];
-    if (host_array == nullptr)
+    if (host_array != nullptr)
     {
-      // A channel the block does not carry reads silence.
-      std::fill_n(scratch, frames, 0.0);
-      pointer = scratch;
+      host_array = single ? static_cast<const void*>(static_cast<const float*>(host_array) + offset)
+                          : static_cast<const void*>(static_cast<const double*>(host_array) + offset);
     }
-    else if (single)
-    {
-      pointer = scratch;
-      if (!WidenAndCheck(static_cast<const float*>(host_array) + offset, scratch, frames))
-      {
-        std::transform(scratch, scratch + frames, scratch, GuardSample);
-      }
-    }
-    else
-    {
-      // The host's array is read in place unless it needs guarding.
-      double* samples = static_cast<double*>(host_array) + offset;
-      pointer = samples;
-      if (!AllGuarded(samples, frames))
-      {
-        std::transform(samples, samples + frames, scratch, GuardSample);
-        pointer = scratch;
-      }
-    }
+    const auto index = static_cast<std::size_t>(channel);
+    into.reads[index] = GuardedInput(host_array, single, frames, into.scratch[index].data());
   }
-  return into.pointers.data();
+  return into.reads.data();
 }
 
 void GatePlugin::ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset, Vst::int32 frames)
@@ -252,14 +231,14 @@ void GatePlugin::ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset, V
   for (int channel = 0; channel < channels; ++channel)
   {
     double* scratch = output.scratch[static_cast<std::size_t>(channel)].data();
-    double*& pointer = output.pointers[static_cast<std::size_t>(channel)];
+    double*& pointer = output.writes[static_cast<std::size_t>(channel)];
     pointer = scratch;
     if (!single && channel < out_channels && out_bus->channelBuffers64[channel] != nullptr)
     {
       pointer = out_bus->channelBuffers64[channel] + offset;
     }
   }
-  chain.process(main, output.pointers.data(), key, frames);
+  chain.process(main, output.writes.data(), key, frames);
 
   const GateMeters& meters = chain.meters();
   block_meters.gain_reduction_db = std::min(block_meters.gain_reduction_db, meters.gain_reduction_db);
@@ -275,7 +254,7 @@ void GatePlugin::ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset, V
     {
       if (float* destination = out_bus->channelBuffers32[channel])
       {
-        NarrowSamples(output.pointers[static_cast<std::size_t>(channel)], destination + offset, frames);
+        NarrowSamples(output.writes[static_cast<std::size_t>(channel)], destination + offset, frames);
       }
     }
   }
