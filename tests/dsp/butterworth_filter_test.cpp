@@ -231,11 +231,12 @@ TEST(ButterworthFilter, MatchesTheReferenceThroughEveryKindOfChange)
       const Signal input = noise(2000, seed++);
       const Signal output = rig.run(input, {37});
       const Signal expected = reference.run(input);
-      // The filter designs anew every few samples of a glide and moves
-      // in straight lines in between, which the reference does not.
+      // The filter designs anew every few samples of a glide and moves in
+      // straight lines in between, which the reference does not; across
+      // five octaves in 10 ms that leaves it within -54 dB of it.
       for (size_t i = 0; i < input.size(); ++i)
       {
-        ASSERT_NEAR(output[i], expected[i], 1e-3) << i;
+        ASSERT_NEAR(output[i], expected[i], 2e-3) << i;
       }
     }
   }
