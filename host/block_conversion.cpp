@@ -4,6 +4,7 @@
 
 #include "dsp/cpu_features.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace Varo
@@ -127,5 +128,29 @@ void CopyFiniteSamples(const float* in, float* out, int32_t count)
 void CopyFiniteSamples(const double* in, double* out, int32_t count)
 {
   cpu_has_avx2() ? copy_finite_avx2(in, out, count) : copy_finite_baseline(in, out, count);
+}
+
+const double* GuardedInput(const void* host_array, bool single, int32_t frames, double* scratch)
+{
+  if (host_array == nullptr)
+  {
+    std::fill_n(scratch, frames, 0.0);
+    return scratch;
+  }
+  if (single)
+  {
+    if (!WidenAndCheck(static_cast<const float*>(host_array), scratch, frames))
+    {
+      std::transform(scratch, scratch + frames, scratch, GuardSample);
+    }
+    return scratch;
+  }
+  const auto* samples = static_cast<const double*>(host_array);
+  if (AllGuarded(samples, frames))
+  {
+    return samples;
+  }
+  std::transform(samples, samples + frames, scratch, GuardSample);
+  return scratch;
 }
 } // namespace Varo

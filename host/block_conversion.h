@@ -23,4 +23,11 @@ void NarrowSamples(const double* in, float* out, int32_t count);
 // may be `out`.
 void CopyFiniteSamples(const float* in, float* out, int32_t count);
 void CopyFiniteSamples(const double* in, double* out, int32_t count);
+
+// One channel of a host's input block as the filters read it: `frames`
+// samples from `host_array` (floats when `single`, else doubles), guarded.
+// Single precision is widened into `scratch`; double precision is read in
+// place unless it needs guarding, and is then guarded into `scratch`. A
+// channel without an array reads silence from `scratch`.
+const double* GuardedInput(const void* host_array, bool single, int32_t frames, double* scratch);
 } // namespace Varo
