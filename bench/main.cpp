@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     {"Chain", "SeparateLoops", "filter graph / one loop per filter"},
     {"ProcessCall<double>", "Chain", "process call, 64-bit / bare chain"},
     {"ProcessCall<float>", "Chain", "process call, 32-bit / bare chain"},
+    {"SpeechProcessCall<double>", "SpeechChain", "process call on speech, 64-bit / bare chain"},
+    {"SpeechProcessCall<float>", "SpeechChain", "process call on speech, 32-bit / bare chain"},
     {"RebuildAfterSlopeChange", "StraightforwardRebuild", "rebuild speed-up, slope change"},
     {"RebuildAfterSoftnessChange", "StraightforwardRebuild", "rebuild speed-up, softness change"},
     {"SteadySignal", "SilenceAfterBurst", "cost of silence after a burst / steady, plug-in"},

@@ -1,6 +1,9 @@
 #include "bench_signals.h"
+#include "support/state_bytes.h"
 
 #include "dsp/expander_chain.h"
+#include "tools/demo_signal/speech_signal.h"
+#include "tools/hostlib/memory_stream.h"
 #include "tools/hostlib/module.h"
 #include "tools/hostlib/mono_processing.h"
 #include "tools/hostlib/plugin_instance.h"
@@ -39,6 +42,67 @@ void ProcessCall(benchmark::State& state)
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block));
+}
+
+// The demo's recording and settings: speech-like syllables that open and
+// close the expander, so that the smoother's direction keeps changing.
+const std::vector<double>& Speech()
+{
+  static const std::vector<double> speech = DemoSignal::speech_signal();
+  return speech;
+}
+const ExpanderSettings speech_settings{48000, 1, 60, -40, 4, -2};
+
+// Successive blocks of the recording, one per iteration, round and round.
+template <typename Sample, typename Processor>
+void SpeechBlocks(benchmark::State& state, Processor& processor)
+{
+  const auto block = static_cast<size_t>(state.range(0));
+  const std::vector<Sample> speech(Speech().begin(), Speech().end());
+  std::vector<Sample> output(block);
+  size_t at = 0;
+  for (auto _ : state)
+  {
+    if (at + block > speech.size())
+    {
+      at = 0;
+    }
+    processor(std::span<const Sample>(speech.data() + at, block), std::span<Sample>(output));
+    benchmark::DoNotOptimize(output.data());
+    benchmark::ClobberMemory();
+    at += block;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block));
+}
+
+template <typename Sample>
+void SpeechProcessCall(benchmark::State& state)
+{
+  PluginInstance instance(ExpanderModule());
+  instance.Initialize();
+  const ExpanderSettings& s = speech_settings;
+  Ptr<MemoryStream> stream =
+    MakeObject<MemoryStream>(Testing::StateBytes({s.attack, s.release, s.threshold, s.slope, s.softness}, 0));
+  // The settings travel in the controller's state, as hosts restore them.
+  if (instance.controller()->setState(stream.get()) != Vst::kResultOk)
+  {
+    state.SkipWithError("the plug-in refused the demo's settings");
+    return;
+  }
+  MonoProcessing processing(instance, {s.sample_rate, static_cast<Vst::int32>(state.range(0)),
+                                       sizeof(Sample) == 4 ? Vst::kSample32 : Vst::kSample64});
+  auto process = [&](std::span<const Sample> in, std::span<Sample> out) { processing.Process(in, out); };
+  SpeechBlocks<Sample>(state, process);
+}
+
+void SpeechChain(benchmark::State& state)
+{
+  ExpanderChain chain;
+  chain.apply(speech_settings);
+  auto process = [&](std::span<const double> in, std::span<double> out) {
+    chain.process(in.data(), out.data(), static_cast<int64_t>(in.size()));
+  };
+  SpeechBlocks<double>(state, process);
 }
 
 constexpr size_t quiet_block = 4096;
@@ -108,6 +172,9 @@ void BareChainSilenceAfterBurst(benchmark::State& state) { ChainBlock(state, tru
 
 BENCHMARK_TEMPLATE(ProcessCall, double)->Arg(32)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK_TEMPLATE(ProcessCall, float)->Arg(32)->Arg(64)->Arg(512)->Arg(4096);
+BENCHMARK_TEMPLATE(SpeechProcessCall, double)->Arg(512);
+BENCHMARK_TEMPLATE(SpeechProcessCall, float)->Arg(512);
+BENCHMARK(SpeechChain)->Arg(512);
 BENCHMARK(SteadySignal);
 BENCHMARK(SilenceAfterBurst);
 BENCHMARK(BareChainSteadySignal);
