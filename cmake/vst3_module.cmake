@@ -260,6 +260,8 @@ function(varo_add_vst3_module target name)
       endif()
     endforeach()
     varo_write_module_facts(${target} ${name} "${bundle}" info ${facts})
+  else()
+    message(AUTHOR_WARNING "${name}: no CLASS_ID given, so no facts header and no moduleinfo.json")
   endif()
 
   # Installed as hosts find it: the bundle under the VST 3 folder, its binary
