@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -53,12 +54,15 @@ const std::vector<double>& Speech()
 }
 const ExpanderSettings speech_settings{48000, 1, 60, -40, 4, -2};
 
-// Successive blocks of the recording, one per iteration, round and round.
+// Successive blocks of the recording, one per iteration, round and round,
+// each copied into the one input array that a host hands over every block
+// (both sides pay for the copy).
 template <typename Sample, typename Processor>
 void SpeechBlocks(benchmark::State& state, Processor& processor)
 {
   const auto block = static_cast<size_t>(state.range(0));
   const std::vector<Sample> speech(Speech().begin(), Speech().end());
+  std::vector<Sample> input(block);
   std::vector<Sample> output(block);
   size_t at = 0;
   for (auto _ : state)
@@ -67,7 +71,8 @@ void SpeechBlocks(benchmark::State& state, Processor& processor)
     {
       at = 0;
     }
-    processor(std::span<const Sample>(speech.data() + at, block), std::span<Sample>(output));
+    std::copy_n(speech.begin() + static_cast<std::ptrdiff_t>(at), block, input.begin());
+    processor(std::span<const Sample>(input), std::span<Sample>(output));
     benchmark::DoNotOptimize(output.data());
     benchmark::ClobberMemory();
     at += block;
