@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     {"ProcessCall<float>", "Chain", "process call, 32-bit / bare chain"},
     {"SpeechProcessCall<double>", "SpeechChain", "process call on speech, 64-bit / bare chain"},
     {"SpeechProcessCall<float>", "SpeechChain", "process call on speech, 32-bit / bare chain"},
+    {"SpeechTurns<double>", "", "the same in turns, 64-bit"},
+    {"SpeechTurns<float>", "", "the same in turns, 32-bit"},
     {"RebuildAfterSlopeChange", "StraightforwardRebuild", "rebuild speed-up, slope change"},
     {"RebuildAfterSoftnessChange", "StraightforwardRebuild", "rebuild speed-up, softness change"},
     {"SteadySignal", "SilenceAfterBurst", "cost of silence after a burst / steady, plug-in"},
