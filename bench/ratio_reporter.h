@@ -12,7 +12,8 @@ namespace Varo::Bench
 {
 // The console report, followed by throughput ratios of benchmark pairs: the
 // same argument of two benchmarks ("Chain/512" against "FusedLoop/512"), or
-// two benchmarks without arguments.
+// two benchmarks without arguments. A pair without a reference names a
+// benchmark that measures its ratio itself, in its counter "ratio".
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -38,6 +39,11 @@ public:
       {
         throughput.emplace_back(run.run_name.str(), items->second.value);
       }
+      const auto ratio = run.counters.find("ratio");
+      if (ratio != run.counters.end() && representative)
+      {
+        own_ratios.emplace_back(run.run_name.str(), ratio->second.value);
+      }
     }
   }
 
@@ -47,6 +53,13 @@ public:
     std::printf("\nThroughput ratios (measured / reference):\n");
     for (const Pair& pair : pairs)
     {
+      for (const auto& [name, value] : own_ratios)
+      {
+        if (pair.reference.empty() && (name == pair.measured || name.rfind(pair.measured + "/", 0) == 0))
+        {
+          std::printf("  %-56s %8.3f\n", (pair.label + name.substr(pair.measured.size())).c_str(), value);
+        }
+      }
       for (const auto& [name, value] : throughput)
       {
         if (name != pair.measured && name.rfind(pair.measured + "/", 0) != 0)
@@ -69,5 +82,6 @@ public:
 private:
   std::vector<Pair> pairs;
   std::vector<std::pair<std::string, double>> throughput; // in the order the runs were reported
+  std::vector<std::pair<std::string, double>> own_ratios;
 };
 } // namespace Varo::Bench

@@ -14,14 +14,16 @@ set(VARO_MINGW_ROOT /usr/${VARO_MINGW_TRIPLET})
 # Built by scripts/setup-mingw-libpng; no MinGW libpng is packaged.
 set(VARO_MINGW_LIBPNG_PREFIX "${VARO_SOURCE_ROOT}/.deps/mingw-libpng")
 
-# Boost is header-only here and serves every target, but the host's
-# /usr/include must not be searched: its C library headers would shadow
-# MinGW's. A root holding only a link to the Boost folder exposes it alone.
+# Boost and nlohmann-json are header-only and serve every target, but the
+# host's /usr/include must not be searched: its C library headers would shadow
+# MinGW's. A root holding only links to their folders exposes them alone.
 set(VARO_MINGW_BOOST_ROOT "${VARO_SOURCE_ROOT}/.deps/mingw-boost")
-if(EXISTS /usr/include/boost AND NOT EXISTS "${VARO_MINGW_BOOST_ROOT}/include/boost")
-  file(MAKE_DIRECTORY "${VARO_MINGW_BOOST_ROOT}/include")
-  file(CREATE_LINK /usr/include/boost "${VARO_MINGW_BOOST_ROOT}/include/boost" SYMBOLIC)
-endif()
+foreach(folder boost nlohmann)
+  if(EXISTS /usr/include/${folder} AND NOT EXISTS "${VARO_MINGW_BOOST_ROOT}/include/${folder}")
+    file(MAKE_DIRECTORY "${VARO_MINGW_BOOST_ROOT}/include")
+    file(CREATE_LINK /usr/include/${folder} "${VARO_MINGW_BOOST_ROOT}/include/${folder}" SYMBOLIC)
+  endif()
+endforeach()
 
 set(CMAKE_FIND_ROOT_PATH ${VARO_MINGW_ROOT} ${VARO_MINGW_LIBPNG_PREFIX} ${VARO_MINGW_BOOST_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -42,15 +42,21 @@ protected:
     // Locals: a store through y could otherwise alias the weights every sample.
     const DataType rising = attack;
     const DataType falling = release;
+    const DataType rising_fresh = 1 - rising;
+    const DataType falling_fresh = 1 - falling;
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
       const DataType* x = this->input_arrays[channel];
       DataType* y = this->output_arrays[channel];
       for (int64_t i = 0; i < size; ++i)
       {
+        // Both candidates, each in the written order, then a select: the
+        // direction of a signal changes too often for a branch to predict.
+        const DataType previous = y[i - 1];
+        const DataType risen = rising_fresh * x[i] + rising * previous;
+        const DataType fallen = falling_fresh * x[i] + falling * previous;
         // An unordered comparison (NaN) selects attack, like equality.
-        const DataType w = y[i - 1] > x[i] ? falling : rising;
-        y[i] = (1 - w) * x[i] + w * y[i - 1];
+        y[i] = previous > x[i] ? fallen : risen;
       }
     }
   }

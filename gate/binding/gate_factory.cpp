@@ -1,5 +1,7 @@
 #include "gate/binding/gate_plugin.h"
-#include "host/factory_records.h"
+
+#include "VaroGate/module_facts.h"
+#include "host/shared_factory.h"
 
 #include <exception>
 
@@ -7,8 +9,6 @@ namespace Varo
 {
 namespace
 {
-constexpr Vst::Uid class_id = Vst::MakeUid(0xC5F5EF54, 0x1C944976, 0x846D117B, 0x56A46680);
-
 Vst::FUnknown* CreateGate(void*)
 {
   try
@@ -27,9 +27,8 @@ PluginFactory* MakeFactory()
   PluginFactory* factory = nullptr;
   try
   {
-    factory = new PluginFactory(VendorRecord());
-    factory->RegisterClass(EffectClassRecord(class_id, "VaroGate", "Fx|Dynamics", VARO_VERSION, "VST 3.6.0"),
-                           CreateGate, nullptr);
+    factory = new PluginFactory(FactoryRecord(Facts::VaroGate));
+    factory->RegisterClass(ClassRecord(Facts::VaroGate), CreateGate, nullptr);
     return factory;
   }
   catch (const std::exception&)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <utility>
 
 namespace Varo::Testing
 {
@@ -59,6 +61,37 @@ TEST(AttackReleaseFilter, FollowsTheWrittenOrderOfOperations)
     expected.push_back(previous);
   }
   EXPECT_EQ(run_filter(filter, input, {1, 3}), expected);
+}
+
+// The one-line formula with a branch, as the smoother first computed it: the
+// filter must give the same bits over a signal that changes direction at
+// random, repeats values and spans many magnitudes.
+TEST(AttackReleaseFilter, MatchesTheBranchingFormulaOverARandomSignal)
+{
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::uniform_int_distribution<int> magnitude(-30, 0);
+  Signal input(20000);
+  for (size_t i = 0; i < input.size(); ++i)
+  {
+    input[i] = i % 97 == 0 && i > 0 ? input[i - 1] : uniform(random) * std::ldexp(1.0, magnitude(random));
+  }
+  const std::pair<double, double> weights[] = {{0.997735, 0.999773}, {0.5, 0.9}, {0.9, 0.5}, {1e-3, 1 - 1e-12}};
+  for (const auto& [attack, release] : weights)
+  {
+    AttackReleaseFilter<double> filter(1);
+    filter.set_attack(attack);
+    filter.set_release(release);
+    Signal expected;
+    double previous = 0;
+    for (double x : input)
+    {
+      const double w = previous > x ? release : attack;
+      previous = (1 - w) * x + w * previous;
+      expected.push_back(previous);
+    }
+    EXPECT_EQ(run_filter(filter, input, {1000, 3, 997, 18000}), expected) << attack << " " << release;
+  }
 }
 
 TEST(AttackReleaseFilter, ResultDoesNotDependOnBlockSizes)

@@ -275,7 +275,12 @@ OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_IN
   }
   candidates.push_back(input_subtype);
   const std::vector<int> preferred = PreferredSubtypes(input_subtype);
-  candidates.insert(candidates.end(), preferred.begin(), preferred.end());
+  // One by one: GCC 12 at -O3 reports false bounds (-Warray-bounds) inside
+  // libstdc++ for a range insert here.
+  for (int subtype : preferred)
+  {
+    candidates.push_back(subtype);
+  }
   for (const SF_FORMAT_INFO& subtype : Subtypes())
   {
     candidates.push_back(subtype.format);

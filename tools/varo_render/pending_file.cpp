@@ -51,7 +51,11 @@ PendingFile::PendingFile(const std::filesystem::path& target) : named(target), d
   // Hidden, and named after the target, so that a stray one is easy to place.
   do
   {
-    temporary_path = folder / ("." + destination.filename().string() + "." + RandomSuffix() + ".part");
+    // Appended in place: GCC 12 at -O3 reports a false overlap (-Wrestrict)
+    // inside libstdc++ for "." + std::string.
+    std::string name = ".";
+    name.append(destination.filename().string()).append(".").append(RandomSuffix()).append(".part");
+    temporary_path = folder / name;
   } while (std::filesystem::exists(temporary_path, error));
 }
 
