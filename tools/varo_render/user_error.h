@@ -6,7 +6,8 @@ namespace Varo
 {
 // A problem the person at the terminal can fix: an unknown option, a value out
 // of range, a file that cannot be read, a path that would overwrite the input,
-// a module that does not load. The text is shown as it is; the exit code is 2.
+// a module that does not load. The text is shown as it is; the exit code is 2
+// (1 for one file of a batch).
 class UserError : public std::runtime_error
 {
 public:
@@ -17,6 +18,11 @@ public:
 class Interrupted : public std::runtime_error
 {
 public:
-  Interrupted() : std::runtime_error("interrupted; nothing was written") {}
+  explicit Interrupted(int signal) : std::runtime_error("interrupted; nothing was written"), number(signal) {}
+
+  int signal() const { return number; }
+
+private:
+  int number;
 };
 } // namespace Varo
