@@ -61,6 +61,15 @@ EffectRack::EffectRack(const std::shared_ptr<const Module>& module, const Proces
 void EffectRack::Process(std::span<const double> input, std::span<const double> sidechain, std::span<double> output)
 {
   const std::size_t frames = input.size() / channels;
+  const std::size_t key_channels = key.size();
+  // A mono file without a sidechain is its own channel: nothing to sort out.
+  if (channels == 1 && key_channels == 0)
+  {
+    in_pointers[0] = input.data();
+    out_pointers[0] = output.data();
+    instances[0]->Process(frames, in_pointers, key_pointers, out_pointers);
+    return;
+  }
   for (std::size_t channel = 0; channel < channels; ++channel)
   {
     double* target = channel_in[channel].data();
@@ -69,7 +78,6 @@ void EffectRack::Process(std::span<const double> input, std::span<const double> 
       target[frame] = input[frame * channels + channel];
     }
   }
-  const std::size_t key_channels = key.size();
   if (key_channels > 0)
   {
     for (std::size_t frame = 0; frame < frames; ++frame)

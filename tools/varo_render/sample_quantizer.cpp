@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Varo
@@ -46,26 +47,36 @@ double SampleQuantizer::NextUniform()
 
 void SampleQuantizer::Quantize(std::span<const double> samples, std::span<std::int32_t> integers)
 {
-  const int shift = 32 - bits;
+  const std::int64_t unit = std::int64_t{1} << (32 - bits);
+  // Copies the loop can keep in registers.
+  const double low = lowest;
+  const double high = highest;
+  const double factor = scale;
+  const auto nearest = [low, high](double step)
+  {
+    // Also NaN, which fails every comparison and becomes silence.
+    step = step == step ? std::min(std::max(step, low), high) : 0.0;
+    // Halves away from zero; a value on the grid stays itself. No library call in the loop.
+    return static_cast<std::int64_t>(step + std::copysign(0.5, step));
+  };
+  if (!dithering)
+  {
+    for (std::size_t index = 0; index < samples.size(); ++index)
+    {
+      // Multiplying keeps the shift of a negative value well defined.
+      integers[index] = static_cast<std::int32_t>(nearest(samples[index] * factor) * unit);
+    }
+    return;
+  }
   for (std::size_t index = 0; index < samples.size(); ++index)
   {
-    double step = samples[index] * scale;
-    if (std::isnan(step))
+    double step = samples[index] * factor;
+    if (step != std::trunc(step))
     {
-      step = 0;
+      const double first = NextUniform();
+      step += first - NextUniform();
     }
-    if (step != std::floor(step))
-    {
-      if (dithering)
-      {
-        const double first = NextUniform();
-        step += first - NextUniform();
-      }
-      step = std::nearbyint(step);
-    }
-    step = step < lowest ? lowest : step > highest ? highest : step;
-    // Multiplying keeps the shift of a negative value well defined.
-    integers[index] = static_cast<std::int32_t>(static_cast<std::int64_t>(step) * (std::int64_t{1} << shift));
+    integers[index] = static_cast<std::int32_t>(nearest(step) * unit);
   }
 }
 } // namespace Varo

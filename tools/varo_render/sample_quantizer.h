@@ -12,9 +12,10 @@ int IntegerBits(int subtype);
 // Turns samples in [-1, 1) into integers of `bits` bits, left-justified in 32
 // bits as libsndfile takes them. A sample on the integer grid stays as it is
 // (so silence and untouched audio come through bit for bit); any other is
-// rounded to the nearest step, after TPDF dither (the sum of two uniform
-// random values, ±1 step at most) when `dither` is set and the target has 16
-// bits or fewer. Dither comes from a fixed seed: the same render gives the
+// rounded to the nearest step (halves away from zero), after TPDF dither (the
+// difference of two uniform random values, less than a step either way) when
+// `dither` is set and the target has 16 bits or fewer. Samples beyond full
+// scale are clipped. Dither comes from a fixed seed: the same render gives the
 // same file.
 class SampleQuantizer
 {
