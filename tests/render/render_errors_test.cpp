@@ -237,6 +237,27 @@ TEST_F(RenderErrorsTest, EverySignalThatStopsARenderLeavesNothingBehind)
   }
 }
 
+TEST_F(RenderErrorsTest, AnInterruptedBatchKeepsTheFilesItFinishedAndNothingElse)
+{
+  std::filesystem::create_directory(Path("out"));
+  WriteAudio("short.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  WriteAudio("long.wav", Bursts(60 * 48000, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  RunningProgram render(VARO_RENDER_PROGRAM, {"short.wav", "long.wav", "--output-dir", "out", "-j", "1", "--block", "1"},
+                        folder, capture, Setup());
+  // The short file is done once the long one has begun.
+  while (render.Running() && Files("out").size() < 2)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  render.Signal(SIGINT);
+  const ProgramResult result = render.Wait();
+  EXPECT_EQ(result.exit_code, 128 + SIGINT);
+  EXPECT_NE(result.err.find("interrupted; 1 of 2 files were written whole, nothing of the others"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Files("out"), std::set<std::string>{"short.wav"});
+  EXPECT_EQ(ReadAudio("out/short.wav").frames(), 4800u);
+}
+
 TEST_F(RenderErrorsTest, AnInterruptedReadOfAPipeLeavesNothingBehind)
 {
   // A named pipe that nothing writes to: the render waits on it until the signal.

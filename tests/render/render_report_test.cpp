@@ -63,6 +63,7 @@ TEST_F(RenderReportTest, WarningsSayWhatTheUserShouldKnow)
        "varo-render: warning: the state file bypassed.bin switches bypass on: the output is the input unchanged\n"},
       {"a state with bypass off", {"in.wav", "out.wav", "--state", "running.bin"}, ""},
       {"bypass asked for over a state", {"in.wav", "out.wav", "--state", "bypassed.bin", "--bypass"}, ""},
+      {"bypass set by name over a state", {"in.wav", "out.wav", "--state", "bypassed.bin", "--set", "Bypass=on"}, ""},
   };
   for (const WarningCase& warning : cases)
   {

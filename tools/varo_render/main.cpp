@@ -28,9 +28,9 @@ struct FontCaches
   }
 };
 
-int Stopped(int signal)
+int Stopped(int signal, const char* what = "interrupted; nothing was written")
 {
-  std::fprintf(stderr, "\nvaro-render: interrupted; nothing was written\n");
+  std::fprintf(stderr, "\nvaro-render: %s\n", what);
   return 128 + signal;
 }
 } // namespace
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
   }
   catch (const Varo::Interrupted& error)
   {
-    return Stopped(error.signal());
+    return Stopped(error.signal(), error.what());
   }
   catch (const Varo::UserError& error)
   {

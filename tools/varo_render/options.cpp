@@ -135,7 +135,6 @@ void Parser::File(std::string_view argument)
   {
     throw UserError("an empty file name");
   }
-  // With --output-dir every --type is the outputs', wherever it stands.
   files.push_back({std::filesystem::path(argument), std::exchange(pending_type, std::nullopt)});
 }
 
@@ -220,6 +219,7 @@ void Parser::Option(std::string_view argument)
   }
   else if (name == "type")
   {
+    // For the next file (sox style); with --output-dir for the outputs, wherever it stands.
     pending_type = ParseType(value());
     options.batch_type = pending_type;
   }

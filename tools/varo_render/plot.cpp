@@ -328,11 +328,14 @@ void DrawLane(Canvas& canvas, const PlotArea& area, const StateLane& lane, const
     {
       continue;
     }
-    const double left = area.X(static_cast<double>(start) * window_seconds);
-    const double right = area.X(static_cast<double>(end) * window_seconds);
-    // A little wider than its share, so that neighbours leave no hairline gap.
-    canvas.Rectangle(left, area.top, right - left + 0.6, area.height,
-                     StateColour(static_cast<std::size_t>(most->first), lane.states.size()));
+    // On whole pixels, so that neighbours meet without a seam of antialiasing.
+    const double left = std::round(area.X(static_cast<double>(start) * window_seconds));
+    const double right = std::min(std::round(area.X(static_cast<double>(end) * window_seconds)), area.right());
+    if (right > left)
+    {
+      canvas.Rectangle(left, area.top, right - left, area.height,
+                       StateColour(static_cast<std::size_t>(most->first), lane.states.size()));
+    }
   }
 }
 

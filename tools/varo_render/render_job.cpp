@@ -220,7 +220,9 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
 
   const SettingInEffect* bypass = BypassSetting(report.settings, first.parameters());
   const bool bypassed = bypass != nullptr && bypass->normalized >= 0.5;
-  if (bypassed && !options.bypass && !context.settings.state.empty())
+  const bool bypass_asked = bypass != nullptr && std::any_of(context.settings.values.begin(), context.settings.values.end(),
+                                                             [&](const ParameterValue& value) { return value.id == bypass->id; });
+  if (bypassed && !bypass_asked && !context.settings.state.empty())
   {
     report.warnings.push_back("the state file " + context.settings.state_name +
                               " switches bypass on: the output is the input unchanged");

@@ -17,6 +17,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -295,9 +296,9 @@ int RenderOne(const RenderOptions& options, const Loaded& loaded, Reporter& repo
   }
   const std::filesystem::path read_from = piped ? piped->path() : input.path;
   const FileJob job{read_from, input.piped() ? "standard input" : input.path.string(), input, *options.output};
-  ProgressBar progress(stderr,
-                       !options.quiet && SecondsOf(read_from) > kProgressFromSeconds && Platform::IsTerminal(stderr),
-                       SecondsOf(read_from));
+  const double seconds = SecondsOf(read_from);
+  ProgressBar progress(stderr, !options.quiet && seconds > kProgressFromSeconds && Platform::IsTerminal(stderr),
+                       seconds);
   const RenderContext context{options, loaded.module, loaded.name, loaded.settings, progress};
   FileReport report;
   try
@@ -389,7 +390,12 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
     worker.join();
   }
   progress.Finish();
-  InterruptGuard::Check();
+  if (const int signal = InterruptGuard::Signal(); signal != 0)
+  {
+    const auto done = std::count_if(reports.begin(), reports.end(), [](const FileReport& report) { return report.rendered; });
+    throw Interrupted(signal, "interrupted; " + std::to_string(done) + " of " + std::to_string(jobs.size()) +
+                                  " files were written whole, nothing of the others");
+  }
 
   std::vector<std::string> failed;
   for (const FileReport& report : reports)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace Varo
 {
@@ -18,7 +19,10 @@ public:
 class Interrupted : public std::runtime_error
 {
 public:
-  explicit Interrupted(int signal) : std::runtime_error("interrupted; nothing was written"), number(signal) {}
+  explicit Interrupted(int signal, const std::string& what = "interrupted; nothing was written")
+      : std::runtime_error(what), number(signal)
+  {
+  }
 
   int signal() const { return number; }
 
