@@ -220,7 +220,7 @@ TEST_F(RenderErrorsTest, EverySignalThatStopsARenderLeavesNothingBehind)
       SCOPED_TRACE(testing::Message() << "signal " << signal << " writing to " << output);
       RunningProgram render(VARO_RENDER_PROGRAM,
                             {"long.wav", "--type", "wav", output, "--block", "1", "--plot", "plot.png"}, folder,
-                            capture, Setup());
+                            capture, RunSetup());
       // The signal is sent once the render has started writing.
       while (render.Running() && Files() == before && SpoolFiles() == spooled)
       {
@@ -243,7 +243,7 @@ TEST_F(RenderErrorsTest, AnInterruptedBatchKeepsTheFilesItFinishedAndNothingElse
   WriteAudio("short.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
   WriteAudio("long.wav", Bursts(60 * 48000, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
   RunningProgram render(VARO_RENDER_PROGRAM, {"short.wav", "long.wav", "--output-dir", "out", "-j", "1", "--block", "1"},
-                        folder, capture, Setup());
+                        folder, capture, RunSetup());
   // The short file is done once the long one has begun.
   while (render.Running() && Files("out").size() < 2)
   {
@@ -277,7 +277,7 @@ TEST_F(RenderErrorsTest, AnInterruptedReadOfAPipeLeavesNothingBehind)
         }
       });
   RunningProgram render(VARO_RENDER_PROGRAM, {"-", "out.wav"}, folder, capture,
-                        Setup({fifo, std::nullopt, std::nullopt, {}}));
+                        RunSetup({fifo, std::nullopt, std::nullopt, {}}));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   render.Signal(SIGTERM);
   const ProgramResult result = render.Wait();

@@ -180,7 +180,7 @@ std::set<std::string> RenderTest::SpoolFiles() const
   return names;
 }
 
-ProgramSetup RenderTest::Setup(ProgramSetup setup) const
+ProgramSetup RenderTest::RunSetup(ProgramSetup setup) const
 {
   setup.environment.push_back("TMPDIR=" + temporary.string());
   return setup;
@@ -188,7 +188,7 @@ ProgramSetup RenderTest::Setup(ProgramSetup setup) const
 
 ProgramResult RenderTest::Render(const std::vector<std::string>& arguments, const ProgramSetup& setup) const
 {
-  return RunProgram(VARO_RENDER_PROGRAM, arguments, folder, capture, Setup(setup));
+  return RunProgram(VARO_RENDER_PROGRAM, arguments, folder, capture, RunSetup(setup));
 }
 
 ProgramResult RenderTest::RenderFrom(const std::string& input, const std::vector<std::string>& arguments) const

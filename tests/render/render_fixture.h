@@ -60,7 +60,7 @@ protected:
   // What is in the temporary folder varo-render is given (for pipes), a folder of the test's own.
   std::set<std::string> SpoolFiles() const;
   // What every run of varo-render gets: that folder as TMPDIR, and `setup`.
-  ProgramSetup Setup(ProgramSetup setup = {}) const;
+  ProgramSetup RunSetup(ProgramSetup setup = {}) const;
 
   // Runs varo-render with `arguments` in the test's folder.
   ProgramResult Render(const std::vector<std::string>& arguments, const ProgramSetup& setup = {}) const;

@@ -24,7 +24,7 @@ bool SpeaksOfReduction(const ParameterDescription& parameter)
 
 MeterTimeline::MeterTimeline(Vst::IEditController& controller, const ParameterList& parameters, std::size_t instances,
                              std::size_t window_frames, std::int64_t latency)
-    : controller(controller), instances(instances), window(static_cast<std::int64_t>(window_frames)), latency(latency)
+    : controller(controller), window(static_cast<std::int64_t>(window_frames)), latency(latency)
 {
   for (const ParameterDescription& parameter : parameters.all())
   {

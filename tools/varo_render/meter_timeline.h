@@ -68,7 +68,6 @@ private:
   void CloseWindow();
 
   Vst::IEditController& controller;
-  std::size_t instances;
   std::int64_t window;
   std::int64_t latency;
   std::optional<Vst::ParamID> reduction_id;
