@@ -47,7 +47,8 @@ std::vector<std::string> Environment(const std::vector<std::string>& changes)
   {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('=') + 1);
-    if (std::none_of(changes.begin(), changes.end(), [&](const std::string& change) { return change.starts_with(name); }))
+    if (std::none_of(changes.begin(), changes.end(),
+                     [&](const std::string& change) { return change.starts_with(name); }))
     {
       entries.push_back(text);
     }

@@ -242,8 +242,9 @@ TEST_F(RenderErrorsTest, AnInterruptedBatchKeepsTheFilesItFinishedAndNothingElse
   std::filesystem::create_directory(Path("out"));
   WriteAudio("short.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
   WriteAudio("long.wav", Bursts(60 * 48000, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
-  RunningProgram render(VARO_RENDER_PROGRAM, {"short.wav", "long.wav", "--output-dir", "out", "-j", "1", "--block", "1"},
-                        folder, capture, RunSetup());
+  RunningProgram render(VARO_RENDER_PROGRAM,
+                        {"short.wav", "long.wav", "--output-dir", "out", "-j", "1", "--block", "1"}, folder, capture,
+                        RunSetup());
   // The short file is done once the long one has begun.
   while (render.Running() && Files("out").size() < 2)
   {

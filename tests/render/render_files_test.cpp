@@ -180,7 +180,8 @@ TEST_F(RenderFilesTest, TheSummarySaysHowOftenAndHowMuchTheGainWasReduced)
   for (std::size_t frame = 0; frame < samples.size(); ++frame)
   {
     const bool tone = frame / (kRate / 2) % 2 == 0;
-    samples[frame] = tone ? std::sqrt(2.0) * 0.1 * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(frame) / kRate)
+    const double t = static_cast<double>(frame) / kRate;
+    samples[frame] = tone ? std::sqrt(2.0) * 0.1 * std::sin(2 * std::numbers::pi * 440 * t)
                           : 0.001 * std::sqrt(3.0) * uniform(random);
   }
   WriteAudio("in.wav", Mono(samples, kRate, SF_FORMAT_WAV | SF_FORMAT_DOUBLE));
@@ -237,8 +238,8 @@ TEST_F(RenderFilesTest, ThePlotIsAPictureInTheFormatOfItsExtension)
       RenderAudio(input, "out.wav", {"--threshold", "-40", "--plot", plot.name});
       const std::vector<std::uint8_t> bytes = ReadBytes(plot.name);
       ASSERT_GT(bytes.size(), 24u);
-      EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(plot.start.size())),
-                plot.start);
+      const auto start = static_cast<std::ptrdiff_t>(plot.start.size());
+      EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + start), plot.start);
     }
   }
   const std::vector<std::uint8_t> png = ReadBytes("plot.png");

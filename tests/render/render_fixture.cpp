@@ -90,7 +90,8 @@ Audio AudioFromBytes(const std::string& bytes)
   }
   Audio audio{info.samplerate, info.channels, info.format,
               std::vector<double>(static_cast<std::size_t>(info.frames * info.channels))};
-  audio.samples.resize(static_cast<std::size_t>(sf_readf_double(file, audio.samples.data(), info.frames) * info.channels));
+  const sf_count_t read = sf_readf_double(file, audio.samples.data(), info.frames);
+  audio.samples.resize(static_cast<std::size_t>(read * info.channels));
   sf_close(file);
   return audio;
 }

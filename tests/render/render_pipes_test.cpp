@@ -27,8 +27,8 @@ TEST_F(RenderPipesTest, APipedRenderIsTheFileRenderBitForBit)
        false, true},
       {"both ways, one type for both", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, {"-", "-", "--type", "wav"}, true,
        true},
-      {"both ways, a type each", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, {"--type", "flac", "-", "--type", "aiff", "-"},
-       true, true},
+      {"both ways, a type each", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+       {"--type", "flac", "-", "--type", "aiff", "-"}, true, true},
   };
   const std::set<std::string> spooled = SpoolFiles();
   for (const PipeCase& pipe : cases)

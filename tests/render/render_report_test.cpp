@@ -35,7 +35,8 @@ TEST_F(RenderReportTest, WarningsSayWhatTheUserShouldKnow)
   WriteBytes("cut.wav", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 10044));
   WriteAudio("whole.flac", Bursts(48000, 48000, 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
   const std::vector<std::uint8_t> flac = ReadBytes("whole.flac");
-  WriteBytes("cut.flac", std::vector<std::uint8_t>(flac.begin(), flac.begin() + static_cast<std::ptrdiff_t>(flac.size() / 2)));
+  const auto half = static_cast<std::ptrdiff_t>(flac.size() / 2);
+  WriteBytes("cut.flac", std::vector<std::uint8_t>(flac.begin(), flac.begin() + half));
   WriteBytes("bypassed.bin", StateBytes({10, 10, -30, 2, -2}, 1));
   WriteBytes("running.bin", StateBytes({10, 10, -30, 2, -2}, 0));
 
@@ -145,7 +146,8 @@ Audio ToneFromTheStart(std::size_t frames, int rate)
   Audio audio{rate, 1, SF_FORMAT_WAV | SF_FORMAT_DOUBLE, std::vector<double>(frames)};
   for (std::size_t frame = 0; frame < frames; ++frame)
   {
-    audio.samples[frame] = std::pow(10.0, -0.5) * std::sin(2 * std::numbers::pi * 440 * static_cast<double>(frame) / rate);
+    const double t = static_cast<double>(frame) / rate;
+    audio.samples[frame] = std::pow(10.0, -0.5) * std::sin(2 * std::numbers::pi * 440 * t);
   }
   return audio;
 }

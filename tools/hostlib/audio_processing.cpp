@@ -63,9 +63,9 @@ AudioProcessing::AudioProcessing(PluginInstance& instance, const ProcessingSetup
   output_pointers32.resize(output_count);
   output_pointers64.resize(output_count);
 
-  Require(instance.processor()->setBusArrangements(bus_plan.inputs.data(), static_cast<Vst::int32>(bus_plan.inputs.size()),
-                                                   bus_plan.outputs.data(),
-                                                   static_cast<Vst::int32>(bus_plan.outputs.size())),
+  Require(instance.processor()->setBusArrangements(
+              bus_plan.inputs.data(), static_cast<Vst::int32>(bus_plan.inputs.size()), bus_plan.outputs.data(),
+              static_cast<Vst::int32>(bus_plan.outputs.size())),
           ArrangementText(bus_plan.inputs) + "/" + ArrangementText(bus_plan.outputs) + " bus arrangements");
   Vst::ProcessSetup process_setup{setup.process_mode, setup.sample_size, setup.max_samples_per_block,
                                   setup.sample_rate};

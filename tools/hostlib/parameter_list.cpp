@@ -41,7 +41,8 @@ const ParameterDescription* ParameterList::Find(std::string_view name) const
 {
   for (const ParameterDescription& parameter : parameters)
   {
-    if (SameLetters(parameter.title, name) || (!parameter.short_title.empty() && SameLetters(parameter.short_title, name)))
+    const bool by_short_title = !parameter.short_title.empty() && SameLetters(parameter.short_title, name);
+    if (SameLetters(parameter.title, name) || by_short_title)
     {
       return &parameter;
     }

@@ -41,8 +41,16 @@ std::optional<std::size_t> FirstMain(const std::vector<BusDescription>& buses)
 std::string PlanText(const ChannelPlan& plan)
 {
   const auto channels = [](int count)
-  { return count == 1 ? std::string("mono") : count == 2 ? std::string("stereo") : std::to_string(count) + " channels"; };
-  return channels(plan.channels) + (plan.sidechain_channels > 0 ? " with a " + channels(plan.sidechain_channels) + " sidechain" : "");
+  {
+    return count == 1   ? std::string("mono")
+           : count == 2 ? std::string("stereo")
+                        : std::to_string(count) + " channels";
+  };
+  if (plan.sidechain_channels == 0)
+  {
+    return channels(plan.channels);
+  }
+  return channels(plan.channels) + " with a " + channels(plan.sidechain_channels) + " sidechain";
 }
 
 std::size_t ChannelsBefore(const std::vector<Vst::SpeakerArrangement>& arrangements, std::size_t bus)

@@ -89,7 +89,8 @@ nlohmann::ordered_json ReportJson(const FileReport& report, const std::string& p
   json["channels_per_instance"] = report.channels_per_instance;
   json["latency_samples"] = report.latency;
   json["primed_frames"] = report.primed_frames;
-  json["requantising"] = report.requantising.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(report.requantising);
+  json["requantising"] =
+      report.requantising.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(report.requantising);
   nlohmann::ordered_json settings = nlohmann::ordered_json::object();
   for (const SettingInEffect& setting : report.settings)
   {

@@ -43,7 +43,8 @@ MeterTimeline::MeterTimeline(Vst::IEditController& controller, const ParameterLi
       StateLane lane{parameter.title, {}, {}};
       for (Vst::int32 step = 0; step <= parameter.step_count; ++step)
       {
-        lane.states.push_back(ShownValueWithoutUnit(controller, parameter, static_cast<double>(step) / parameter.step_count));
+        const double normalized = static_cast<double>(step) / parameter.step_count;
+        lane.states.push_back(ShownValueWithoutUnit(controller, parameter, normalized));
       }
       state_lanes.push_back(std::move(lane));
       tracks.push_back(Track{parameter.id, std::vector<double>(instances, kNaN)});

@@ -373,8 +373,8 @@ Compression CompressionFor(const SF_INFO& format, std::optional<double> bitrate_
   const bool vorbis = subtype == SF_FORMAT_VORBIS;
   if (!mp3 && !opus && !vorbis)
   {
-    throw UserError(std::string(bitrate_kbps ? "--bitrate" : "--quality") + " is for MP3, Vorbis and Opus output, not " +
-                    FormatName(format.format));
+    throw UserError(std::string(bitrate_kbps ? "--bitrate" : "--quality") +
+                    " is for MP3, Vorbis and Opus output, not " + FormatName(format.format));
   }
   Compression compression;
   if (quality)
@@ -405,8 +405,8 @@ Compression CompressionFor(const SF_INFO& format, std::optional<double> bitrate_
   const double per_channel = kbps / format.channels;
   if (per_channel < 6 || per_channel > 256)
   {
-    std::snprintf(range, sizeof range, "Opus takes --bitrate %d..%d (kbit/s) for %d channel%s, not ", 6 * format.channels,
-                  256 * format.channels, format.channels, format.channels == 1 ? "" : "s");
+    std::snprintf(range, sizeof range, "Opus takes --bitrate %d..%d (kbit/s) for %d channel%s, not ",
+                  6 * format.channels, 256 * format.channels, format.channels, format.channels == 1 ? "" : "s");
     throw UserError(range + NumberText(kbps));
   }
   compression.level = (256 - per_channel) / 250;

@@ -90,7 +90,8 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
   for (const ParameterDescription& parameter : instance.parameters().all())
   {
     std::string range;
-    if (parameter.step_count > 0 && parameter.step_count <= kMostChoices && (parameter.list() || parameter.step_count == 1))
+    const bool choices = parameter.list() || parameter.step_count == 1;
+    if (parameter.step_count > 0 && parameter.step_count <= kMostChoices && choices)
     {
       for (Vst::int32 step = 0; step <= parameter.step_count; ++step)
       {

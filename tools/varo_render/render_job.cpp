@@ -220,8 +220,10 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
 
   const SettingInEffect* bypass = BypassSetting(report.settings, first.parameters());
   const bool bypassed = bypass != nullptr && bypass->normalized >= 0.5;
-  const bool bypass_asked = bypass != nullptr && std::any_of(context.settings.values.begin(), context.settings.values.end(),
-                                                             [&](const ParameterValue& value) { return value.id == bypass->id; });
+  const auto& values = context.settings.values;
+  const bool bypass_asked =
+      bypass != nullptr &&
+      std::any_of(values.begin(), values.end(), [&](const ParameterValue& value) { return value.id == bypass->id; });
   if (bypassed && !bypass_asked && !context.settings.state.empty())
   {
     report.warnings.push_back("the state file " + context.settings.state_name +

@@ -392,7 +392,8 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
   progress.Finish();
   if (const int signal = InterruptGuard::Signal(); signal != 0)
   {
-    const auto done = std::count_if(reports.begin(), reports.end(), [](const FileReport& report) { return report.rendered; });
+    const auto done =
+        std::count_if(reports.begin(), reports.end(), [](const FileReport& report) { return report.rendered; });
     throw Interrupted(signal, "interrupted; " + std::to_string(done) + " of " + std::to_string(jobs.size()) +
                                   " files were written whole, nothing of the others");
   }

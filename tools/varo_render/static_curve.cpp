@@ -26,8 +26,9 @@ constexpr Vst::int32 kBlock = 512;
 
 std::unique_ptr<EffectRack> FreshRack(const CurveSetup& setup)
 {
-  return std::make_unique<EffectRack>(setup.module, ProcessingSetup{setup.sample_rate, kBlock, Vst::kSample64, Vst::kOffline},
-                                      setup.channels, setup.sidechain_channels, setup.settings);
+  const ProcessingSetup processing{setup.sample_rate, kBlock, Vst::kSample64, Vst::kOffline};
+  return std::make_unique<EffectRack>(setup.module, processing, setup.channels, setup.sidechain_channels,
+                                      setup.settings);
 }
 
 // Feeds a constant at `level_db` for `frames` and answers the last gain.
@@ -45,7 +46,8 @@ double HoldLevel(EffectRack& rack, const CurveSetup& setup, double level_db, lon
   {
     const auto length = static_cast<std::size_t>(std::min<long>(kBlock, frames - done));
     rack.Process(std::span<const double>(input.data(), length * channels),
-                 std::span<const double>(key.data(), length * keys), std::span<double>(output.data(), length * channels));
+                 std::span<const double>(key.data(), length * keys),
+                 std::span<double>(output.data(), length * channels));
     last = output[(length - 1) * channels];
   }
   return last / amplitude;
@@ -59,7 +61,8 @@ bool Silenced(const CurveSetup& setup, double level_db)
 }
 } // namespace
 
-StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder, const std::function<void()>& between)
+StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder,
+                               const std::function<void()>& between)
 {
   const std::unique_ptr<EffectRack> rack = FreshRack(setup);
   const long hold_frames = std::max<long>(kBlock, std::lround(ladder.settle_seconds * setup.sample_rate));

@@ -58,5 +58,6 @@ struct CurveSetup
 // a level comes out silent is asked of an instance of its own, whose gain
 // starts at zero and stays there exactly when the level is silenced. Calls
 // `between` after every step (it may throw to stop).
-StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder, const std::function<void()>& between);
+StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder,
+                               const std::function<void()>& between);
 } // namespace Varo
