@@ -404,14 +404,27 @@ std::string UsageText(std::string_view default_plugin, const std::vector<Shortcu
                      "that takes the file's channel count gets all channels in one instance; otherwise each channel\n"
                      "goes through an instance of its own. '-' reads standard input or writes standard output.\n"
                      "\n"
-                     "Settings (they reach the plug-in with its first block, after --state):\n";
+                     "Settings (they reach the plug-in before its first block, after --state):\n";
+  // Help wrapped at spaces to lines of about a hundred columns, continued under itself.
   const auto line = [&](std::string left, std::string_view help)
   {
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    const std::size_t room = 100 - 2 - left.size();
+    while (help.size() > room)
+    {
+      std::size_t cut = help.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0)
+      {
+        cut = room;
+      }
+      text += "  " + left + std::string(help.substr(0, cut)) + "\n";
+      left.assign(left.size(), ' ');
+      help.remove_prefix(std::min(help.size(), cut + 1));
+    }
     text += "  " + left + std::string(help) + "\n";
   };
-  line("--set NAME=VALUE", "any parameter by its name (see --list-params), the value in its own text");
-  line("", "form, read by the plug-in: --set Threshold=-40, --set \"Detector=Peak\"");
+  line("--set NAME=VALUE", "any parameter by its name or ID (see --list-params), the value in its own text "
+                          "form, read by the plug-in: --set Threshold=-40, --set \"Detector=Peak\"");
   for (const ShortcutHelp& shortcut : shortcuts)
   {
     line("--" + shortcut.option + " " + shortcut.placeholder, shortcut.help);
@@ -422,8 +435,8 @@ std::string UsageText(std::string_view default_plugin, const std::vector<Shortcu
   line("--sidechain FILE", "feed FILE to the plug-in's sidechain input (same sampling rate)");
   line("--list-params", "print the plug-in's parameters: names, ranges, defaults, units, values");
   text += "\nFiles:\n";
-  line("--type T", "format of '-' or, with --output-dir, of the outputs: " + FormatTypeNames());
-  line("", "(sox style: it names the file after it, or a piped one when it comes last)");
+  line("--type T", "format of '-' (sox style: it names the file after it, or a piped one when it comes "
+                  "last) or, with --output-dir, of the outputs: " + FormatTypeNames());
   line("--output-dir DIR", "render every IN into DIR under its own name");
   line("--suffix TEXT", "with --output-dir, add TEXT to each name before its extension");
   line("-j N, --jobs N", "files rendered at once with --output-dir; default: one per core");
@@ -432,12 +445,11 @@ std::string UsageText(std::string_view default_plugin, const std::vector<Shortcu
   line("--quality Q", "MP3, Vorbis or Opus quality of OUT (variable rate), 0 (smallest) to 10 (best)");
   line("--no-dither", "round to 16 bits or fewer without TPDF dither (it is on by default)");
   text += "\nRendering:\n";
-  line("--no-prime", "start from the plug-in's reset state; by default it first runs over the first");
-  line("", "second of IN played backwards, output discarded, as if it had been playing before");
+  line("--no-prime", "start from the plug-in's reset state; by default it first runs over the first second "
+                    "of IN played backwards, output discarded, as if it had been playing before");
   line("--block N", "frames the host hands over per call; 1.." + std::to_string(kMaxBlock) + ", default 512");
   line("--precision 32|64", "sample size the plug-in processes in; default 64");
-  line("--plugin PATH", "the module, a .vst3 bundle or its binary; default:");
-  line("", std::string(default_plugin));
+  line("--plugin PATH", "the module, a .vst3 bundle or its binary; default: " + std::string(default_plugin));
   text += "\nReports:\n";
   line("--plot FILE", "draw the static curve and the levels, gain and meters over time; .png, .svg, .pdf");
   line("--json FILE", "write the report as JSON, one object per file ('-': standard output)");
