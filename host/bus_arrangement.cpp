@@ -8,11 +8,6 @@
 
 namespace Varo
 {
-int ChannelCount(Vst::SpeakerArrangement arrangement)
-{
-  return std::popcount(arrangement);
-}
-
 Vst::SpeakerArrangement NearestArrangement(Vst::SpeakerArrangement requested,
                                            std::span<const Vst::SpeakerArrangement> supported)
 {

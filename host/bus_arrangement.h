@@ -8,7 +8,7 @@
 
 namespace Varo
 {
-int ChannelCount(Vst::SpeakerArrangement arrangement);
+using Vst::ChannelCount;
 
 // `requested` when it is one of `supported`; otherwise the supported one
 // with the nearest channel count, the smaller of two as near.

@@ -4,6 +4,7 @@
 #include "host/vst3/funknown.h"
 #include "host/vst3/parameter_changes.h"
 
+#include <bit>
 #include <cstddef>
 
 namespace Vst
@@ -20,6 +21,12 @@ inline constexpr SpeakerArrangement kSpeakerR = 2;
 inline constexpr SpeakerArrangement kSpeakerM = SpeakerArrangement{1} << 19;
 inline constexpr SpeakerArrangement kMono = kSpeakerM;
 inline constexpr SpeakerArrangement kStereo = kSpeakerL | kSpeakerR;
+
+// One bit for each speaker, so one channel for each bit.
+constexpr int32 ChannelCount(SpeakerArrangement arrangement)
+{
+  return std::popcount(arrangement);
+}
 
 struct ProcessSetup
 {

@@ -17,13 +17,26 @@ struct ProgramResult
   std::string err;
 };
 
+// How a program is started beyond its arguments.
+struct ProgramSetup
+{
+  // A file to read as standard input; /dev/null when empty.
+  std::filesystem::path input;
+  // Another user and group to run as (the caller must be root).
+  std::optional<uid_t> user;
+  std::optional<gid_t> group;
+  // "NAME=VALUE" entries that add to or replace the caller's environment.
+  std::vector<std::string> environment;
+};
+
 // A program started in `working_folder`, with its output and errors captured
 // in files of `capture_folder`, which must exist.
 class RunningProgram
 {
 public:
   RunningProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                 const std::filesystem::path& working_folder, const std::filesystem::path& capture_folder);
+                 const std::filesystem::path& working_folder, const std::filesystem::path& capture_folder,
+                 const ProgramSetup& setup = {});
   ~RunningProgram();
 
   RunningProgram(const RunningProgram&) = delete;
@@ -42,5 +55,11 @@ private:
 };
 
 ProgramResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& working_folder, const std::filesystem::path& capture_folder);
+                         const std::filesystem::path& working_folder, const std::filesystem::path& capture_folder,
+                         const ProgramSetup& setup = {});
+
+// What a program wrote to a terminal of `columns` columns (a pseudo-terminal
+// is its standard output and error), with its exit status.
+ProgramResult RunOnTerminal(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                            const std::filesystem::path& working_folder, int columns);
 } // namespace Varo::Testing

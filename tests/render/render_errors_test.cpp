@@ -1,10 +1,12 @@
 #include "render_fixture.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <thread>
 
 namespace Varo::Testing
@@ -18,13 +20,13 @@ protected:
   {
     WriteAudio("in.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     std::filesystem::create_directory(Path("sub"));
+    WriteAudio("sub/in.wav", Bursts(480, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     std::filesystem::create_directory(Path("folder.wav"));
     std::filesystem::create_symlink("in.wav", Path("link.wav"));
     std::filesystem::create_hard_link(Path("in.wav"), Path("hard.wav"));
     WriteBytes("notes.txt", {'n', 'o', ' ', 'a', 'u', 'd', 'i', 'o'});
     WriteBytes("short.bin", std::vector<std::uint8_t>(10));
-    std::array<double, 5> values{10, 10, std::numeric_limits<double>::quiet_NaN(), 2, -2};
-    WriteBytes("nan.bin", StateBytes(values, 0));
+    WriteBytes("empty.bin", {});
   }
 };
 
@@ -34,6 +36,8 @@ struct ErrorCase
   std::vector<std::string> arguments;
   // Parts the message must hold.
   std::vector<std::string> message;
+  // A file of the folder to read as standard input.
+  std::string piped = "";
 };
 
 std::vector<ErrorCase> ErrorCases()
@@ -80,12 +84,48 @@ std::vector<ErrorCase> ErrorCases()
       {"block too long", {"in.wav", "out.wav", "--block", "70000"}, {"--block wants a whole number in 1..65536"}},
       {"precision that does not exist", {"in.wav", "out.wav", "--precision", "48"}, {"--precision is 32 or 64"}},
       {"missing state", {"in.wav", "out.wav", "--state", "none.bin"}, {"cannot read the state file none.bin"}},
-      {"state of the wrong size",
+      {"state the plug-in refuses",
        {"in.wav", "out.wav", "--state", "short.bin"},
-       {"the state file short.bin holds 10 bytes; a VaroExpander state is 44"}},
-      {"state without a number",
-       {"in.wav", "out.wav", "--state", "nan.bin"},
-       {"the state file nan.bin holds no number for Threshold"}},
+       {"the plug-in refused the state file short.bin (10 bytes)"}},
+      {"empty state", {"in.wav", "out.wav", "--state", "empty.bin"}, {"the state file empty.bin is empty"}},
+      {"plot of another format",
+       {"in.wav", "out.wav", "--plot", "plot.jpg"},
+       {"--plot writes .png, .svg or .pdf, not '.jpg'"}},
+      {"setting without a value", {"in.wav", "out.wav", "--set", "Threshold"}, {"--set wants NAME=VALUE"}},
+      {"setting of no parameter",
+       {"in.wav", "out.wav", "--set", "Treshold=-30"},
+       {"--set: VaroExpander has no parameter 'Treshold' (see varo-render --list-params)"}},
+      {"setting the plug-in cannot read",
+       {"in.wav", "out.wav", "--set", "Bypass=maybe"},
+       {"--set Bypass=maybe: the plug-in reads no value from 'maybe'; Bypass takes Off, On"}},
+      {"sidechain for a plug-in without one",
+       {"in.wav", "out.wav", "--sidechain", "in.wav"},
+       {"the plug-in has no sidechain input"}},
+      {"output to a pipe without a type", {"in.wav", "-"}, {"writing to '-' needs --type", "flac", "wav"}},
+      {"type of no format", {"in.wav", "--type", "xyz", "-"}, {"unknown format 'xyz' for --type"}},
+      {"type with nothing piped", {"in.wav", "out.wav", "--type", "wav"}, {"--type names the format of '-'"}},
+      {"piped input of another type",
+       {"--type", "flac", "-", "out.wav"},
+       {"standard input holds WAV, 32-bit float, not flac as --type says"},
+       "in.wav"},
+      {"bit rate for a lossless format", {"in.wav", "out.flac", "--bitrate", "128"}, {"--bitrate is for MP3"}},
+      {"bit rate MP3 does not have", {"in.wav", "out.mp3", "--bitrate", "500"}, {"MP3 takes --bitrate 32..320"}},
+      {"bit rate for Vorbis", {"in.wav", "out.ogg", "--bitrate", "128"}, {"Vorbis output takes --quality"}},
+      {"quality beyond the scale", {"in.wav", "out.ogg", "--quality", "11"}, {"--quality is 0 (smallest) to 10"}},
+      {"bit rate and quality", {"in.wav", "out.mp3", "--bitrate", "128", "--quality", "5"}, {"not both"}},
+      {"jobs of nothing", {"in.wav", "--output-dir", "sub", "-j", "0"}, {"-j wants a whole number in 1..256"}},
+      {"suffix without an output folder", {"in.wav", "out.wav", "--suffix", "-x"}, {"--suffix names outputs"}},
+      {"output folder that does not exist",
+       {"in.wav", "--output-dir", "missing"},
+       {"--output-dir missing is no folder"}},
+      {"batch that would replace its input",
+       {"in.wav", "--output-dir", "."},
+       {"the output ./in.wav of in.wav would replace an input"}},
+      {"batch with two inputs of one name",
+       {"in.wav", "sub/in.wav", "--output-dir", "sub", "--suffix", "-x"},
+       {"two inputs would both be written to sub/in-x.wav"}},
+      {"plot in a batch", {"in.wav", "--output-dir", "sub", "--plot", "p.png"}, {"--plot names one file"}},
+      {"parameter list with files", {"--list-params", "in.wav"}, {"--list-params reads no files"}},
       {"plot over the input", {"in.wav", "out.wav", "--plot", "in.wav"}, {"the --plot file in.wav is the input file"}},
       {"plot over the output", {"in.wav", "out.wav", "--plot", "./out.wav"}, {"is the output file out.wav"}},
       {"plot in a missing folder",
@@ -126,7 +166,8 @@ TEST_F(RenderErrorsTest, EachMistakeIsNamedWithExitCode2AndNothingIsWritten)
   for (const ErrorCase& mistake : ErrorCases())
   {
     SCOPED_TRACE(mistake.name);
-    const ProgramResult result = Render(mistake.arguments);
+    const ProgramResult result =
+        mistake.piped.empty() ? Render(mistake.arguments) : RenderFrom(mistake.piped, mistake.arguments);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with("varo-render: ")) << result.err;
@@ -166,23 +207,127 @@ TEST_F(RenderErrorsTest, ARenderReplacesAnOutputWholeAndWritesThroughALink)
   EXPECT_EQ(ReadAudio("old.wav").frames(), 4800u);
 }
 
-TEST_F(RenderErrorsTest, AnInterruptedRenderLeavesNothingBehind)
+TEST_F(RenderErrorsTest, EverySignalThatStopsARenderLeavesNothingBehind)
 {
   // Long enough in blocks of one frame that it is still running when the signal comes.
   WriteAudio("long.wav", Bursts(60 * 48000, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
   const std::set<std::string> before = Files();
-  RunningProgram render(VARO_RENDER_PROGRAM, {"long.wav", "out.wav", "--block", "1", "--plot", "plot.png"}, folder,
-                        capture);
-  // The signal is sent once the render has started writing.
-  while (render.Running() && Files().size() == before.size())
+  const std::set<std::string> spooled = SpoolFiles();
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
   {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const char* output : {"out.wav", "-"})
+    {
+      SCOPED_TRACE(testing::Message() << "signal " << signal << " writing to " << output);
+      RunningProgram render(VARO_RENDER_PROGRAM,
+                            {"long.wav", "--type", "wav", output, "--block", "1", "--plot", "plot.png"}, folder,
+                            capture, RunSetup());
+      // The signal is sent once the render has started writing.
+      while (render.Running() && Files() == before && SpoolFiles() == spooled)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      render.Signal(signal);
+      const ProgramResult result = render.Wait();
+      EXPECT_EQ(result.exit_code, 128 + signal);
+      EXPECT_NE(result.err.find("varo-render: interrupted; nothing was written"), std::string::npos) << result.err;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(Files(), before);
+      EXPECT_EQ(SpoolFiles(), spooled);
+    }
   }
+}
+
+TEST_F(RenderErrorsTest, AnInterruptedBatchKeepsTheFilesItFinishedAndNothingElse)
+{
+  std::filesystem::create_directory(Path("out"));
+  WriteAudio("short.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  WriteAudio("long.wav", Bursts(60 * 48000, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  RunningProgram render(VARO_RENDER_PROGRAM,
+                        {"short.wav", "long.wav", "--output-dir", "out", "-j", "1", "--block", "1"}, folder, capture,
+                        RunSetup());
+  // The short file is done once the long one has begun.
+  while (render.Running() && Files("out").size() < 2)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  render.Signal(SIGINT);
+  const ProgramResult result = render.Wait();
+  EXPECT_EQ(result.exit_code, 128 + SIGINT);
+  EXPECT_NE(result.err.find("interrupted; 1 of 2 files were written whole, nothing of the others"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Files("out"), std::set<std::string>{"short.wav"});
+  EXPECT_EQ(ReadAudio("out/short.wav").frames(), 4800u);
+}
+
+TEST_F(RenderErrorsTest, AnInterruptedReadOfAPipeLeavesNothingBehind)
+{
+  // A named pipe that nothing writes to: the render waits on it until the signal.
+  const std::filesystem::path fifo = root / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::set<std::string> before = Files();
+  const std::set<std::string> spooled = SpoolFiles();
+  std::thread writer(
+      [&]
+      {
+        // Opened for writing so that the reader's open returns; nothing is written.
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (fd >= 0)
+        {
+          close(fd);
+        }
+      });
+  RunningProgram render(VARO_RENDER_PROGRAM, {"-", "out.wav"}, folder, capture,
+                        RunSetup({fifo, std::nullopt, std::nullopt, {}}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   render.Signal(SIGTERM);
   const ProgramResult result = render.Wait();
-  EXPECT_EQ(result.exit_code, 130);
-  EXPECT_NE(result.err.find("varo-render: interrupted; nothing was written"), std::string::npos) << result.err;
+  writer.join();
+  EXPECT_EQ(result.exit_code, 128 + SIGTERM) << result.err;
   EXPECT_EQ(Files(), before);
+  EXPECT_EQ(SpoolFiles(), spooled);
+}
+
+TEST_F(RenderErrorsTest, AReplacedOutputKeepsItsPermissionsAndANewOneGetsTheUsualOnes)
+{
+  for (const std::filesystem::perms mode : {std::filesystem::perms(0640), std::filesystem::perms(0604),
+                                            std::filesystem::perms(0755)})
+  {
+    SCOPED_TRACE(testing::Message() << std::oct << static_cast<int>(mode));
+    WriteBytes("kept.wav", {'o', 'l', 'd'});
+    std::filesystem::permissions(Path("kept.wav"), mode);
+    ASSERT_EQ(Render({"in.wav", "kept.wav", "--quiet"}).exit_code, 0);
+    EXPECT_EQ(ReadAudio("kept.wav").frames(), 4800u);
+    EXPECT_EQ(std::filesystem::status(Path("kept.wav")).permissions(), mode);
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(Render({"in.wav", "new.wav", "--quiet", "--save-state", "new.bin"}).exit_code, 0);
+  EXPECT_EQ(std::filesystem::status(Path("new.wav")).permissions(), std::filesystem::perms(0666 & ~mask));
+  EXPECT_EQ(std::filesystem::status(Path("new.bin")).permissions(), std::filesystem::perms(0666 & ~mask));
+}
+
+TEST_F(RenderErrorsTest, AFileTheUserMayNotWriteIsNotReplaced)
+{
+  // Root may write anything, as cp run by root does; the render then runs as nobody.
+  ProgramSetup setup;
+  if (geteuid() == 0)
+  {
+    setup.user = 65534;
+    setup.group = 65534;
+    std::filesystem::permissions(root, std::filesystem::perms(0777));
+    std::filesystem::permissions(folder, std::filesystem::perms(0777));
+    std::filesystem::permissions(capture, std::filesystem::perms(0777));
+    std::filesystem::permissions(temporary, std::filesystem::perms(0777));
+  }
+  WriteBytes("locked.wav", {'o', 'l', 'd'});
+  std::filesystem::permissions(Path("locked.wav"), std::filesystem::perms(0444));
+  const std::set<std::string> before = Files();
+  const ProgramResult result = Render({"in.wav", "locked.wav"}, setup);
+  EXPECT_EQ(result.exit_code, 2) << result.err;
+  EXPECT_EQ(result.err, "varo-render: cannot write locked.wav: permission denied\n");
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(ReadBytes("locked.wav"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 } // namespace
 } // namespace Varo::Testing

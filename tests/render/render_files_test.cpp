@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <random>
 
 namespace Varo::Testing
 {
@@ -61,7 +63,7 @@ TEST_F(RenderFilesTest, BypassGivesTheInputBackBitForBitInBothPrecisions)
 TEST_F(RenderFilesTest, FloatIntoFlacBecomes24BitPcmWithANote)
 {
   WriteAudio("in.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
-  const ProgramResult result = Render({"in.wav", "out.flac"});
+  const ProgramResult result = Render({"in.wav", "out.flac", "--threshold", "-30"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "varo-render: note: FLAC cannot hold 32-bit float: writing 24-bit PCM\n");
   EXPECT_EQ(ReadAudio("out.flac").format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
@@ -139,7 +141,7 @@ TEST_F(RenderFilesTest, AnEmptyFileGivesAnEmptyOutputAndStillTakesTheSettings)
   EXPECT_EQ(StateValues(ReadBytes("state.bin"))[2], -45.0);
 }
 
-TEST_F(RenderFilesTest, TheSummaryGivesDurationSpeedPeaksAndGainReduction)
+TEST_F(RenderFilesTest, TheSummaryGivesTheSettingsDurationSpeedPeaksAndGainReduction)
 {
   // Long enough for a progress bar, which stays away because stderr is no terminal.
   Audio input = Bursts(6 * 8000, 8000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -148,17 +150,61 @@ TEST_F(RenderFilesTest, TheSummaryGivesDurationSpeedPeaksAndGainReduction)
   const ProgramResult bypassed = Render({"in.wav", "out.wav", "--bypass"});
   ASSERT_EQ(bypassed.exit_code, 0) << bypassed.err;
   EXPECT_EQ(bypassed.err, "");
-  EXPECT_TRUE(bypassed.out.starts_with("out.wav: 6.00 s, 8000 Hz, 1 channel, WAV, 32-bit float, ")) << bypassed.out;
+  const std::string settings = "settings: Bypass On, Attack 10.0 ms, Release 10.0 ms, Threshold 0.0 dB, Slope 2, "
+                               "Softness -2.0\n";
+  EXPECT_TRUE(bypassed.out.starts_with(settings + "out.wav: 6.00 s, 8000 Hz, 1 channel, WAV, 32-bit float, "))
+      << bypassed.out;
   EXPECT_NE(bypassed.out.find("x realtime; "), std::string::npos) << bypassed.out;
-  EXPECT_TRUE(bypassed.out.ends_with("; peak in -6.0 dBFS, out -6.0 dBFS; max gain reduction 0.0 dB\n"))
+  EXPECT_TRUE(bypassed.out.ends_with("; peak in -6.0 dBFS, out -6.0 dBFS; gain reduced by more than 3 dB 0% of the "
+                                     "time; max gain reduction 0.0 dB\n"))
       << bypassed.out;
 
   // The noise floor lies 20 dB below the threshold: a slope of 2 takes 20 dB more off it.
   const ProgramResult gated = Render({"in.wav", "out.wav", "--threshold", "-40", "--slope", "2"});
   ASSERT_EQ(gated.exit_code, 0) << gated.err;
+  EXPECT_TRUE(gated.out.starts_with("settings: Bypass Off, Attack 10.0 ms, Release 10.0 ms, Threshold -40.0 dB, "))
+      << gated.out;
   const auto reduction = gated.out.find("max gain reduction ");
   ASSERT_NE(reduction, std::string::npos) << gated.out;
   EXPECT_NEAR(std::stod(gated.out.substr(reduction + 19)), 20.0, 1.5) << gated.out;
+}
+
+TEST_F(RenderFilesTest, TheSummarySaysHowOftenAndHowMuchTheGainWasReduced)
+{
+  // Half a second of a tone 20 dB above the threshold, half a second of noise
+  // 20 dB below it, and again: a slope of 2 takes 20 dB off the noise, half the time.
+  constexpr int kRate = 8000;
+  std::vector<double> samples(6 * kRate);
+  std::mt19937 random(4);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (std::size_t frame = 0; frame < samples.size(); ++frame)
+  {
+    const bool tone = frame / (kRate / 2) % 2 == 0;
+    const double t = static_cast<double>(frame) / kRate;
+    samples[frame] = tone ? std::sqrt(2.0) * 0.1 * std::sin(2 * std::numbers::pi * 440 * t)
+                          : 0.001 * std::sqrt(3.0) * uniform(random);
+  }
+  WriteAudio("in.wav", Mono(samples, kRate, SF_FORMAT_WAV | SF_FORMAT_DOUBLE));
+  const ProgramResult result = Render({"in.wav", "out.wav", "--threshold", "-40", "--slope", "2"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const auto share = result.out.find("gain reduced by more than 3 dB ");
+  ASSERT_NE(share, std::string::npos) << result.out;
+  EXPECT_NEAR(std::stod(result.out.substr(share + 31)), 50, 3) << result.out;
+  const auto median = result.out.find("(median ");
+  ASSERT_NE(median, std::string::npos) << result.out;
+  EXPECT_NEAR(std::stod(result.out.substr(median + 8)), 20.0, 1.5) << result.out;
+}
+
+TEST_F(RenderFilesTest, ASilencedFileShowsNoAstronomicalReduction)
+{
+  // A slope of 100 takes noise 40 dB under the threshold down by thousands of dB,
+  // to numbers that are zero to every ear: the summary says "silenced".
+  WriteAudio("in.wav", Mono(std::vector<double>(8000, 0.001), 8000, SF_FORMAT_WAV | SF_FORMAT_DOUBLE));
+  const ProgramResult result = Render({"in.wav", "out.wav", "--threshold", "-20", "--slope", "100"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.ends_with("gain reduced by more than 3 dB 100% of the time (median full (silenced)); max gain "
+                                   "reduction full (silenced)\n"))
+      << result.out;
 }
 
 TEST_F(RenderFilesTest, QuietPrintsNothing)
@@ -170,35 +216,79 @@ TEST_F(RenderFilesTest, QuietPrintsNothing)
   EXPECT_EQ(result.err, "");
 }
 
-TEST_F(RenderFilesTest, ThePlotIsAPicture)
+TEST_F(RenderFilesTest, ThePlotIsAPictureInTheFormatOfItsExtension)
 {
+  struct PlotCase
+  {
+    const char* name;
+    std::vector<std::uint8_t> start;
+  };
+  const PlotCase cases[] = {
+      {"plot.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
+      {"plot.SVG", {'<', '?', 'x', 'm', 'l'}},
+      {"plot.pdf", {'%', 'P', 'D', 'F', '-'}},
+  };
   WriteAudio("in.wav", Bursts(48000, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
-  RenderAudio("in.wav", "out.wav", {"--threshold", "-40", "--plot", "plot.png"});
+  WriteAudio("empty.wav", Audio{});
+  for (const char* input : {"in.wav", "empty.wav"})
+  {
+    for (const PlotCase& plot : cases)
+    {
+      SCOPED_TRACE(testing::Message() << input << " into " << plot.name);
+      RenderAudio(input, "out.wav", {"--threshold", "-40", "--plot", plot.name});
+      const std::vector<std::uint8_t> bytes = ReadBytes(plot.name);
+      ASSERT_GT(bytes.size(), 24u);
+      const auto start = static_cast<std::ptrdiff_t>(plot.start.size());
+      EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + start), plot.start);
+    }
+  }
   const std::vector<std::uint8_t> png = ReadBytes("plot.png");
-  ASSERT_GT(png.size(), 24u);
-  EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
-            (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
   const auto big_endian = [&](std::size_t at)
   { return (png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]; };
   EXPECT_EQ(big_endian(16), 1500);
-  EXPECT_EQ(big_endian(20), 690);
+  EXPECT_GE(big_endian(20), 690);
 }
 
-TEST_F(RenderFilesTest, HelpExplainsEveryOption)
+TEST_F(RenderFilesTest, HelpExplainsEveryOptionWithTheRangesTheModuleGives)
 {
   const ProgramResult result = Render({"--help"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(result.out.starts_with("Usage: varo-render IN OUT [options]\n"));
-  for (const char* option : {"--attack MS", "--release MS", "--threshold DB", "--slope RATIO", "--softness LOG10",
-                             "--bypass", "--state FILE", "--save-state FILE", "--block N", "--precision 32|64",
-                             "--encoding NAME", "--plugin PATH", "--plot PNG", "--quiet", "--help"})
+  for (const char* option :
+       {"--set NAME=VALUE", "--attack MS", "--release MS", "--threshold DB", "--slope VALUE", "--softness VALUE",
+        "--bypass", "--state FILE", "--save-state FILE", "--sidechain FILE", "--list-params", "--type T",
+        "--output-dir DIR", "--suffix TEXT", "-j N, --jobs N", "--encoding NAME", "--bitrate KBPS", "--quality Q",
+        "--no-dither", "--no-prime", "--block N", "--precision 32|64", "--plugin PATH", "--plot FILE",
+        "--json FILE", "--quiet", "--version", "--help"})
   {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   }
-  for (const char* range : {"1..100 ms", "-60..0 dB", "-4..0", "1..65536"})
+  for (const char* range : {"Attack: 1..100 ms, default 10.0 ms", "Threshold: -60..0 dB, default 0.0 dB", "-4..0",
+                            "1..65536", "128+N when stopped by signal N"})
   {
     EXPECT_NE(result.out.find(range), std::string::npos) << range;
   }
+  // Without a module to ask, the shortcuts are still explained.
+  const ProgramResult without = Render({"--help", "--plugin", "Nothing.vst3"});
+  EXPECT_EQ(without.exit_code, 0);
+  EXPECT_NE(without.out.find("--slope VALUE"), std::string::npos) << without.out;
+}
+
+TEST_F(RenderFilesTest, VersionNamesTheProgramAndItsLibraries)
+{
+  const ProgramResult result = Render({"--version"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(result.out.starts_with("varo-render ")) << result.out;
+  EXPECT_NE(result.out.find("libsndfile"), std::string::npos) << result.out;
+}
+
+TEST_F(RenderFilesTest, DoubleDashEndsTheOptionsSoThatAFileMayStartWithADash)
+{
+  WriteAudio("-in.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  const ProgramResult result = Render({"--quiet", "--threshold", "-30", "--", "-in.wav", "-out.wav"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadAudio("-out.wav").frames(), 4800u);
+  EXPECT_EQ(Render({"-in.wav", "-out.wav"}).exit_code, 2);
 }
 } // namespace
 } // namespace Varo::Testing

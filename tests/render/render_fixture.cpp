@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -49,6 +50,52 @@ Audio Bursts(std::size_t frames, int rate, int channels, int format, unsigned se
 
 Audio Mono(std::vector<double> samples, int rate, int format) { return Audio{rate, 1, format, std::move(samples)}; }
 
+namespace
+{
+struct Memory
+{
+  const std::string& bytes;
+  sf_count_t position = 0;
+};
+
+sf_count_t Length(void* data) { return static_cast<sf_count_t>(static_cast<Memory*>(data)->bytes.size()); }
+sf_count_t Seek(sf_count_t offset, int whence, void* data)
+{
+  Memory& memory = *static_cast<Memory*>(data);
+  const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? memory.position : Length(data);
+  memory.position = std::clamp<sf_count_t>(base + offset, 0, Length(data));
+  return memory.position;
+}
+sf_count_t Read(void* target, sf_count_t count, void* data)
+{
+  Memory& memory = *static_cast<Memory*>(data);
+  const sf_count_t moved = std::min(count, Length(data) - memory.position);
+  std::copy_n(memory.bytes.data() + memory.position, moved, static_cast<char*>(target));
+  memory.position += moved;
+  return moved;
+}
+sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t Tell(void* data) { return static_cast<Memory*>(data)->position; }
+} // namespace
+
+Audio AudioFromBytes(const std::string& bytes)
+{
+  Memory memory{bytes};
+  SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+  if (file == nullptr)
+  {
+    throw std::runtime_error(std::string("cannot read the bytes as audio: ") + sf_strerror(nullptr));
+  }
+  Audio audio{info.samplerate, info.channels, info.format,
+              std::vector<double>(static_cast<std::size_t>(info.frames * info.channels))};
+  const sf_count_t read = sf_readf_double(file, audio.samples.data(), info.frames);
+  audio.samples.resize(static_cast<std::size_t>(read * info.channels));
+  sf_close(file);
+  return audio;
+}
+
 RenderTest::RenderTest()
 {
   std::string pattern = (std::filesystem::temp_directory_path() / "varo-render-test-XXXXXX").string();
@@ -59,8 +106,10 @@ RenderTest::RenderTest()
   root = pattern;
   folder = root / "files";
   capture = root / "capture";
+  temporary = root / "tmp";
   std::filesystem::create_directory(folder);
   std::filesystem::create_directory(capture);
+  std::filesystem::create_directory(temporary);
 }
 
 RenderTest::~RenderTest()
@@ -112,19 +161,40 @@ std::vector<std::uint8_t> RenderTest::ReadBytes(const std::string& name) const
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-std::set<std::string> RenderTest::Files() const
+std::set<std::string> RenderTest::Files(const std::string& subfolder) const
 {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
+  for (const auto& entry : std::filesystem::directory_iterator(subfolder.empty() ? folder : folder / subfolder))
   {
     names.insert(entry.path().filename().string());
   }
   return names;
 }
 
-ProgramResult RenderTest::Render(const std::vector<std::string>& arguments) const
+std::set<std::string> RenderTest::SpoolFiles() const
 {
-  return RunProgram(VARO_RENDER_PROGRAM, arguments, folder, capture);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(temporary))
+  {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+ProgramSetup RenderTest::RunSetup(ProgramSetup setup) const
+{
+  setup.environment.push_back("TMPDIR=" + temporary.string());
+  return setup;
+}
+
+ProgramResult RenderTest::Render(const std::vector<std::string>& arguments, const ProgramSetup& setup) const
+{
+  return RunProgram(VARO_RENDER_PROGRAM, arguments, folder, capture, RunSetup(setup));
+}
+
+ProgramResult RenderTest::RenderFrom(const std::string& input, const std::vector<std::string>& arguments) const
+{
+  return Render(arguments, {Path(input), std::nullopt, std::nullopt, {}});
 }
 
 Audio RenderTest::RenderAudio(const std::string& input, const std::string& output,

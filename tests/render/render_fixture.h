@@ -34,6 +34,12 @@ struct Audio
 Audio Bursts(std::size_t frames, int rate, int channels, int format, unsigned seed = 1);
 Audio Mono(std::vector<double> samples, int rate, int format);
 
+// Audio as libsndfile reads it from bytes in memory (a captured pipe).
+Audio AudioFromBytes(const std::string& bytes);
+
+// The plug-ins the tests drive besides VaroExpander.
+inline constexpr const char* kSidechainModule = VARO_SIDECHAIN_MODULE;
+
 
 // A folder of its own for each test, where the files are made, rendered and
 // looked at; the program's output is captured elsewhere so that the folder
@@ -49,16 +55,23 @@ protected:
   Audio ReadAudio(const std::string& name) const;
   void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
   std::vector<std::uint8_t> ReadBytes(const std::string& name) const;
-  // The names of the files in the folder, hidden ones included.
-  std::set<std::string> Files() const;
+  // The names of the files in the folder (or a folder in it), hidden ones included.
+  std::set<std::string> Files(const std::string& subfolder = "") const;
+  // What is in the temporary folder varo-render is given (for pipes), a folder of the test's own.
+  std::set<std::string> SpoolFiles() const;
+  // What every run of varo-render gets: that folder as TMPDIR, and `setup`.
+  ProgramSetup RunSetup(ProgramSetup setup = {}) const;
 
   // Runs varo-render with `arguments` in the test's folder.
-  ProgramResult Render(const std::vector<std::string>& arguments) const;
+  ProgramResult Render(const std::vector<std::string>& arguments, const ProgramSetup& setup = {}) const;
+  // Runs it with the file `input` of the folder as standard input.
+  ProgramResult RenderFrom(const std::string& input, const std::vector<std::string>& arguments) const;
   // Renders and expects success, for tests about the result.
   Audio RenderAudio(const std::string& input, const std::string& output, std::vector<std::string> options = {}) const;
 
   std::filesystem::path root;
   std::filesystem::path folder;
   std::filesystem::path capture;
+  std::filesystem::path temporary;
 };
 } // namespace Varo::Testing

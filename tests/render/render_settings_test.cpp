@@ -122,5 +122,95 @@ TEST_F(RenderSettingsTest, AStateCanBeSavedBackOverTheFileItCameFrom)
   expected[2] = -26.25;
   EXPECT_EQ(ReadBytes("preset.bin"), StateBytes(expected, 0));
 }
+TEST_F(RenderSettingsTest, ParametersByNameRenderAsTheSameSettingsByOption)
+{
+  WriteAudio("in.wav", Bursts(24000, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  struct NameCase
+  {
+    const char* name;
+    std::vector<std::string> by_option;
+    std::vector<std::string> by_name;
+  };
+  const NameCase cases[] = {
+      {"title", {"--threshold", "-45"}, {"--set", "Threshold=-45"}},
+      {"title in another case, text with its unit", {"--threshold", "-26.25"}, {"--set", "threshold=-26.25 dB"}},
+      {"ID", {"--slope", "7.1875"}, {"--set", "3=7.1875"}},
+      {"attached", {"--attack", "56.6875"}, {"--set=Attack=56.6875"}},
+      {"every parameter",
+       Named(kExactSettings[0].values),
+       {"--set", "Attack=7.1875", "--set", "Release=56.6875", "--set", "Threshold=-45", "--set", "Slope=100",
+        "--set", "Softness=-4"}},
+      {"bypass", {"--bypass"}, {"--set", "Bypass=on"}},
+      {"the later of two", {"--threshold", "-30"}, {"--set", "Threshold=-50", "--threshold", "-30"}},
+  };
+  const Audio defaults = RenderAudio("in.wav", "defaults.wav");
+  for (const NameCase& names : cases)
+  {
+    SCOPED_TRACE(names.name);
+    std::vector<std::string> by_option = names.by_option;
+    by_option.insert(by_option.end(), {"--save-state", "option.bin"});
+    std::vector<std::string> by_name = names.by_name;
+    by_name.insert(by_name.end(), {"--save-state", "name.bin"});
+    const Audio option = RenderAudio("in.wav", "option.wav", by_option);
+    const Audio name = RenderAudio("in.wav", "name.wav", by_name);
+    EXPECT_EQ(name.samples, option.samples);
+    EXPECT_NE(name.samples, defaults.samples);
+    EXPECT_EQ(ReadBytes("name.bin"), ReadBytes("option.bin"));
+  }
+}
+
+TEST_F(RenderSettingsTest, AValueBeyondItsRangeByNameIsTakenToItsEndWithANote)
+{
+  WriteAudio("in.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  const ProgramResult result = Render({"in.wav", "out.wav", "--set", "Threshold=-70", "--save-state", "s.bin"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("varo-render: note: --set Threshold=-70 lies outside -60..0 dB: Threshold is -60.0 dB\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.out.find("Threshold -60.0 dB"), std::string::npos) << result.out;
+  EXPECT_EQ(StateValues(ReadBytes("s.bin"))[2], -60.0);
+}
+
+TEST_F(RenderSettingsTest, TheParameterListsOfBothModulesShowWhatEachParameterTakes)
+{
+  struct ListCase
+  {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> lines;
+  };
+  WriteBytes("preset.bin", StateBytes(kExactSettings[1].values, 0));
+  const ListCase cases[] = {
+      {"VaroExpander",
+       {"--list-params"},
+       {"VaroExpander by Ketterwood: ", "  input \"Main Input\" mono, main\n", "  latency 0 samples at 48000 Hz",
+        "  1651532147  Bypass     Off    Off, On       Off            automatable, list, bypass\n",
+        "  0           Attack     10.0   1.0 .. 100.0  10.0     ms    automatable\n",
+        "  2           Threshold  0.0    -60.0 .. 0.0  0.0      dB    automatable\n",
+        "  3           Slope      2      1 .. 100      2              automatable\n"}},
+      {"VaroExpander with a state and a setting",
+       {"--list-params", "--state", "preset.bin", "--set", "Release=20"},
+       {"  0           Attack     1.0    ", "  1           Release    20.0   ", "  2           Threshold  -26.2  "}},
+      {"the sidechain effect",
+       {"--list-params", "--plugin", kSidechainModule, "--set", "Delay=12"},
+       {"Sidechain Gain by Varo Tests: ", "  input \"Sidechain\" mono, auxiliary, inactive until asked for\n",
+        "  latency 12 samples at 48000 Hz with these settings\n",
+        "  1    Delay           12        0 .. 64             0         samples\n",
+        "  2    Key             Internal  Internal, External  Internal           automatable, list\n",
+        "  100  Gain reduction  -         -100.0 .. 0.0       -         dB       meter\n",
+        "  101  Gate            -         Closed, Hold, Open  -                  meter, list\n"}},
+  };
+  for (const ListCase& list : cases)
+  {
+    SCOPED_TRACE(list.name);
+    const ProgramResult result = Render(list.arguments);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    for (const std::string& line : list.lines)
+    {
+      EXPECT_NE(result.out.find(line), std::string::npos) << "no \"" << line << "\" in\n" << result.out;
+    }
+  }
+}
 } // namespace
 } // namespace Varo::Testing

@@ -4,58 +4,65 @@
 
 #include <csignal>
 
+#include <signal.h>
+
 namespace Varo
 {
 namespace
 {
 volatile std::sig_atomic_t signalled = 0;
 
-void RaiseFlag(int) { signalled = 1; }
-} // namespace
+void RaiseFlag(int signal) { signalled = signal; }
 
-namespace
-{
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// A signal the parent chose to ignore (a background job's interrupt) stays ignored.
-void Catch(int signal)
+struct sigaction previous[sizeof kSignals / sizeof kSignals[0]];
+struct sigaction previous_pipe;
+
+// Without SA_RESTART, so that a read waiting on a pipe returns to be told.
+void Catch(int signal, struct sigaction& before)
 {
-  if (std::signal(signal, RaiseFlag) == SIG_IGN)
+  struct sigaction action{};
+  action.sa_handler = RaiseFlag;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(signal, nullptr, &before);
+  // A signal the parent chose to ignore (a background job's interrupt) stays ignored.
+  if (before.sa_handler != SIG_IGN)
   {
-    std::signal(signal, SIG_IGN);
-  }
-}
-
-void Release(int signal)
-{
-  if (std::signal(signal, SIG_DFL) == SIG_IGN)
-  {
-    std::signal(signal, SIG_IGN);
+    sigaction(signal, &action, nullptr);
   }
 }
 } // namespace
 
 InterruptGuard::InterruptGuard()
 {
-  for (int signal : kSignals)
+  for (std::size_t index = 0; index < sizeof kSignals / sizeof kSignals[0]; ++index)
   {
-    Catch(signal);
+    Catch(kSignals[index], previous[index]);
   }
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &previous_pipe);
 }
 
 InterruptGuard::~InterruptGuard()
 {
-  for (int signal : kSignals)
+  for (std::size_t index = 0; index < sizeof kSignals / sizeof kSignals[0]; ++index)
   {
-    Release(signal);
+    sigaction(kSignals[index], &previous[index], nullptr);
   }
+  sigaction(SIGPIPE, &previous_pipe, nullptr);
 }
 
 void InterruptGuard::Check()
 {
   if (signalled != 0)
   {
-    throw Interrupted();
+    throw Interrupted(signalled);
   }
 }
+
+int InterruptGuard::Signal() { return signalled; }
 } // namespace Varo

@@ -2,9 +2,10 @@
 
 namespace Varo
 {
-// While it lives, an interrupt or termination signal only raises a flag, so
-// that the render can stop between blocks and remove its temporary files
-// instead of dying with them in place.
+// While it lives, an interrupt, termination, hang-up or quit signal only
+// raises a flag, so that the render can stop between blocks and remove its
+// temporary files instead of dying with them in place; a broken pipe shows as
+// a failed write instead of ending the program.
 class InterruptGuard
 {
 public:
@@ -16,5 +17,7 @@ public:
 
   // Throws Interrupted once a signal has come.
   static void Check();
+  // The signal that came, or 0.
+  static int Signal();
 };
 } // namespace Varo

@@ -8,10 +8,11 @@ namespace Varo
 {
 LevelMeter::LevelMeter(int channels, double sample_rate, double window_seconds)
     : channels(static_cast<std::size_t>(channels)),
-      window_frames(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(window_seconds * sample_rate)))),
+      frames_per_window(
+          std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(window_seconds * sample_rate)))),
       input_sums(this->channels), output_sums(this->channels)
 {
-  levels.window_seconds = static_cast<double>(window_frames) / sample_rate;
+  levels.window_seconds = static_cast<double>(frames_per_window) / sample_rate;
 }
 
 void LevelMeter::Add(std::span<const double> input, std::span<const double> output)
@@ -28,7 +29,7 @@ void LevelMeter::Add(std::span<const double> input, std::span<const double> outp
       peak_in = std::max(peak_in, std::abs(in));
       peak_out = std::max(peak_out, std::abs(out));
     }
-    if (++frames_in_window == window_frames)
+    if (++frames_in_window == frames_per_window)
     {
       CloseWindow();
     }
@@ -52,8 +53,7 @@ void LevelMeter::CloseWindow()
     if (input_sums[channel] > 0)
     {
       const double ratio = output_sums[channel] / input_sums[channel];
-      const double reduced = ratio > 0 ? -10 * std::log10(ratio) : std::numeric_limits<double>::infinity();
-      reduction = std::max(reduction, reduced);
+      reduction.Add(ratio > 0 ? -10 * std::log10(ratio) : std::numeric_limits<double>::infinity());
     }
     input_total += input_sums[channel];
     output_total += output_sums[channel];

@@ -1,12 +1,14 @@
-// varo-render: runs an audio file through the VaroExpander module as a host
-// does, and writes the result, a saved state and a plot of what it did.
-#include "tools/varo_render/module_location.h"
+// varo-render: runs audio files through a VST 3 effect (VaroExpander unless
+// told otherwise) as a host does, and writes the results, a saved state, a
+// plot and a report of what it did.
+#include "tools/varo_render/interrupt_guard.h"
 #include "tools/varo_render/options.h"
-#include "tools/varo_render/render.h"
+#include "tools/varo_render/render_run.h"
 #include "tools/varo_render/user_error.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <sndfile.h>
 
 #include <cstdio>
 #include <exception>
@@ -25,6 +27,12 @@ struct FontCaches
     FcFini();
   }
 };
+
+int Stopped(int signal, const char* what = "interrupted; nothing was written")
+{
+  std::fprintf(stderr, "\nvaro-render: %s\n", what);
+  return 128 + signal;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -36,24 +44,27 @@ int main(int argc, char** argv)
     const Varo::RenderOptions options = Varo::ParseOptions(arguments);
     if (options.help)
     {
-      std::string places;
-      for (const auto& candidate : Varo::ModuleCandidates())
-      {
-        places += (places.empty() ? "" : ", else ") + candidate.string();
-      }
-      std::fputs(Varo::UsageText(places).c_str(), stdout);
+      std::fputs(Varo::HelpText(options).c_str(), stdout);
       return 0;
     }
-    Varo::RunRender(options);
-    return 0;
+    if (options.version)
+    {
+      std::printf("varo-render %s (%s, cairo %s)\n", VARO_VERSION, sf_version_string(), cairo_version_string());
+      return 0;
+    }
+    return Varo::RunRender(options);
   }
   catch (const Varo::Interrupted& error)
   {
-    std::fprintf(stderr, "\nvaro-render: %s\n", error.what());
-    return 130;
+    return Stopped(error.signal(), error.what());
   }
   catch (const Varo::UserError& error)
   {
+    // A signal can break a read or write before the render notices it.
+    if (Varo::InterruptGuard::Signal() != 0)
+    {
+      return Stopped(Varo::InterruptGuard::Signal());
+    }
     std::fprintf(stderr, "varo-render: %s\n", error.what());
     return 2;
   }

@@ -1,11 +1,13 @@
 #include "tools/varo_render/options.h"
 
 #include "tools/varo_render/output_format.h"
+#include "tools/varo_render/shortcut_options.h"
 #include "tools/varo_render/user_error.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cmath>
-#include <vector>
 
 namespace Varo
 {
@@ -17,7 +19,7 @@ double ParseNumber(std::string_view option, std::string_view text)
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
   {
-    throw UserError("--" + std::string(option) + " wants a number, not '" + std::string(text) + "'");
+    throw UserError(std::string(option) + " wants a number, not '" + std::string(text) + "'");
   }
   return value;
 }
@@ -28,7 +30,7 @@ int ParseWhole(std::string_view option, std::string_view text, int minimum, int 
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < minimum || value > maximum)
   {
-    throw UserError("--" + std::string(option) + " wants a whole number in " + std::to_string(minimum) + ".." +
+    throw UserError(std::string(option) + " wants a whole number in " + std::to_string(minimum) + ".." +
                     std::to_string(maximum) + ", not '" + std::string(text) + "'");
   }
   return value;
@@ -53,7 +55,7 @@ public:
     }
     if (Done())
     {
-      throw UserError("--" + std::string(option) + " needs a value");
+      throw UserError(std::string(option) + " needs a value");
     }
     return Take();
   }
@@ -63,29 +65,80 @@ private:
   std::size_t next = 0;
 };
 
-// The place of parameter `name` in kParameterOptions, or none.
-std::optional<std::size_t> FindParameter(std::string_view name)
+const Shortcut* FindShortcut(std::string_view option)
 {
-  for (std::size_t index = 0; index < kParameterOptions.size(); ++index)
-  {
-    if (kParameterOptions[index].option == name)
-    {
-      return index;
-    }
-  }
-  return std::nullopt;
+  const auto found = std::find_if(kShortcuts.begin(), kShortcuts.end(),
+                                  [&](const Shortcut& shortcut) { return shortcut.option == option; });
+  return found != kShortcuts.end() ? &*found : nullptr;
 }
 
-void ParsePath(std::optional<std::filesystem::path>& path, std::string_view option, std::string_view value)
+std::filesystem::path ParsePath(std::string_view option, std::string_view value)
 {
   if (value.empty())
   {
-    throw UserError("--" + std::string(option) + " needs a file name");
+    throw UserError(std::string(option) + " needs a file name");
   }
-  path = std::filesystem::path(value);
+  return std::filesystem::path(value);
 }
 
-void ParseOption(RenderOptions& options, ArgumentReader& reader, std::string_view argument)
+std::string ParseType(std::string_view value)
+{
+  if (value.empty() || value.starts_with('.'))
+  {
+    throw UserError("--type wants a format name such as wav or flac, not '" + std::string(value) + "'");
+  }
+  return std::string(value);
+}
+
+SettingRequest ParseSet(std::string_view value)
+{
+  const auto equals = value.find('=');
+  if (equals == std::string_view::npos || equals == 0)
+  {
+    throw UserError("--set wants NAME=VALUE, not '" + std::string(value) + "'");
+  }
+  return {"--set", std::string(value.substr(0, equals)), std::string(value.substr(equals + 1)), false};
+}
+
+// Reads the command line; the file arguments and where --type stood are
+// put together by ParseOptions.
+class Parser
+{
+public:
+  explicit Parser(std::span<const std::string_view> arguments) : reader(arguments) {}
+
+  RenderOptions Parse();
+
+private:
+  void Option(std::string_view argument);
+  void File(std::string_view argument);
+  void Flag(bool& field, std::string_view name, std::optional<std::string_view> attached);
+
+  ArgumentReader reader;
+  RenderOptions options;
+  std::vector<FileArgument> files;
+  std::optional<std::string> pending_type;
+};
+
+void Parser::Flag(bool& field, std::string_view name, std::optional<std::string_view> attached)
+{
+  if (attached)
+  {
+    throw UserError("--" + std::string(name) + " takes no value");
+  }
+  field = true;
+}
+
+void Parser::File(std::string_view argument)
+{
+  if (argument.empty())
+  {
+    throw UserError("an empty file name");
+  }
+  files.push_back({std::filesystem::path(argument), std::exchange(pending_type, std::nullopt)});
+}
+
+void Parser::Option(std::string_view argument)
 {
   std::string_view name = argument.substr(2);
   std::optional<std::string_view> attached;
@@ -94,154 +147,331 @@ void ParseOption(RenderOptions& options, ArgumentReader& reader, std::string_vie
     attached = name.substr(equals + 1);
     name = name.substr(0, equals);
   }
-  const auto flag = [&](bool& field)
-  {
-    if (attached)
-    {
-      throw UserError("--" + std::string(name) + " takes no value");
-    }
-    field = true;
-  };
+  const std::string shown = "--" + std::string(name);
+  const auto value = [&] { return reader.Value(shown, attached); };
+  bool ignored = false;
 
   if (name == "bypass")
   {
-    flag(options.bypass);
+    Flag(options.bypass, name, attached);
   }
   else if (name == "quiet")
   {
-    flag(options.quiet);
+    Flag(options.quiet, name, attached);
   }
   else if (name == "help")
   {
-    flag(options.help);
+    Flag(options.help, name, attached);
+  }
+  else if (name == "version")
+  {
+    Flag(options.version, name, attached);
+  }
+  else if (name == "list-params")
+  {
+    Flag(options.list_params, name, attached);
+  }
+  else if (name == "no-dither")
+  {
+    Flag(ignored, name, attached);
+    options.dither = false;
+  }
+  else if (name == "no-prime")
+  {
+    Flag(ignored, name, attached);
+    options.prime = false;
   }
   else if (name == "state")
   {
-    ParsePath(options.state, name, reader.Value(name, attached));
+    options.state = ParsePath(shown, value());
   }
   else if (name == "save-state")
   {
-    ParsePath(options.save_state, name, reader.Value(name, attached));
+    options.save_state = ParsePath(shown, value());
   }
   else if (name == "plot")
   {
-    ParsePath(options.plot, name, reader.Value(name, attached));
+    options.plot = ParsePath(shown, value());
+  }
+  else if (name == "json")
+  {
+    options.json = ParsePath(shown, value());
   }
   else if (name == "plugin")
   {
-    ParsePath(options.plugin, name, reader.Value(name, attached));
+    options.plugin = ParsePath(shown, value());
+  }
+  else if (name == "sidechain")
+  {
+    options.sidechain = ParsePath(shown, value());
+  }
+  else if (name == "output-dir")
+  {
+    options.output_dir = ParsePath(shown, value());
+  }
+  else if (name == "suffix")
+  {
+    options.suffix = std::string(value());
+    if (options.suffix.find('/') != std::string::npos)
+    {
+      throw UserError("--suffix cannot hold a '/'");
+    }
+  }
+  else if (name == "type")
+  {
+    // For the next file (sox style); with --output-dir for the outputs, wherever it stands.
+    pending_type = ParseType(value());
+    options.batch_type = pending_type;
   }
   else if (name == "encoding")
   {
-    options.encoding = std::string(reader.Value(name, attached));
+    options.encoding = std::string(value());
+  }
+  else if (name == "bitrate")
+  {
+    const double kbps = ParseNumber(shown, value());
+    if (kbps <= 0)
+    {
+      throw UserError("--bitrate wants kilobits per second, more than 0");
+    }
+    options.bitrate_kbps = kbps;
+  }
+  else if (name == "quality")
+  {
+    const std::string_view text = value();
+    const double quality = ParseNumber(shown, text);
+    if (quality < 0 || quality > 10)
+    {
+      throw UserError("--quality is 0 (smallest) to 10 (best), not " + std::string(text));
+    }
+    options.quality = quality;
   }
   else if (name == "block")
   {
-    options.block = ParseWhole(name, reader.Value(name, attached), 1, kMaxBlock);
+    options.block = ParseWhole(shown, value(), 1, kMaxBlock);
+  }
+  else if (name == "jobs")
+  {
+    options.jobs = ParseWhole(shown, value(), 1, kMaxJobs);
   }
   else if (name == "precision")
   {
-    const std::string_view value = reader.Value(name, attached);
-    if (value != "32" && value != "64")
+    const std::string_view text = value();
+    if (text != "32" && text != "64")
     {
-      throw UserError("--precision is 32 or 64, not '" + std::string(value) + "'");
+      throw UserError("--precision is 32 or 64, not '" + std::string(text) + "'");
     }
-    options.precision = value == "32" ? 32 : 64;
+    options.precision = text == "32" ? 32 : 64;
   }
-  else if (const std::optional<std::size_t> index = FindParameter(name))
+  else if (name == "set")
   {
-    options.parameters[*index] = ParseNumber(name, reader.Value(name, attached));
+    options.settings.push_back(ParseSet(value()));
+  }
+  else if (const Shortcut* shortcut = FindShortcut(name))
+  {
+    const std::string_view text = value();
+    ParseNumber(shown, text);
+    options.settings.push_back({shown, std::string(shortcut->title), std::string(text), true});
   }
   else
   {
     throw UserError("unknown option '" + std::string(argument) + "' (see varo-render --help)");
   }
 }
-} // namespace
 
-RenderOptions ParseOptions(std::span<const std::string_view> arguments)
+RenderOptions Parser::Parse()
 {
-  RenderOptions options;
-  std::vector<std::filesystem::path> files;
-  ArgumentReader reader(arguments);
+  bool options_ended = false;
   while (!reader.Done())
   {
     const std::string_view argument = reader.Take();
-    if (argument == "-h")
+    if (options_ended || argument == "-" || !argument.starts_with("-"))
+    {
+      File(argument);
+    }
+    else if (argument == "--")
+    {
+      options_ended = true;
+    }
+    else if (argument == "-h")
     {
       options.help = true;
     }
-    else if (argument.starts_with("--") && argument.size() > 2)
+    else if (argument == "-j" || (argument.starts_with("-j") && std::isdigit(static_cast<unsigned char>(argument[2]))))
     {
-      ParseOption(options, reader, argument);
+      const std::string_view count = argument.size() > 2 ? argument.substr(2) : reader.Value("-j", std::nullopt);
+      options.jobs = ParseWhole("-j", count, 1, kMaxJobs);
     }
-    else if (argument.starts_with("-") && argument.size() > 1)
+    else if (argument.starts_with("--"))
     {
-      throw UserError("unknown option '" + std::string(argument) + "' (see varo-render --help)");
-    }
-    else if (files.size() < 2 && !argument.empty())
-    {
-      files.emplace_back(argument);
+      Option(argument);
     }
     else
     {
-      throw UserError("unexpected argument '" + std::string(argument) + "': give one input and one output file");
+      throw UserError("unknown option '" + std::string(argument) + "' (see varo-render --help)");
     }
   }
-  if (options.help)
+  if (options.help || options.version)
   {
     return options;
+  }
+  if (options.list_params)
+  {
+    if (!files.empty())
+    {
+      throw UserError("--list-params reads no files: give it alone, with --plugin, --state or --set");
+    }
+    return options;
+  }
+
+  if (options.batch())
+  {
+    if (files.empty())
+    {
+      throw UserError("usage: varo-render IN... --output-dir DIR [options]; see varo-render --help");
+    }
+    for (FileArgument& file : files)
+    {
+      if (file.piped())
+      {
+        throw UserError("--output-dir takes files, not '-': pipe one file at a time");
+      }
+      // The type is the outputs'; the inputs are told by their content.
+      file.type.reset();
+    }
+    if (options.plot || options.save_state)
+    {
+      throw UserError(std::string(options.plot ? "--plot" : "--save-state") +
+                      " names one file and cannot be used with --output-dir");
+    }
+    options.inputs = std::move(files);
+    return options;
+  }
+
+  options.batch_type.reset();
+  if (!options.suffix.empty())
+  {
+    throw UserError("--suffix names outputs in --output-dir; here the output is named");
+  }
+  if (files.size() > 2)
+  {
+    throw UserError("unexpected argument '" + files[2].path.string() +
+                    "': give one input and one output file, or several inputs with --output-dir");
   }
   if (files.size() < 2)
   {
     throw UserError("usage: varo-render IN OUT [options]; see varo-render --help");
   }
-  options.input = files[0];
-  options.output = files[1];
+  if (pending_type)
+  {
+    // A --type after both files is for whichever of them is piped.
+    bool used = false;
+    for (FileArgument& file : files)
+    {
+      if (file.piped() && !file.type)
+      {
+        file.type = pending_type;
+        used = true;
+      }
+    }
+    if (!used)
+    {
+      throw UserError("--type names the format of '-' (a pipe); put it before the file it is for");
+    }
+  }
+  if (files[1].piped() && !files[1].type)
+  {
+    throw UserError("writing to '-' needs --type for its format (" + FormatTypeNames() + ")");
+  }
+  options.inputs.push_back(std::move(files[0]));
+  options.output = std::move(files[1]);
   return options;
 }
+} // namespace
 
-std::string UsageText(std::string_view default_plugin)
+RenderOptions ParseOptions(std::span<const std::string_view> arguments) { return Parser(arguments).Parse(); }
+
+std::string UsageText(std::string_view default_plugin, const std::vector<ShortcutHelp>& shortcuts)
 {
   std::string text = "Usage: varo-render IN OUT [options]\n"
+                     "       varo-render IN... --output-dir DIR [options]\n"
+                     "       varo-render --list-params [--plugin PATH]\n"
                      "\n"
-                     "Runs the audio file IN through the VaroExpander plug-in, loaded from its module as a\n"
-                     "VST 3 host loads it, and writes the result to OUT. IN may be any file libsndfile reads\n"
-                     "(WAV, AIFF, FLAC, Ogg, CAF, ...). OUT's format follows its extension; it keeps IN's\n"
-                     "sampling rate, and IN's sample encoding where that format can hold it. Each channel\n"
-                     "goes through an instance of its own, as independent mono signals.\n"
+                     "Runs the audio file IN through a VST 3 effect (VaroExpander unless --plugin names another),\n"
+                     "loaded from its module as a host loads it, and writes the result to OUT. IN may be any file\n"
+                     "libsndfile reads (WAV, AIFF, FLAC, Ogg, MP3, CAF, ...). OUT's format follows its extension;\n"
+                     "it keeps IN's sampling rate, and IN's sample encoding where that format can hold it. A module\n"
+                     "that takes the file's channel count gets all channels in one instance; otherwise each channel\n"
+                     "goes through an instance of its own. '-' reads standard input or writes standard output.\n"
                      "\n"
-                     "Expander settings, in plain units (they reach the plug-in as automation of the first block):\n";
+                     "Settings (they reach the plug-in before its first block, after --state):\n";
+  // Help wrapped at spaces to lines of about a hundred columns, continued under itself.
   const auto line = [&](std::string left, std::string_view help)
   {
-    left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
+    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    const std::size_t room = 100 - 2 - left.size();
+    while (help.size() > room)
+    {
+      std::size_t cut = help.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0)
+      {
+        cut = room;
+      }
+      text += "  " + left + std::string(help.substr(0, cut)) + "\n";
+      left.assign(left.size(), ' ');
+      help.remove_prefix(std::min(help.size(), cut + 1));
+    }
     text += "  " + left + std::string(help) + "\n";
   };
-  for (const ParameterOption& parameter : kParameterOptions)
+  line("--set NAME=VALUE", "any parameter by its name or ID (see --list-params), the value in its own text "
+                          "form, read by the plug-in: --set Threshold=-40, --set \"Detector=Peak\"");
+  for (const ShortcutHelp& shortcut : shortcuts)
   {
-    line("--" + std::string(parameter.option) + " " + std::string(parameter.placeholder), parameter.help);
+    line("--" + shortcut.option + " " + shortcut.placeholder, shortcut.help);
   }
   line("--bypass", "pass the audio through unchanged, by the plug-in's own bypass");
-  line("--state FILE", "load a 44-byte saved state first; the settings above override it");
-  line("--save-state FILE", "write the plug-in's 44-byte state once everything is applied");
+  line("--state FILE", "load a state the plug-in saved first; the settings above override it");
+  line("--save-state FILE", "write the plug-in's state once everything is applied");
+  line("--sidechain FILE", "feed FILE to the plug-in's sidechain input (same sampling rate)");
+  line("--list-params", "print the plug-in's parameters: names, ranges, defaults, units, values");
+  text += "\nFiles:\n";
+  line("--type T", "format of '-' (sox style: it names the file after it, or a piped one when it comes "
+                  "last) or, with --output-dir, of the outputs: " + FormatTypeNames());
+  line("--output-dir DIR", "render every IN into DIR under its own name");
+  line("--suffix TEXT", "with --output-dir, add TEXT to each name before its extension");
+  line("-j N, --jobs N", "files rendered at once with --output-dir; default: one per core");
+  line("--encoding NAME", "sample encoding of OUT instead of IN's: " + EncodingNames());
+  line("--bitrate KBPS", "MP3 (constant) or Opus bit rate of OUT, in kilobits per second");
+  line("--quality Q", "MP3, Vorbis or Opus quality of OUT (variable rate), 0 (smallest) to 10 (best)");
+  line("--no-dither", "round to 16 bits or fewer without TPDF dither (it is on by default)");
   text += "\nRendering:\n";
+  line("--no-prime", "start from the plug-in's reset state; by default it first runs over the first second "
+                    "of IN played backwards, output discarded, as if it had been playing before");
   line("--block N", "frames the host hands over per call; 1.." + std::to_string(kMaxBlock) + ", default 512");
   line("--precision 32|64", "sample size the plug-in processes in; default 64");
-  line("--encoding NAME", "sample encoding of OUT instead of IN's: " + EncodingNames());
-  line("--plugin PATH", "the module, a .vst3 bundle or its binary; default:");
-  line("", std::string(default_plugin));
+  line("--plugin PATH", "the module, a .vst3 bundle or its binary; default: " + std::string(default_plugin));
   text += "\nReports:\n";
-  line("--plot PNG", "draw the measured static curve beside a timeline of levels and gain");
-  line("--quiet", "no progress bar, notes or summary; errors only");
+  line("--plot FILE", "draw the static curve and the levels, gain and meters over time; .png, .svg, .pdf");
+  line("--json FILE", "write the report as JSON, one object per file ('-': standard output)");
+  line("--quiet", "no progress bar, notes, warnings or summary; errors only");
+  line("--version", "the program's version");
   line("-h, --help", "this text");
   text += "\n"
-          "Without --quiet a progress bar runs on a terminal for files of more than a few seconds,\n"
-          "and a summary line follows: duration, speed against real time, peak input and output\n"
-          "levels, and the largest gain reduction over 10 ms windows.\n"
+          "Without --quiet a progress bar with the time left runs on a terminal for long renders, and\n"
+          "the settings in effect are shown, then a line per file: duration, speed against real time,\n"
+          "peak levels, how much of the time the gain was reduced by more than 3 dB (from the plug-in's\n"
+          "gain-reduction meter when it reports one, else measured from the levels per 10 ms) and by how\n"
+          "much; warnings follow (a file wholly below the threshold, non-finite samples replaced by\n"
+          "silence, a file cut short, a state that switches bypass on). A plug-in's latency is made up\n"
+          "for: the output lines up with the input and is as long.\n"
           "\n"
-          "Exit status: 0 when done; 2 for a problem with the command line, a file or the plug-in,\n"
-          "with a message on stderr. Files are written under temporary names and renamed at the end,\n"
-          "so on any failure OUT, the state and the plot are left as they were.\n";
+          "Exit status: 0 when everything was rendered; 1 when some files of a batch failed (each is\n"
+          "named) or on an internal error; 2 for a problem with the command line, the plug-in, or the\n"
+          "file of a single render, with a message on stderr; 128+N when stopped by signal N (130 for\n"
+          "Ctrl-C). Files are written under temporary names and renamed at the end, so a failed or\n"
+          "interrupted render leaves OUT, the state and the plot as they were. A piped input is read\n"
+          "whole before rendering starts and a piped output is written whole once it ends. An output\n"
+          "that replaces a file keeps its permissions; a file you may not write is not replaced.\n";
   return text;
 }
 } // namespace Varo

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace Varo
 {
@@ -26,6 +27,13 @@ constexpr Alias kAliases[] = {
     {"opus", "oga", SF_FORMAT_OPUS},
     {"mp3", "m1a", SF_FORMAT_MPEG_LAYER_III},
 };
+
+std::string NumberText(double value)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
 
 std::string Lowercase(std::string text)
 {
@@ -146,15 +154,12 @@ std::string SubtypeName(int subtype)
   return info.name;
 }
 
-int MajorFor(const std::filesystem::path& output, int input_major, int& implied_subtype)
+// The major format an extension or --type names, preferring the input's own
+// where several share it (WAV and WAVEX); 0 when none does.
+int FindMajor(std::string_view extension, int input_major, int& implied_subtype)
 {
-  std::string extension = Lowercase(output.extension().string());
-  if (!extension.empty())
-  {
-    extension.erase(0, 1);
-  }
   implied_subtype = 0;
-  std::string listed = extension;
+  std::string listed(extension);
   for (const Alias& alias : kAliases)
   {
     if (alias.extension == extension)
@@ -175,13 +180,48 @@ int MajorFor(const std::filesystem::path& output, int input_major, int& implied_
       found = found != 0 ? found : format.format;
     }
   }
+  return found;
+}
+
+int MajorFor(const std::filesystem::path& output, const std::optional<std::string>& type, int input_major,
+             int& implied_subtype)
+{
+  std::string extension = Lowercase(type ? *type : output.extension().string());
+  if (!type && !extension.empty())
+  {
+    extension.erase(0, 1);
+  }
+  const int found = FindMajor(extension, input_major, implied_subtype);
   if (found == 0)
   {
+    if (type)
+    {
+      throw UserError("unknown format '" + *type + "' for --type (known: " + KnownExtensions() + ")");
+    }
     throw UserError(extension.empty() ? "cannot tell the format of " + output.string() + ": it has no extension"
                                       : "unknown output format '." + extension + "' of " + output.string() +
                                             " (known: " + KnownExtensions() + ")");
   }
   return found;
+}
+
+// Encodings that mean the same in every container. The others (the codecs:
+// MP3, Vorbis, ADPCM, ...) are kept only in the input's own format.
+bool Portable(int subtype)
+{
+  switch (subtype)
+  {
+  case SF_FORMAT_PCM_S8:
+  case SF_FORMAT_PCM_U8:
+  case SF_FORMAT_PCM_16:
+  case SF_FORMAT_PCM_24:
+  case SF_FORMAT_PCM_32:
+  case SF_FORMAT_FLOAT:
+  case SF_FORMAT_DOUBLE:
+  case SF_FORMAT_ULAW:
+  case SF_FORMAT_ALAW: return true;
+  default: return false;
+  }
 }
 
 std::string TakenEncodings(const SF_INFO& audio, int major)
@@ -239,8 +279,8 @@ std::string EncodingNames()
   return Joined(names);
 }
 
-OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_INFO& input,
-                                const std::optional<std::string>& encoding)
+OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const std::optional<std::string>& type,
+                                const SF_INFO& input, const std::optional<std::string>& encoding)
 {
   OutputFormat chosen;
   chosen.info.samplerate = input.samplerate;
@@ -248,7 +288,7 @@ OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_IN
   const int input_major = input.format & SF_FORMAT_TYPEMASK;
   const int input_subtype = input.format & SF_FORMAT_SUBMASK;
   int implied_subtype = 0;
-  const int major = MajorFor(output, input_major, implied_subtype);
+  const int major = MajorFor(output, type, input_major, implied_subtype);
   const std::string major_name = MajorName(major);
 
   if (encoding)
@@ -273,7 +313,11 @@ OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_IN
   {
     candidates.push_back(implied_subtype);
   }
-  candidates.push_back(input_subtype);
+  // libsndfile's format check passes MP3 in WAV, which it then cannot write.
+  if (Portable(input_subtype) || major == input_major)
+  {
+    candidates.push_back(input_subtype);
+  }
   const std::vector<int> preferred = PreferredSubtypes(input_subtype);
   // One by one: GCC 12 at -O3 reports false bounds (-Warray-bounds) inside
   // libstdc++ for a range insert here.
@@ -299,6 +343,79 @@ OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_IN
   }
   throw UserError(major_name + " cannot hold audio with " + std::to_string(input.channels) + " channel(s) at " +
                   std::to_string(input.samplerate) + " Hz");
+}
+
+std::string FormatTypeNames() { return KnownExtensions(); }
+
+void CheckInputType(const std::string& type, const SF_INFO& input, const std::string& shown)
+{
+  const int input_major = input.format & SF_FORMAT_TYPEMASK;
+  int implied_subtype = 0;
+  const int major = FindMajor(Lowercase(type), input_major, implied_subtype);
+  if (major == 0)
+  {
+    throw UserError("unknown format '" + type + "' for --type (known: " + KnownExtensions() + ")");
+  }
+  if (major != input_major || (implied_subtype != 0 && implied_subtype != (input.format & SF_FORMAT_SUBMASK)))
+  {
+    throw UserError(shown + " holds " + FormatName(input.format) + ", not " + type + " as --type says");
+  }
+}
+
+Compression CompressionFor(const SF_INFO& format, std::optional<double> bitrate_kbps, std::optional<double> quality)
+{
+  if (!bitrate_kbps && !quality)
+  {
+    return {};
+  }
+  if (bitrate_kbps && quality)
+  {
+    throw UserError("give --bitrate or --quality, not both");
+  }
+  const int subtype = format.format & SF_FORMAT_SUBMASK;
+  const bool mp3 = subtype == SF_FORMAT_MPEG_LAYER_III;
+  const bool opus = subtype == SF_FORMAT_OPUS;
+  const bool vorbis = subtype == SF_FORMAT_VORBIS;
+  if (!mp3 && !opus && !vorbis)
+  {
+    throw UserError(std::string(bitrate_kbps ? "--bitrate" : "--quality") +
+                    " is for MP3, Vorbis and Opus output, not " + FormatName(format.format));
+  }
+  Compression compression;
+  if (quality)
+  {
+    // libsndfile's compression level runs the other way: 0 is the best.
+    compression.level = 1 - *quality / 10;
+    compression.bitrate_mode = mp3 ? std::optional<int>(SF_BITRATE_MODE_VARIABLE) : std::nullopt;
+    return compression;
+  }
+  const double kbps = *bitrate_kbps;
+  if (vorbis)
+  {
+    throw UserError("Vorbis output takes --quality: libsndfile sets no Vorbis bit rate");
+  }
+  char range[96];
+  if (mp3)
+  {
+    // libsndfile spreads the level over MP3's rates from 320 down to 32 kbit/s.
+    if (kbps < 32 || kbps > 320)
+    {
+      throw UserError("MP3 takes --bitrate 32..320 (kbit/s), not " + NumberText(kbps));
+    }
+    compression.level = (320 - kbps) / 288;
+    compression.bitrate_mode = SF_BITRATE_MODE_CONSTANT;
+    return compression;
+  }
+  // Opus: from 256 down to 6 kbit/s a channel.
+  const double per_channel = kbps / format.channels;
+  if (per_channel < 6 || per_channel > 256)
+  {
+    std::snprintf(range, sizeof range, "Opus takes --bitrate %d..%d (kbit/s) for %d channel%s, not ",
+                  6 * format.channels, 256 * format.channels, format.channels, format.channels == 1 ? "" : "s");
+    throw UserError(range + NumberText(kbps));
+  }
+  compression.level = (256 - per_channel) / 250;
+  return compression;
 }
 
 std::string FormatName(int format)

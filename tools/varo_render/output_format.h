@@ -33,13 +33,32 @@ struct OutputFormat
   std::string note;
 };
 
-// The format of `output`, from its extension: the input's major format when
-// it has that extension, else the first libsndfile format that does. The
-// encoding is `encoding` when given, else the input's when the format takes
-// it, else the nearest one it takes. Throws UserError when the extension is
-// unknown or the format cannot hold the audio.
-OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const SF_INFO& input,
-                                const std::optional<std::string>& encoding);
+// The format of `output`, from `type` when given, else from its extension:
+// the input's major format when it has that extension, else the first
+// libsndfile format that does. The encoding is `encoding` when given, else
+// the input's when the format takes it (a codec such as MP3 or Vorbis only in
+// its own format), else the nearest one it takes. Throws UserError when the
+// extension is unknown or the format cannot hold the audio.
+OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const std::optional<std::string>& type,
+                                const SF_INFO& input, const std::optional<std::string>& encoding);
+
+// The names --type takes: "aiff, au, ..., wav".
+std::string FormatTypeNames();
+
+// Throws UserError when the input `shown` is not of the format `type` names.
+void CheckInputType(const std::string& type, const SF_INFO& input, const std::string& shown);
+
+// What to tell libsndfile of a lossy output's size: a compression level from
+// 0 (best) to 1 (smallest) and, for MP3, constant or variable bit rate.
+struct Compression
+{
+  std::optional<double> level;
+  std::optional<int> bitrate_mode;
+};
+
+// From --bitrate (kbit/s) or --quality (0..10). Throws UserError when the
+// format takes neither, or the rate lies outside what it takes.
+Compression CompressionFor(const SF_INFO& format, std::optional<double> bitrate_kbps, std::optional<double> quality);
 
 // "WAV, 32-bit float", for messages and the summary.
 std::string FormatName(int format);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 // What the renderer needs of the operating system. One implementation per
 // platform, in its own folder, chosen by CMake.
@@ -10,6 +11,22 @@ namespace Varo::Platform
 // True when `stream` writes to an interactive terminal.
 bool IsTerminal(std::FILE* stream);
 
+// The columns of the terminal `stream` writes to, or 0 when it cannot be told.
+int TerminalColumns(std::FILE* stream);
+
 // The file of the running program, or an empty path when it cannot be told.
 std::filesystem::path ExecutablePath();
+
+// Whether this user may write the existing file `path` (as cp asks).
+bool MayWrite(const std::filesystem::path& path);
+
+// The permissions a new file gets: read and write for all, less the umask.
+std::filesystem::perms NewFilePermissions();
+
+// Copies standard input into `path` in pieces, calling `between` after each
+// (it may throw to stop). Answers an error text, or empty when all went well.
+std::string CopyStandardInput(const std::filesystem::path& path, const std::function<void()>& between);
+
+// Copies the file to standard output. Answers an error text, or empty.
+std::string CopyToStandardOutput(const std::filesystem::path& path, const std::function<void()>& between);
 } // namespace Varo::Platform

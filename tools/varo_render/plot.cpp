@@ -1,19 +1,26 @@
 #include "tools/varo_render/plot.h"
 
 #include "tools/varo_render/plot_canvas.h"
+#include "tools/varo_render/user_error.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 
 namespace Varo
 {
 namespace
 {
 constexpr int kWidth = 1500;
-constexpr int kHeight = 690;
+constexpr int kBaseHeight = 690;
 constexpr double kPanelTitleSize = 14;
+constexpr double kSettingsSize = 14;
+constexpr double kSettingsWidth = kWidth - 60;
+constexpr double kLaneHeight = 16;
+constexpr double kLaneSpacing = 38;
 
 constexpr Colour kInputColour{0.30, 0.47, 0.66};
 constexpr Colour kOutputColour{0.93, 0.45, 0.05};
@@ -21,6 +28,8 @@ constexpr Colour kGainColour{0.20, 0.55, 0.25};
 constexpr Colour kThresholdColour{0.80, 0.12, 0.14};
 constexpr Colour kCurveColour{0.10, 0.20, 0.35};
 constexpr Colour kMutedColour{0.45, 0.45, 0.45};
+// A list meter's states from its first to its last: closed, holding, open.
+constexpr Colour kStateColours[] = {{0.78, 0.26, 0.22}, {0.95, 0.68, 0.18}, {0.32, 0.64, 0.32}};
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -47,51 +56,109 @@ double Percentile(std::vector<double> values, double fraction)
   return values[rank];
 }
 
-std::string SettingsLine(const PlotData& data)
+Colour StateColour(std::size_t state, std::size_t states)
 {
-  const auto& values = data.settings.values;
-  std::string line = "attack " + Number(values[kAttack]) + " ms  \u00b7  release " + Number(values[kRelease]) +
-                     " ms  \u00b7  threshold " + Number(values[kThreshold]) + " dB  \u00b7  slope " +
-                     Number(values[kSlope]) + "  \u00b7  softness " + Number(values[kSoftness]);
-  if (data.settings.bypass)
+  if (states <= 1)
   {
-    line += "  \u00b7  BYPASSED";
+    return kStateColours[2];
   }
-  char details[96];
-  std::snprintf(details, sizeof details, "      %.0f Hz, %d channel%s, %d-bit processing", data.sample_rate,
-                data.channels, data.channels == 1 ? "" : "s", data.precision);
-  return line + details;
+  // Spread over the three colours: two states are closed and open.
+  const double place = 2.0 * static_cast<double>(state) / static_cast<double>(states - 1);
+  const auto low = static_cast<std::size_t>(std::floor(place));
+  const std::size_t high = std::min<std::size_t>(low + 1, 2);
+  const double mix = place - static_cast<double>(low);
+  const Colour& a = kStateColours[low];
+  const Colour& b = kStateColours[high];
+  return {a.red + (b.red - a.red) * mix, a.green + (b.green - a.green) * mix, a.blue + (b.blue - a.blue) * mix};
 }
 
-// Half the width of the knee in dB: the curve follows the smooth maximum
-// (L + sqrt(L^2 + s)) / 2 of the level L below the threshold, which rounds
-// off where |L| is about sqrt(s), with s = 10^softness.
-double KneeHalfWidth(double softness) { return std::sqrt(std::pow(10.0, softness)); }
+// The settings line broken at its commas into lines that fit the width.
+std::vector<std::string> SettingsLines(Canvas& canvas, const PlotData& data)
+{
+  char details[96];
+  std::snprintf(details, sizeof details, "%.0f Hz, %d channel%s, %d-bit processing%s", data.sample_rate,
+                data.channels, data.channels == 1 ? "" : "s", data.precision, data.bypassed ? ", BYPASSED" : "");
+  std::vector<std::string> parts;
+  std::string rest = data.settings_line;
+  while (!rest.empty())
+  {
+    const std::size_t comma = rest.find(", ");
+    parts.push_back(rest.substr(0, comma));
+    rest = comma == std::string::npos ? std::string() : rest.substr(comma + 2);
+  }
+  parts.push_back(details);
+  std::vector<std::string> lines{""};
+  for (const std::string& part : parts)
+  {
+    const std::string longer = lines.back().empty() ? part : lines.back() + "  \u00b7  " + part;
+    if (!lines.back().empty() && canvas.TextWidth(longer, kSettingsSize) > kSettingsWidth)
+    {
+      lines.push_back(part);
+    }
+    else
+    {
+      lines.back() = longer;
+    }
+  }
+  return lines;
+}
+
+// The slope of the measured curve between 20 and 10 dB below the threshold,
+// in dB of output per dB of input, when both points sound.
+std::optional<double> MeasuredSlope(const StaticCurve& curve, double threshold)
+{
+  const auto at = [&](double level) -> const CurvePoint*
+  {
+    const CurvePoint* nearest = nullptr;
+    for (const CurvePoint& point : curve.points)
+    {
+      if (nearest == nullptr || std::abs(point.input_db - level) < std::abs(nearest->input_db - level))
+      {
+        nearest = &point;
+      }
+    }
+    return nearest != nullptr && std::abs(nearest->input_db - level) < 0.5 ? nearest : nullptr;
+  };
+  const CurvePoint* low = at(threshold - 20);
+  const CurvePoint* high = at(threshold - 10);
+  if (low == nullptr || high == nullptr || !std::isfinite(low->output_db) || !std::isfinite(high->output_db))
+  {
+    return std::nullopt;
+  }
+  return (high->output_db - low->output_db) / (high->input_db - low->input_db);
+}
 
 void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
 {
-  const double threshold = data.settings.values[kThreshold];
-  const double knee = KneeHalfWidth(data.settings.values[kSoftness]);
   canvas.Text(area.left, area.top - 12, "Static curve, measured on the plug-in with steady input", kPanelTitleSize,
               Align::kStart, Align::kEnd, true);
 
   std::vector<LegendEntry> legend;
+  const LineStyle unchanged{kMutedColour, 1.2, {5, 4}};
+  const LineStyle threshold_line{kThresholdColour, 1.4, {7, 4}};
+  const LineStyle curve_line{kCurveColour, 2.6};
   if (data.curve.silent_below_db)
   {
     const Colour shade{0.5, 0.5, 0.5, 0.14};
     canvas.VerticalBand(area, area.x_min, *data.curve.silent_below_db, shade, 0);
-    legend.push_back({"output silent below " + NumberText(*data.curve.silent_below_db, "%.1f") + " dB", {shade}, true});
+    legend.push_back({"input below " + NumberText(*data.curve.silent_below_db, "%.1f") +
+                          " dBFS: output is digital silence",
+                      {shade},
+                      true});
   }
   const Colour knee_shade{kThresholdColour.red, kThresholdColour.green, kThresholdColour.blue, 0.16};
-  canvas.VerticalBand(area, threshold - knee, threshold + knee, knee_shade, 7);
+  if (data.threshold_db && data.knee_db && *data.knee_db > 0)
+  {
+    canvas.VerticalBand(area, *data.threshold_db - *data.knee_db / 2, *data.threshold_db + *data.knee_db / 2,
+                        knee_shade, 7);
+  }
   canvas.Axes(area, Ticks(area.x_min, area.x_max, 9), Ticks(area.y_min, area.y_max, 9),
               "input level (dBFS, steady signal)", "output level (dBFS)");
-
-  const LineStyle unchanged{kMutedColour, 1.2, {5, 4}};
-  const LineStyle threshold_line{kThresholdColour, 1.4, {7, 4}};
-  const LineStyle curve_line{kCurveColour, 2.6};
   canvas.Series(area, {{area.x_min, area.x_min}, {area.x_max, area.x_max}}, unchanged);
-  canvas.VerticalLine(area, threshold, threshold_line);
+  if (data.threshold_db)
+  {
+    canvas.VerticalLine(area, *data.threshold_db, threshold_line);
+  }
   std::vector<Point> points;
   for (const CurvePoint& point : data.curve.points)
   {
@@ -99,12 +166,22 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
   }
   canvas.Series(area, points, curve_line);
 
-  const double slope = data.settings.values[kSlope];
-  const std::string ratio = data.settings.bypass ? "" : ", 1 : " + Number(slope) + " below the threshold";
-  legend.insert(legend.begin(), {{"measured curve" + ratio, curve_line},
-                                 {"unchanged (out = in)", unchanged},
-                                 {"threshold " + Number(threshold) + " dB", threshold_line},
-                                 {"knee \u00b1" + Number(knee) + " dB", {knee_shade}, true}});
+  std::string measured = "measured curve";
+  if (const std::optional<double> slope =
+          data.threshold_db && !data.bypassed ? MeasuredSlope(data.curve, *data.threshold_db) : std::nullopt)
+  {
+    measured += ", " + NumberText(*slope, "%.3g") + " dB per dB below the threshold";
+  }
+  std::vector<LegendEntry> lines{{measured, curve_line}, {"unchanged (out = in)", unchanged}};
+  if (data.threshold_db)
+  {
+    lines.push_back({"threshold " + Number(*data.threshold_db) + " dB", threshold_line});
+  }
+  if (data.threshold_db && data.knee_db && *data.knee_db > 0)
+  {
+    lines.push_back({"knee " + Number(*data.knee_db) + " dB wide", {knee_shade}, true});
+  }
+  legend.insert(legend.begin(), lines.begin(), lines.end());
   canvas.LegendBox(area.left + 12, area.top + 12, legend);
 }
 
@@ -113,6 +190,8 @@ struct TimelineColumns
   std::vector<Point> input_db;
   std::vector<Point> output_db;
   std::vector<Point> gain_db;
+  // The first window and the end of each column.
+  std::vector<std::pair<std::size_t, std::size_t>> windows;
 };
 
 // The windows gathered into about one column a pixel, by their mean power.
@@ -137,6 +216,7 @@ TimelineColumns Columns(const Timeline& timeline, double pixels)
     columns.input_db.push_back({time, Decibels(input / count)});
     columns.output_db.push_back({time, Decibels(output / count)});
     columns.gain_db.push_back({time, input > 0 ? Decibels(output / input) : kNaN});
+    columns.windows.emplace_back(start, end);
   }
   return columns;
 }
@@ -164,34 +244,168 @@ std::vector<double> Ordinates(const std::vector<Point>& points)
   return values;
 }
 
-void DrawTimeline(Canvas& canvas, PlotArea levels, PlotArea gain, const PlotData& data)
+// When the plug-in reports no list meter: whether each window's gain was
+// reduced, from its input and output power.
+StateLane MeasuredLane(const Timeline& timeline)
+{
+  StateLane lane{"gain, measured",
+                 {"silenced", "reduced by more than 3 dB", "within 3 dB"},
+                 std::vector<std::int8_t>(timeline.input_power.size(), -1)};
+  for (std::size_t window = 0; window < lane.windows.size(); ++window)
+  {
+    const double input = timeline.input_power[window];
+    if (input <= 0)
+    {
+      continue;
+    }
+    const double reduction = -Decibels(timeline.output_power[window] / input);
+    lane.windows[window] = reduction >= ReductionStatistics::kSilencedDb ? 0
+                           : reduction > ReductionStatistics::kReducingDb ? 1
+                                                                           : 2;
+  }
+  return lane;
+}
+
+std::string ClockText(double seconds)
+{
+  const auto whole = static_cast<long long>(std::llround(seconds));
+  char text[32];
+  if (whole >= 3600)
+  {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+  }
+  else
+  {
+    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+  }
+  return text;
+}
+
+// Ticks at a whole number of seconds or minutes for a clock-face axis.
+std::vector<double> ClockTicks(double duration, int most)
+{
+  double step = 7200;
+  for (double candidate : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1200.0, 1800.0,
+                           3600.0, 7200.0})
+  {
+    if (duration / candidate <= most)
+    {
+      step = candidate;
+      break;
+    }
+  }
+  std::vector<double> ticks;
+  for (double tick = 0; tick <= duration + 1e-9; tick += step)
+  {
+    ticks.push_back(tick);
+  }
+  return ticks;
+}
+
+void DrawLane(Canvas& canvas, const PlotArea& area, const StateLane& lane, const TimelineColumns& columns,
+              double window_seconds)
+{
+  canvas.Text(area.left, area.top - 5, lane.title, 12, Align::kStart, Align::kEnd, true);
+  std::vector<LegendEntry> legend;
+  for (std::size_t state = 0; state < lane.states.size(); ++state)
+  {
+    legend.push_back({lane.states[state], {StateColour(state, lane.states.size())}, true});
+  }
+  canvas.LegendRow(area.right(), area.top - 10, legend);
+  canvas.Rectangle(area.left, area.top, area.width, area.height, {0.95, 0.95, 0.95});
+  for (std::size_t column = 0; column < columns.windows.size(); ++column)
+  {
+    // The state most of the column's windows were in.
+    std::map<int, std::size_t> counts;
+    const auto [start, end] = columns.windows[column];
+    for (std::size_t window = start; window < std::min(end, lane.windows.size()); ++window)
+    {
+      ++counts[lane.windows[window]];
+    }
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == counts.end() || most->first < 0)
+    {
+      continue;
+    }
+    // On whole pixels, so that neighbours meet without a seam of antialiasing.
+    const double left = std::round(area.X(static_cast<double>(start) * window_seconds));
+    const double right = std::min(std::round(area.X(static_cast<double>(end) * window_seconds)), area.right());
+    if (right > left)
+    {
+      canvas.Rectangle(left, area.top, right - left, area.height,
+                       StateColour(static_cast<std::size_t>(most->first), lane.states.size()));
+    }
+  }
+}
+
+void DrawEmptyTimeline(Canvas& canvas, const PlotArea& levels, const PlotArea& gain)
+{
+  canvas.Text(levels.left, levels.top - 12, "Levels over time", kPanelTitleSize, Align::kStart, Align::kEnd, true);
+  canvas.Rectangle(levels.left, levels.top, levels.width, gain.bottom() - levels.top, {0.96, 0.96, 0.96});
+  canvas.Text(levels.left + levels.width / 2, (levels.top + gain.bottom()) / 2,
+              "The input is empty: there is nothing to show over time.", 15, Align::kCentre, Align::kCentre, false,
+              kMutedColour);
+}
+
+void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& lanes, PlotArea gain,
+                  const PlotData& data, const std::vector<StateLane>& lane_data)
 {
   const Timeline& timeline = data.timeline;
-  const double duration = std::max(timeline.window_seconds * static_cast<double>(timeline.input_power.size()), 1e-3);
+  if (timeline.input_power.empty())
+  {
+    DrawEmptyTimeline(canvas, levels, gain);
+    return;
+  }
+  const double duration = timeline.window_seconds * static_cast<double>(timeline.input_power.size());
   const TimelineColumns columns = Columns(timeline, levels.width);
-  const double threshold = data.settings.values[kThreshold];
 
   std::vector<double> all_levels = Ordinates(columns.input_db);
   const std::vector<double> output_levels = Ordinates(columns.output_db);
   all_levels.insert(all_levels.end(), output_levels.begin(), output_levels.end());
+  const double threshold = data.threshold_db.value_or(-std::numeric_limits<double>::infinity());
   double loudest = Percentile(all_levels, 1.0);
   double quiet = std::min(Percentile(all_levels, 0.03), threshold);
   if (std::isnan(loudest))
   {
     loudest = 0;
-    quiet = threshold;
+    quiet = data.threshold_db.value_or(-60);
   }
   // Room above a threshold at full scale, so that its line stays in sight.
-  levels.y_max = std::max({0.0, CeilTo(loudest, 10), CeilTo(threshold + 3, 10)});
+  levels.y_max = std::max({0.0, CeilTo(loudest, 10), data.threshold_db ? CeilTo(*data.threshold_db + 3, 10) : 0.0});
   levels.y_min = std::clamp(FloorTo(quiet - 6, 10), levels.y_max - 120, levels.y_max - 30);
   levels.x_min = gain.x_min = 0;
   levels.x_max = gain.x_max = duration;
 
-  const double most_reduced = Percentile(Ordinates(columns.gain_db), 0.01);
+  std::vector<Point> gain_points;
+  std::string gain_title = "Gain the plug-in applied (output \u00f7 input power per 10 ms)";
+  if (data.reported_reduction_db)
+  {
+    gain_title = "Gain reduction the plug-in reported (its meter \u201c" + data.reduction_title + "\u201d)";
+    for (std::size_t column = 0; column < columns.windows.size(); ++column)
+    {
+      double most = kNaN;
+      const auto [start, end] = columns.windows[column];
+      for (std::size_t window = start; window < std::min(end, data.reported_reduction_db->size()); ++window)
+      {
+        const double value = (*data.reported_reduction_db)[window];
+        most = std::isnan(most) || value > most ? value : most;
+      }
+      gain_points.push_back({columns.input_db[column].x, std::isnan(most) ? kNaN : -most});
+    }
+  }
+  else
+  {
+    gain_points = columns.gain_db;
+  }
+  const double most_reduced = Percentile(Ordinates(gain_points), 0.01);
   gain.y_max = 3;
   gain.y_min = std::isnan(most_reduced) ? -10 : std::clamp(FloorTo(most_reduced - 3, 10), -120.0, -10.0);
 
-  const std::vector<double> time_ticks = Ticks(0, duration, 12);
+  const bool clock = duration >= 60;
+  const std::vector<double> time_ticks = clock ? ClockTicks(duration, 12) : Ticks(0, duration, 12);
+  const std::function<std::string(double)> time_label =
+      clock ? std::function<std::string(double)>(ClockText) : std::function<std::string(double)>();
   const LineStyle input_line{kInputColour, 1.3};
   const LineStyle output_line{kOutputColour, 1.6};
   const LineStyle threshold_line{kThresholdColour, 1.4, {7, 4}};
@@ -200,37 +414,102 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, PlotArea gain, const PlotData
 
   canvas.Text(levels.left, levels.top - 12, "Levels over time (RMS per 10 ms, all channels)", kPanelTitleSize,
               Align::kStart, Align::kEnd, true);
-  canvas.LegendRow(levels.right(), levels.top - 17,
-                   {{"input", {input_fill}, true}, {"output", output_line}, {"threshold", threshold_line}});
+  std::vector<LegendEntry> level_legend{{"input", {input_fill}, true}, {"output", output_line}};
+  if (data.threshold_db)
+  {
+    level_legend.push_back({"threshold", threshold_line});
+  }
+  canvas.LegendRow(levels.right(), levels.top - 17, level_legend);
   canvas.Axes(levels, time_ticks, Ticks(levels.y_min, levels.y_max, 7), "", "level (dBFS)");
   const std::vector<Point> input_points = Floored(columns.input_db, levels);
   canvas.FillUnder(levels, input_points, input_fill);
   canvas.Series(levels, input_points, input_line);
   canvas.Series(levels, Floored(columns.output_db, levels), output_line);
-  canvas.HorizontalLine(levels, threshold, threshold_line);
+  if (data.threshold_db)
+  {
+    canvas.HorizontalLine(levels, *data.threshold_db, threshold_line);
+  }
 
-  canvas.Text(gain.left, gain.top - 12, "Gain the plug-in applied (output \u00f7 input power per 10 ms)",
-              kPanelTitleSize, Align::kStart, Align::kEnd, true);
+  for (std::size_t lane = 0; lane < lanes.size(); ++lane)
+  {
+    PlotArea area = lanes[lane];
+    area.x_min = 0;
+    area.x_max = duration;
+    DrawLane(canvas, area, lane_data[lane], columns, timeline.window_seconds);
+  }
+
+  canvas.Text(gain.left, gain.top - 12, gain_title, kPanelTitleSize, Align::kStart, Align::kEnd, true);
   canvas.LegendRow(gain.right(), gain.top - 17, {{"gain", gain_line}});
-  canvas.Axes(gain, time_ticks, Ticks(gain.y_min, gain.y_max, 6), "time (s)", "gain (dB)");
+  canvas.Axes(gain, time_ticks, Ticks(gain.y_min, gain.y_max, 6), clock ? "time (m:ss)" : "time (s)", "gain (dB)",
+              time_label);
   canvas.HorizontalLine(gain, 0, {kMutedColour, 1, {3, 3}});
-  canvas.Series(gain, Floored(columns.gain_db, gain), gain_line);
+  canvas.Series(gain, Floored(gain_points, gain), gain_line);
+}
+
+CanvasKind KindOf(const std::filesystem::path& path)
+{
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".svg")
+  {
+    return CanvasKind::kSvg;
+  }
+  return extension == ".pdf" ? CanvasKind::kPdf : CanvasKind::kPng;
 }
 } // namespace
 
+void CheckPlotPath(const std::filesystem::path& path)
+{
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != ".png" && extension != ".svg" && extension != ".pdf")
+  {
+    throw UserError("--plot writes .png, .svg or .pdf, not " +
+                    (extension.empty() ? std::string("a name without extension") : "'" + extension + "'") + " (" +
+                    path.string() + ")");
+  }
+}
+
 void WritePlot(const std::filesystem::path& path, const std::filesystem::path& shown, const PlotData& data)
 {
-  Canvas canvas(kWidth, kHeight);
-  canvas.Text(30, 36, "VaroExpander:  " + data.input_name + "  \u2192  " + data.output_name, 21, Align::kStart,
-              Align::kEnd, true);
-  canvas.Text(30, 62, SettingsLine(data), 14, Align::kStart, Align::kEnd, false, {0.3, 0.3, 0.3});
+  std::vector<StateLane> lanes = data.lanes;
+  if (lanes.empty())
+  {
+    lanes.push_back(MeasuredLane(data.timeline));
+  }
+  if (data.timeline.input_power.empty())
+  {
+    lanes.clear();
+  }
 
-  const double top = 120;
-  const double size = 500;
+  // The header's height is known only once the settings are broken into lines.
+  std::vector<std::string> settings_lines;
+  {
+    Canvas measuring(1, 1, CanvasKind::kPng, path);
+    settings_lines = SettingsLines(measuring, data);
+  }
+  const double extra_lines = static_cast<double>(settings_lines.size() - 1) * 20;
+  const double lane_room = static_cast<double>(lanes.size()) * kLaneSpacing;
+  const int height = kBaseHeight + static_cast<int>(extra_lines + lane_room);
+  // By the name asked for: `path` is a temporary stand-in.
+  Canvas canvas(kWidth, height, KindOf(shown), path);
+  canvas.Text(30, 36, data.plugin_name + ":  " + data.input_name + "  \u2192  " + data.output_name, 21, Align::kStart,
+              Align::kEnd, true);
+  for (std::size_t line = 0; line < settings_lines.size(); ++line)
+  {
+    canvas.Text(30, 62 + 20 * static_cast<double>(line), settings_lines[line], kSettingsSize, Align::kStart,
+                Align::kEnd, false, {0.3, 0.3, 0.3});
+  }
+
+  const double top = 120 + extra_lines;
+  const double size = 500 + lane_room;
+  const double curve_size = 500;
   const PlotArea curve{90,
                        top,
-                       size,
-                       size,
+                       curve_size,
+                       curve_size,
                        data.ladder.lowest_db,
                        data.ladder.highest_db,
                        data.ladder.lowest_db,
@@ -240,9 +519,16 @@ void WritePlot(const std::filesystem::path& path, const std::filesystem::path& s
   const double left = 720;
   const double width = kWidth - left - 30;
   const PlotArea levels{left, top, width, 280, 0, 1, 0, 1};
-  const PlotArea gain{left, top + 280 + 50, width, size - 280 - 50, 0, 1, 0, 1};
-  DrawTimeline(canvas, levels, gain, data);
+  std::vector<PlotArea> lane_areas;
+  for (std::size_t lane = 0; lane < lanes.size(); ++lane)
+  {
+    lane_areas.push_back(
+        {left, top + 280 + 24 + static_cast<double>(lane) * kLaneSpacing, width, kLaneHeight, 0, 1, 0, 1});
+  }
+  const double gain_top = top + 280 + 50 + lane_room;
+  const PlotArea gain{left, gain_top, width, top + size - gain_top, 0, 1, 0, 1};
+  DrawTimeline(canvas, levels, lane_areas, gain, data, lanes);
 
-  canvas.WritePng(path, shown);
+  canvas.Finish(shown);
 }
 } // namespace Varo

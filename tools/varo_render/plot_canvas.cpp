@@ -2,6 +2,9 @@
 
 #include "tools/varo_render/user_error.h"
 
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -50,8 +53,22 @@ std::string NumberText(double value, const char* format)
   return (value < 0 ? "\u2212" : "") + std::string(text);
 }
 
-Canvas::Canvas(int width, int height)
-    : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cairo(cairo_create(surface))
+namespace
+{
+cairo_surface_t* MakeSurface(int width, int height, CanvasKind kind, const std::filesystem::path& path)
+{
+  switch (kind)
+  {
+  case CanvasKind::kSvg: return cairo_svg_surface_create(path.c_str(), width, height);
+  case CanvasKind::kPdf: return cairo_pdf_surface_create(path.c_str(), width, height);
+  case CanvasKind::kPng: break;
+  }
+  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+}
+} // namespace
+
+Canvas::Canvas(int width, int height, CanvasKind kind, const std::filesystem::path& path)
+    : kind(kind), path(path), surface(MakeSurface(width, height, kind, path)), cairo(cairo_create(surface))
 {
   cairo_set_source_rgb(cairo, 1, 1, 1);
   cairo_paint(cairo);
@@ -106,8 +123,16 @@ void Canvas::UprightText(double x, double y, std::string_view text, double size)
   cairo_restore(cairo);
 }
 
+void Canvas::Rectangle(double left, double top, double width, double height, Colour colour)
+{
+  cairo_rectangle(cairo, left, top, width, height);
+  SetSource(cairo, colour);
+  cairo_fill(cairo);
+}
+
 void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, const std::vector<double>& y_ticks,
-                  std::string_view x_title, std::string_view y_title)
+                  std::string_view x_title, std::string_view y_title,
+                  const std::function<std::string(double)>& x_label)
 {
   cairo_set_line_width(cairo, 1);
   SetSource(cairo, kGrid);
@@ -141,7 +166,8 @@ void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, cons
   }
   for (double tick : x_ticks)
   {
-    Text(area.X(tick), area.bottom() + 5, NumberText(tick), kTickSize, Align::kCentre, Align::kStart, false, kInk);
+    Text(area.X(tick), area.bottom() + 5, x_label ? x_label(tick) : NumberText(tick), kTickSize, Align::kCentre,
+         Align::kStart, false, kInk);
   }
   Text(area.left + area.width / 2, area.bottom() + 26, x_title, kTitleSize, Align::kCentre, Align::kStart);
 }
@@ -328,10 +354,19 @@ void Canvas::LegendRow(double right, double y, const std::vector<LegendEntry>& e
   }
 }
 
-void Canvas::WritePng(const std::filesystem::path& path, const std::filesystem::path& shown)
+void Canvas::Finish(const std::filesystem::path& shown)
 {
   cairo_surface_flush(surface);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_status_t status = cairo_status(cairo);
+  if (status == CAIRO_STATUS_SUCCESS && kind == CanvasKind::kPng)
+  {
+    status = cairo_surface_write_to_png(surface, path.c_str());
+  }
+  else if (status == CAIRO_STATUS_SUCCESS)
+  {
+    cairo_surface_finish(surface);
+    status = cairo_surface_status(surface);
+  }
   if (status != CAIRO_STATUS_SUCCESS)
   {
     throw UserError("cannot write the plot " + shown.string() + ": " + cairo_status_to_string(status));

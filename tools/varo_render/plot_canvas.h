@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,11 +67,20 @@ std::vector<double> Ticks(double minimum, double maximum, int most);
 // "−40" for -40 by "%g".
 std::string NumberText(double value, const char* format = "%g");
 
-// A white image to draw a chart on with cairo, in DejaVu Sans.
+// What a canvas writes: a PNG image, or SVG or PDF pages of the same size.
+enum class CanvasKind
+{
+  kPng,
+  kSvg,
+  kPdf
+};
+
+// A white page to draw a chart on with cairo, in DejaVu Sans, written to
+// `path` (PNG at Finish; SVG and PDF as it is drawn).
 class Canvas
 {
 public:
-  Canvas(int width, int height);
+  Canvas(int width, int height, CanvasKind kind, const std::filesystem::path& path);
   ~Canvas();
 
   Canvas(const Canvas&) = delete;
@@ -85,9 +95,12 @@ public:
   void UprightText(double x, double y, std::string_view text, double size);
 
   // Grid lines at the ticks, a frame, tick labels and axis titles; the x
-  // labels only when `x_title` is not empty.
+  // labels only when `x_title` is not empty, written by `x_label` when given.
   void Axes(const PlotArea& area, const std::vector<double>& x_ticks, const std::vector<double>& y_ticks,
-            std::string_view x_title, std::string_view y_title);
+            std::string_view x_title, std::string_view y_title,
+            const std::function<std::string(double)>& x_label = {});
+  // A rectangle in canvas pixels.
+  void Rectangle(double left, double top, double width, double height, Colour colour);
 
   // A polyline in data units, cut at the area's edges. A point with a NaN
   // coordinate breaks the line.
@@ -104,8 +117,8 @@ public:
   // The entries side by side on one line, ending at `right`, centred on `y`.
   void LegendRow(double right, double y, const std::vector<LegendEntry>& entries);
 
-  // Throws UserError naming `shown` when the file cannot be written.
-  void WritePng(const std::filesystem::path& path, const std::filesystem::path& shown);
+  // Completes the file. Throws UserError naming `shown` when it cannot be written.
+  void Finish(const std::filesystem::path& shown);
 
 private:
   void Stroke(const LineStyle& style);
@@ -113,6 +126,8 @@ private:
   double LegendItem(double left, double y, const LegendEntry& entry);
   void Clip(const PlotArea& area);
 
+  CanvasKind kind;
+  std::filesystem::path path;
   cairo_surface_t* surface;
   cairo_t* cairo;
 };

@@ -1,56 +1,139 @@
 #include "tools/varo_render/progress_bar.h"
 
+#include "tools/varo_render/platform.h"
+
 #include <algorithm>
-#include <string>
+#include <cmath>
 
 namespace Varo
 {
 namespace
 {
-constexpr int kBarWidth = 40;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr int kUnknownColumns = 80;
+constexpr int kWidestBar = 40;
+constexpr int kNarrowestBar = 10;
+
+std::string Clock(double seconds)
+{
+  const auto whole = static_cast<long long>(std::ceil(seconds));
+  char text[32];
+  if (whole >= 3600)
+  {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+  }
+  else
+  {
+    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+  }
+  return text;
+}
 } // namespace
 
-ProgressBar::ProgressBar(std::FILE* stream, bool shown, std::int64_t total_frames, double sample_rate)
-    : stream(stream), shown(shown && total_frames > 0), total(total_frames), sample_rate(sample_rate)
+ProgressBar::ProgressBar(std::FILE* stream, bool shown, double total_seconds, int files)
+    : stream(stream), shown(shown && total_seconds > 0), total(total_seconds), files(files)
 {
 }
 
 ProgressBar::~ProgressBar() { Finish(); }
 
-void ProgressBar::Update(std::int64_t frames_done)
+std::string ProgressBar::Line(double done_seconds, double total_seconds, double elapsed_seconds, int files_done,
+                              int files, int columns)
+{
+  const double fraction = std::clamp(done_seconds / total_seconds, 0.0, 1.0);
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%3d%%", static_cast<int>(fraction * 100));
+  std::string left = files > 1 ? "rendering " + std::to_string(files_done) + "/" + std::to_string(files) + " files"
+                               : std::string("rendering");
+  char seconds[64];
+  std::snprintf(seconds, sizeof seconds, "  %.1f of %.1f s", done_seconds, total_seconds);
+  std::string eta;
+  // Earlier estimates swing too much to be worth showing.
+  if (elapsed_seconds >= 0.25 && fraction >= 0.01)
+  {
+    eta = ", " + Clock(elapsed_seconds / fraction * (1 - fraction)) + " left";
+  }
+  // One column spare: a line that fills the terminal wraps on some of them.
+  const auto room = static_cast<std::size_t>(std::max(columns - 1, 1));
+  const auto bar_line = [&](const std::string& tail)
+  {
+    const std::size_t fixed = left.size() + 3 + 1 + std::string(percent).size() + tail.size();
+    if (fixed + kNarrowestBar > room)
+    {
+      return std::string();
+    }
+    const std::size_t width = std::min<std::size_t>(kWidestBar, room - fixed);
+    std::string bar(static_cast<std::size_t>(fraction * static_cast<double>(width)), '#');
+    bar.resize(width, '.');
+    return left + " [" + bar + "] " + percent + tail;
+  };
+  for (const std::string& tail : {std::string(seconds) + eta, std::string(eta)})
+  {
+    if (std::string line = bar_line(tail); !line.empty())
+    {
+      return line;
+    }
+  }
+  std::string line = left + " " + percent + eta;
+  if (line.size() > room)
+  {
+    line = std::string(percent) + eta;
+  }
+  line.resize(std::min(line.size(), room));
+  return line;
+}
+
+void ProgressBar::Advance(double seconds)
 {
   if (!shown)
   {
     return;
   }
+  const std::lock_guard guard(lock);
+  done += seconds;
+  Draw();
+}
+
+void ProgressBar::FileDone()
+{
+  if (!shown)
+  {
+    return;
+  }
+  const std::lock_guard guard(lock);
+  ++files_done;
+}
+
+void ProgressBar::Draw()
+{
   const auto now = std::chrono::steady_clock::now();
   if (drawn && now - last_draw < kRedrawInterval)
   {
     return;
   }
   last_draw = now;
-  Draw(frames_done);
-}
-
-void ProgressBar::Draw(std::int64_t frames_done)
-{
-  const double fraction = std::clamp(static_cast<double>(frames_done) / static_cast<double>(total), 0.0, 1.0);
-  const int filled = static_cast<int>(fraction * kBarWidth);
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.resize(kBarWidth, '.');
-  drawn_width =
-      std::fprintf(stream, "\rrendering [%s] %3d%%  %.1f of %.1f s", bar.c_str(), static_cast<int>(fraction * 100),
-                   static_cast<double>(frames_done) / sample_rate, static_cast<double>(total) / sample_rate);
+  const int columns = Platform::TerminalColumns(stream);
+  const std::string line = Line(done, total, std::chrono::duration<double>(now - started).count(), files_done, files,
+                                columns > 0 ? columns : kUnknownColumns);
+  // Spaces over what is left of a longer line, never past the edge of a terminal that narrowed.
+  std::string padded = line;
+  const auto room = static_cast<std::size_t>(std::max((columns > 0 ? columns : kUnknownColumns) - 1, 1));
+  if (padded.size() < drawn_width)
+  {
+    padded.resize(std::max(padded.size(), std::min(drawn_width, room)), ' ');
+  }
+  std::fprintf(stream, "\r%s", padded.c_str());
   std::fflush(stream);
+  drawn_width = line.size();
   drawn = true;
 }
 
 void ProgressBar::Finish()
 {
+  const std::lock_guard guard(lock);
   if (drawn)
   {
-    std::fprintf(stream, "\r%*s\r", drawn_width, "");
+    std::fprintf(stream, "\r%*s\r", static_cast<int>(drawn_width), "");
     std::fflush(stream);
     drawn = false;
   }

@@ -2,18 +2,37 @@
 
 #include "tools/varo_render/user_error.h"
 
+#include <charconv>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Varo
 {
-SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, std::filesystem::path shown)
+namespace
+{
+// Header sizes at or above this (or 0) are the "length unknown" of streamed files.
+constexpr long long kStreamedSize = 0x7FFF0000;
+
+long long LeadingNumber(std::string_view text)
+{
+  long long value = -1;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+} // namespace
+
+SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, std::string shown)
     : file(file), file_info(info), shown(std::move(shown))
 {
 }
 
 SoundFile::SoundFile(SoundFile&& other) noexcept
-    : file(std::exchange(other.file, nullptr)), file_info(other.file_info), shown(std::move(other.shown))
+    : file(std::exchange(other.file, nullptr)), file_info(other.file_info), shown(std::move(other.shown)),
+      frames_read(other.frames_read), read_failure(std::move(other.read_failure)),
+      header_claim(std::move(other.header_claim))
 {
 }
 
@@ -25,50 +44,113 @@ SoundFile::~SoundFile()
   }
 }
 
-SoundFile SoundFile::OpenToRead(const std::filesystem::path& path)
+SoundFile SoundFile::OpenToRead(const std::filesystem::path& path, const std::string& shown)
 {
   std::error_code error;
   if (!std::filesystem::exists(path, error))
   {
-    throw UserError("cannot read " + path.string() + ": there is no such file");
+    throw UserError("cannot read " + shown + ": there is no such file");
   }
   if (std::filesystem::is_directory(path, error))
   {
-    throw UserError("cannot read " + path.string() + ": it is a folder");
+    throw UserError("cannot read " + shown + ": it is a folder");
   }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr)
   {
-    throw UserError("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+    throw UserError("cannot read " + shown + ": " + sf_strerror(nullptr));
   }
   if (info.channels < 1 || info.samplerate < 1)
   {
     sf_close(file);
-    throw UserError("cannot read " + path.string() + ": it has no channels or no sampling rate");
+    throw UserError("cannot read " + shown + ": it has no channels or no sampling rate");
   }
-  return SoundFile(file, info, path);
+  SoundFile sound(file, info, shown);
+  sound.NoteHeaderClaims();
+  return sound;
 }
 
-SoundFile SoundFile::OpenToWrite(const std::filesystem::path& path, SF_INFO format, const std::filesystem::path& shown)
+// libsndfile trims a data chunk that runs past the end of the file to what is
+// there and says so only in its log, as "data : 40000 (should be 19956)".
+void SoundFile::NoteHeaderClaims()
+{
+  std::vector<char> log(16384);
+  sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+  std::string_view text(log.data());
+  while (!text.empty())
+  {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.starts_with("data : ") && !line.starts_with("SSND : "))
+    {
+      continue;
+    }
+    const long long claimed = LeadingNumber(line.substr(7));
+    const auto should = line.find("(should be ");
+    if (should == std::string_view::npos || claimed <= 0 || claimed >= kStreamedSize)
+    {
+      continue;
+    }
+    const long long there = LeadingNumber(line.substr(should + 11));
+    if (there >= 0 && there < claimed)
+    {
+      header_claim = "its header promises " + std::to_string(claimed) + " bytes of audio, the file holds " +
+                     std::to_string(there);
+    }
+  }
+}
+
+SoundFile SoundFile::OpenToWrite(const std::filesystem::path& path, SF_INFO format, const std::string& shown,
+                                 const Compression& compression)
 {
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &format);
   if (file == nullptr)
   {
-    throw UserError("cannot write " + shown.string() + ": " + sf_strerror(nullptr));
+    throw UserError("cannot write " + shown + ": " + sf_strerror(nullptr));
   }
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // The bit-rate mode first: libsndfile reads the level in its light.
+  if (compression.bitrate_mode)
+  {
+    int mode = *compression.bitrate_mode;
+    sf_command(file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+  }
+  if (compression.level)
+  {
+    double level = *compression.level;
+    if (sf_command(file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) != SF_TRUE)
+    {
+      sf_close(file);
+      throw UserError("cannot write " + shown + ": libsndfile takes no compression level for it");
+    }
+  }
   return SoundFile(file, format, shown);
+}
+
+bool SoundFile::length_known() const
+{
+  return file_info.frames >= 0 && file_info.frames < std::numeric_limits<sf_count_t>::max() / 4;
 }
 
 sf_count_t SoundFile::Read(std::span<double> samples)
 {
+  if (read_failure)
+  {
+    return 0;
+  }
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / file_info.channels;
   const sf_count_t read = sf_readf_double(file, samples.data(), frames);
   if (read < frames && sf_error(file) != SF_ERR_NO_ERROR)
   {
-    throw UserError("cannot read " + shown.string() + ": " + sf_strerror(file));
+    if (frames_read + read == 0)
+    {
+      throw UserError("cannot read " + shown + ": " + sf_strerror(file));
+    }
+    read_failure = sf_strerror(file);
   }
+  frames_read += read;
   return read;
 }
 
@@ -77,7 +159,16 @@ void SoundFile::Write(std::span<const double> samples)
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / file_info.channels;
   if (sf_writef_double(file, samples.data(), frames) != frames)
   {
-    throw UserError("cannot write " + shown.string() + ": " + sf_strerror(file));
+    throw UserError("cannot write " + shown + ": " + sf_strerror(file));
+  }
+}
+
+void SoundFile::Write(std::span<const std::int32_t> samples)
+{
+  const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / file_info.channels;
+  if (sf_writef_int(file, samples.data(), frames) != frames)
+  {
+    throw UserError("cannot write " + shown + ": " + sf_strerror(file));
   }
 }
 
@@ -90,7 +181,25 @@ void SoundFile::Close()
   }
   if (const int code = sf_close(closing); code != 0)
   {
-    throw UserError("cannot finish " + shown.string() + ": " + sf_error_number(code));
+    throw UserError("cannot finish " + shown + ": " + sf_error_number(code));
   }
+}
+
+std::optional<std::string> SoundFile::shortfall() const
+{
+  if (header_claim)
+  {
+    return header_claim;
+  }
+  if (length_known() && frames_read < file_info.frames)
+  {
+    return "its header promises " + std::to_string(file_info.frames) + " frames, it holds " +
+           std::to_string(frames_read) + (read_failure ? " (" + *read_failure + ")" : "");
+  }
+  if (read_failure)
+  {
+    return "reading stopped after " + std::to_string(frames_read) + " frames: " + *read_failure;
+  }
+  return std::nullopt;
 }
 } // namespace Varo

@@ -2,29 +2,19 @@
 
 #include "tools/varo_render/user_error.h"
 
-#include <bit>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 namespace Varo
 {
-namespace
-{
-std::uint64_t LittleEndian(std::span<const std::uint8_t> bytes)
-{
-  std::uint64_t value = 0;
-  for (std::size_t i = bytes.size(); i-- > 0;)
-  {
-    value = (value << 8) | bytes[i];
-  }
-  return value;
-}
-} // namespace
-
 std::vector<std::uint8_t> ReadStateFile(const std::filesystem::path& path)
 {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error))
+  {
+    throw UserError("cannot read the state file " + path.string() + ": it is a folder");
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file)
   {
@@ -35,32 +25,11 @@ std::vector<std::uint8_t> ReadStateFile(const std::filesystem::path& path)
   {
     throw UserError("cannot read the state file " + path.string());
   }
-  if (bytes.size() != kStateSize)
+  if (bytes.empty())
   {
-    throw UserError("the state file " + path.string() + " holds " + std::to_string(bytes.size()) +
-                    " bytes; a VaroExpander state is " + std::to_string(kStateSize));
-  }
-  const StateValues state = DecodeState(bytes);
-  for (std::size_t index = 0; index < kParameterCount; ++index)
-  {
-    if (!std::isfinite(state.values[index]))
-    {
-      throw UserError("the state file " + path.string() + " holds no number for " +
-                      std::string(kParameterOptions[index].title));
-    }
+    throw UserError("the state file " + path.string() + " is empty");
   }
   return bytes;
-}
-
-StateValues DecodeState(std::span<const std::uint8_t> bytes)
-{
-  StateValues state;
-  for (std::size_t index = 0; index < kParameterCount; ++index)
-  {
-    state.values[index] = std::bit_cast<double>(LittleEndian(bytes.subspan(8 * index, 8)));
-  }
-  state.bypass = LittleEndian(bytes.subspan(8 * kParameterCount, 4)) != 0;
-  return state;
 }
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,

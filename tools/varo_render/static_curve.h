@@ -1,8 +1,9 @@
 #pragma once
 
 #include "tools/hostlib/module.h"
-#include "tools/varo_render/expander_instance.h"
+#include "tools/varo_render/effect_instance.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,16 +35,29 @@ struct CurveLadder
   double settle_seconds = 1;
 };
 
-// A ladder that shows the threshold with room below it for the expansion,
-// held long enough for the slower of attack and release to settle.
-CurveLadder LadderFor(double threshold_db, double attack_ms, double release_ms);
+// A ladder that shows the threshold (-40 dB when the plug-in has none) with
+// room below it for the gain curve, each level held long enough for the
+// longest of the plug-in's times (attack, release, hold) to settle.
+CurveLadder LadderFor(std::optional<double> threshold_db, double longest_ms);
 
-// The static curve of the plug-in as it stands after `settings`, measured on
-// a fresh instance: a constant (DC) input at each level of the ladder, from
-// the lowest up, is held until the detector and smoother have settled, and
-// the gain is the last output sample over the input. Whether a level comes
-// out silent is asked of an instance of its own, whose gain starts at zero
-// and stays there exactly when the level is silenced.
-StaticCurve MeasureStaticCurve(std::shared_ptr<const Module> module, const PluginSettings& settings, double sample_rate,
-                               const CurveLadder& ladder);
+// Where the curve is measured: the render's channels and sidechain, with the
+// same steady signal on each, in double precision.
+struct CurveSetup
+{
+  std::shared_ptr<const Module> module;
+  EffectSettings settings;
+  double sample_rate = 48000;
+  int channels = 1;
+  int sidechain_channels = 0;
+};
+
+// The static curve of the plug-in as it stands after the settings, measured
+// on fresh instances: a constant (DC) input at each level of the ladder, from
+// the lowest up, is held until detector and smoothing have settled, and the
+// gain is the last output sample of the first channel over the input. Whether
+// a level comes out silent is asked of an instance of its own, whose gain
+// starts at zero and stays there exactly when the level is silenced. Calls
+// `between` after every step (it may throw to stop).
+StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder,
+                               const std::function<void()>& between);
 } // namespace Varo

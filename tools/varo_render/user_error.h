@@ -1,12 +1,14 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
 namespace Varo
 {
 // A problem the person at the terminal can fix: an unknown option, a value out
 // of range, a file that cannot be read, a path that would overwrite the input,
-// a module that does not load. The text is shown as it is; the exit code is 2.
+// a module that does not load. The text is shown as it is; the exit code is 2
+// (1 for one file of a batch).
 class UserError : public std::runtime_error
 {
 public:
@@ -17,6 +19,14 @@ public:
 class Interrupted : public std::runtime_error
 {
 public:
-  Interrupted() : std::runtime_error("interrupted; nothing was written") {}
+  explicit Interrupted(int signal, const std::string& what = "interrupted; nothing was written")
+      : std::runtime_error(what), number(signal)
+  {
+  }
+
+  int signal() const { return number; }
+
+private:
+  int number;
 };
 } // namespace Varo

@@ -1,17 +1,142 @@
 #include "tools/varo_render/platform.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace Varo::Platform
 {
+namespace
+{
+constexpr std::size_t kPiece = 1 << 16;
+
+// Closed however the copy ends, also when `between` throws.
+struct OpenFile
+{
+  int fd;
+  ~OpenFile()
+  {
+    if (fd >= 0)
+    {
+      close(fd);
+    }
+  }
+  int Close() { return close(std::exchange(fd, -1)); }
+};
+
+// Writes all of `bytes`, again after an interruption the caller has not
+// asked to stop for.
+bool WriteAll(int fd, const char* bytes, std::size_t size, const std::function<void()>& between)
+{
+  while (size > 0)
+  {
+    const ssize_t written = write(fd, bytes, size);
+    if (written < 0)
+    {
+      if (errno == EINTR)
+      {
+        between();
+        continue;
+      }
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::string Copy(int from, int to, const std::function<void()>& between, const char* reading, const char* writing)
+{
+  std::vector<char> piece(kPiece);
+  while (true)
+  {
+    const ssize_t read_bytes = read(from, piece.data(), piece.size());
+    if (read_bytes < 0)
+    {
+      if (errno == EINTR)
+      {
+        between();
+        continue;
+      }
+      return std::string(reading) + ": " + std::strerror(errno);
+    }
+    if (read_bytes == 0)
+    {
+      return {};
+    }
+    if (!WriteAll(to, piece.data(), static_cast<std::size_t>(read_bytes), between))
+    {
+      return std::string(writing) + ": " + std::strerror(errno);
+    }
+    between();
+  }
+}
+} // namespace
+
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+int TerminalColumns(std::FILE* stream)
+{
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) != 0)
+  {
+    return 0;
+  }
+  return size.ws_col;
+}
 
 std::filesystem::path ExecutablePath()
 {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : path;
+}
+
+bool MayWrite(const std::filesystem::path& path) { return access(path.c_str(), W_OK) == 0; }
+
+std::filesystem::perms NewFilePermissions()
+{
+  // The only way to read the umask sets it; put back at once, before any thread starts.
+  static const mode_t mask = []
+  {
+    const mode_t current = umask(022);
+    umask(current);
+    return current;
+  }();
+  return static_cast<std::filesystem::perms>(0666 & ~mask);
+}
+
+std::string CopyStandardInput(const std::filesystem::path& path, const std::function<void()>& between)
+{
+  OpenFile target{open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+  if (target.fd < 0)
+  {
+    return "cannot make a file for it in " + path.parent_path().string() + ": " + std::strerror(errno);
+  }
+  std::string error = Copy(STDIN_FILENO, target.fd, between, "reading it failed", "keeping it failed");
+  if (target.Close() != 0 && error.empty())
+  {
+    error = std::string("keeping it failed: ") + std::strerror(errno);
+  }
+  return error;
+}
+
+std::string CopyToStandardOutput(const std::filesystem::path& path, const std::function<void()>& between)
+{
+  const OpenFile source{open(path.c_str(), O_RDONLY)};
+  if (source.fd < 0)
+  {
+    return std::string("reading back the render failed: ") + std::strerror(errno);
+  }
+  return Copy(source.fd, STDOUT_FILENO, between, "reading back the render failed", "writing failed");
 }
 } // namespace Varo::Platform

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "tools/hostlib/audio_processing.h"
+#include "tools/hostlib/component_handler.h"
+#include "tools/hostlib/module.h"
+#include "tools/hostlib/parameter_changes.h"
+#include "tools/hostlib/parameter_list.h"
+#include "tools/hostlib/plugin_instance.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Varo
+{
+struct ParameterValue
+{
+  Vst::ParamID id;
+  Vst::ParamValue normalized;
+};
+
+// The settings every instance of a render starts from.
+struct EffectSettings
+{
+  // A saved state to restore first, or empty for the plug-in's defaults.
+  std::vector<std::uint8_t> state;
+  // Its file, for messages.
+  std::string state_name;
+  // Values that override the state, in order.
+  std::vector<ParameterValue> values;
+};
+
+// The channels asked of the plug-in's buses: as many on the main input as on
+// the main output, and on the first auxiliary input when there is a sidechain.
+struct ChannelPlan
+{
+  int channels = 1;
+  // 0: the auxiliary input stays inactive.
+  int sidechain_channels = 0;
+};
+
+// One instance of a plug-in driven as a host drives it: initialised with a
+// component handler, the buses arranged after the first plan it takes, set
+// up and activated; the state restored (into the component, then the
+// controller with setComponentState; into the controller when the component
+// keeps none), the values shown to the controller and handed to the processor
+// in a block of no frames; restarted when that changes its latency.
+class EffectInstance
+{
+public:
+  // Tries the plans in order. Throws UserError when the plug-in takes none
+  // of them or refuses the state, HostError when it refuses another step.
+  EffectInstance(std::shared_ptr<const Module> module, const ProcessingSetup& setup,
+                 std::span<const ChannelPlan> plans, const EffectSettings& settings);
+
+  const ChannelPlan& plan() const { return chosen; }
+  Vst::uint32 latency() const { return processing->latency(); }
+  Vst::IEditController& controller() const { return *instance.controller(); }
+  const ParameterList& parameters() const { return parameter_list; }
+
+  // One block of at most the set-up's maximum: a channel pointer for each
+  // channel of the plan and of its sidechain. Throws HostError when the
+  // plug-in fails it.
+  void Process(std::size_t frames, std::span<const double* const> inputs, std::span<const double* const> sidechain,
+               std::span<double* const> outputs);
+
+  // What the plug-in reported in the last block's output parameter changes.
+  // Values of settings (not meters) are passed on to the controller, as a
+  // host does, so that State and the controller see what the plug-in changed.
+  Vst::IParameterChanges& reported() const { return *output_changes; }
+
+  // The plug-in's state as it stands: the component's, or the controller's
+  // when the component keeps none.
+  std::vector<std::uint8_t> State() const;
+
+private:
+  void Arrange(std::span<const ChannelPlan> plans);
+  void Restore(const EffectSettings& settings);
+  void PassOnReportedSettings();
+
+  PluginInstance instance;
+  Ptr<ComponentHandler> handler;
+  ParameterList parameter_list;
+  ChannelPlan chosen;
+  std::optional<BusPlan> bus_plan;
+  std::unique_ptr<AudioProcessing> processing;
+  Ptr<ParameterChanges> output_changes;
+  bool single = false;
+  std::size_t max_frames = 0;
+  // Buses the render does not use get silence in and a scratch buffer out.
+  std::vector<double> silence;
+  std::vector<double> scratch;
+  std::vector<float> silence32;
+  std::vector<float> scratch32;
+  // Single precision: the blocks converted at this edge, channel after channel.
+  std::vector<float> input32;
+  std::vector<float> output32;
+  std::vector<const double*> input_pointers;
+  std::vector<double*> output_pointers;
+  std::vector<const float*> input_pointers32;
+  std::vector<float*> output_pointers32;
+  // Where the used channels sit among all the bus channels.
+  std::size_t main_input_first = 0;
+  std::optional<std::size_t> sidechain_first;
+  std::size_t main_output_first = 0;
+};
+} // namespace Varo

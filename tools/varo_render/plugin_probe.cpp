@@ -1,0 +1,27 @@
+#include "tools/varo_render/plugin_probe.h"
+
+#include "host/vst3/text.h"
+#include "tools/hostlib/host_error.h"
+
+namespace Varo
+{
+PluginProbe::PluginProbe(std::shared_ptr<const Module> module) : instance(module)
+{
+  for (const Vst::PClassInfo& info : module->Classes())
+  {
+    if (FieldText(info.category) == Vst::kVstAudioEffectClass)
+    {
+      class_name = std::string(FieldText(info.name));
+      break;
+    }
+  }
+  vendor_name = std::string(FieldText(module->FactoryInfo().vendor));
+  instance.Initialize();
+  if (instance.controller() == nullptr)
+  {
+    throw HostError("The plug-in has no edit controller to take its settings");
+  }
+  parameter_list = std::make_unique<ParameterList>(*instance.controller());
+  bus_layout = ReadBusLayout(*instance.component());
+}
+} // namespace Varo

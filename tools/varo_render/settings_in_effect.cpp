@@ -1,0 +1,54 @@
+#include "tools/varo_render/settings_in_effect.h"
+
+#include "tools/varo_render/value_text.h"
+
+#include <algorithm>
+
+namespace Varo
+{
+std::vector<SettingInEffect> ReadSettingsInEffect(Vst::IEditController& controller, const ParameterList& parameters)
+{
+  std::vector<SettingInEffect> settings;
+  for (const ParameterDescription& parameter : parameters.all())
+  {
+    if (!parameter.setting())
+    {
+      continue;
+    }
+    const double normalized = controller.getParamNormalized(parameter.id);
+    settings.push_back({parameter.id, parameter.title, ShownUnit(parameter),
+                        ShownValue(controller, parameter, normalized),
+                        controller.normalizedParamToPlain(parameter.id, normalized), normalized});
+  }
+  return settings;
+}
+
+std::string SettingsLine(const std::vector<SettingInEffect>& settings)
+{
+  std::string line;
+  for (const SettingInEffect& setting : settings)
+  {
+    line += (line.empty() ? "" : ", ") + setting.title + " " + setting.text;
+  }
+  return line;
+}
+
+std::optional<double> PlainSetting(const std::vector<SettingInEffect>& settings, std::string_view title,
+                                   std::string_view unit)
+{
+  const auto lower = [](std::string text)
+  {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+  };
+  for (const SettingInEffect& setting : settings)
+  {
+    if (lower(setting.title) == lower(std::string(title)) && setting.units == unit)
+    {
+      return setting.plain;
+    }
+  }
+  return std::nullopt;
+}
+} // namespace Varo

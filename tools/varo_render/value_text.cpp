@@ -1,0 +1,46 @@
+#include "tools/varo_render/value_text.h"
+
+#include <cstdio>
+
+namespace Varo
+{
+std::string NumberText(double value)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string ShownUnit(const ParameterDescription& parameter)
+{
+  return parameter.units == "-" ? std::string() : parameter.units;
+}
+
+std::string ShownValueWithoutUnit(Vst::IEditController& controller, const ParameterDescription& parameter,
+                          Vst::ParamValue normalized)
+{
+  if (std::optional<std::string> text = ValueText(controller, parameter.id, normalized))
+  {
+    return *text;
+  }
+  const double plain = controller.normalizedParamToPlain(parameter.id, normalized);
+  if (parameter.step_count == 1 && (parameter.list() || parameter.bypass()))
+  {
+    return plain >= 0.5 ? "On" : "Off";
+  }
+  return NumberText(plain);
+}
+
+std::string ShownValue(Vst::IEditController& controller, const ParameterDescription& parameter,
+                      Vst::ParamValue normalized)
+{
+  std::string text = ShownValueWithoutUnit(controller, parameter, normalized);
+  const std::string unit = ShownUnit(parameter);
+  // A plug-in may put the unit into its text already.
+  if (!unit.empty() && !text.ends_with(unit))
+  {
+    text += " " + unit;
+  }
+  return text;
+}
+} // namespace Varo

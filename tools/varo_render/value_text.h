@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tools/hostlib/parameter_list.h"
+
+#include <string>
+
+namespace Varo
+{
+// A value as the plug-in shows it, with the parameter's unit: "-40.0 dB".
+// Where the plug-in gives no text: Off and On for a toggle (a list of two), else the plain
+// value. A unit of "-" means none.
+std::string ShownValue(Vst::IEditController& controller, const ParameterDescription& parameter,
+                       Vst::ParamValue normalized);
+
+// The same without the unit.
+std::string ShownValueWithoutUnit(Vst::IEditController& controller, const ParameterDescription& parameter,
+                                  Vst::ParamValue normalized);
+
+// The unit to show after a value, or empty.
+std::string ShownUnit(const ParameterDescription& parameter);
+
+// A number in the shortest form printf's %g gives.
+std::string NumberText(double value);
+} // namespace Varo
