@@ -1,5 +1,7 @@
 #pragma once
 
+#include "copy_samples.h"
+#include "sample_tests.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -106,7 +108,24 @@ protected:
     const Curve curve = make_curve();
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
-      run(curve, this->input_arrays[channel], this->output_arrays[channel], size, gates[static_cast<size_t>(channel)]);
+      Gate& gate = gates[static_cast<size_t>(channel)];
+      // Linked channels see the same levels: what the first one computed
+      // from the same levels and the same state is theirs too.
+      if (channel > 0 && gate == before_block && same_samples(this->input_arrays[channel], this->input_arrays[0], size))
+      {
+        copy_samples(this->output_arrays[0], size, this->output_arrays[channel]);
+        gate = after_block;
+        continue;
+      }
+      if (channel == 0)
+      {
+        before_block = gate;
+      }
+      run(curve, this->input_arrays[channel], this->output_arrays[channel], size, gate);
+      if (channel == 0)
+      {
+        after_block = gate;
+      }
     }
   }
 
@@ -119,6 +138,7 @@ private:
     DataType held = 0;
     // The gain of the channel's last sample.
     DataType last = 0;
+    bool operator==(const Gate&) const = default;
   };
 
   // The curve's constants, worked out once per block.
@@ -166,17 +186,9 @@ private:
   {
     constexpr int64_t chunk = 16;
     int64_t j = begin;
-    for (; j + chunk <= end; j += chunk)
+    while (j + chunk <= end && (at_or_above ? none_below(x + j, chunk, level) : all_below(x + j, chunk, level)))
     {
-      bool changes = false;
-      for (int64_t k = j; k < j + chunk; ++k)
-      {
-        changes |= (x[k] >= level) != at_or_above;
-      }
-      if (changes)
-      {
-        break;
-      }
+      j += chunk;
     }
     while (j < end && (x[j] >= level) == at_or_above)
     {
@@ -248,6 +260,9 @@ private:
   int64_t hold = 0;
   Mode mode = Mode::gate;
   std::vector<Gate> gates;
+  // The first channel's state before and after the block being processed.
+  Gate before_block;
+  Gate after_block;
 };
 
 extern template class GainComputerFilter<double>;
