@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
 #include <numbers>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Varo
@@ -396,20 +398,17 @@ private:
     if (settled)
     {
       const Lookahead k0(first_coefficients);
-      if (second_coefficients == nullptr)
+      const Lookahead k1(second_coefficients != nullptr ? *second_coefficients : Coefficients{});
+      int64_t i = 0;
+      if constexpr (std::is_same_v<DataType, double>)
       {
-        for (int64_t i = 0; i < size; ++i)
-        {
-          y[i] = lookahead_step(k0, h0, limited(x[i]));
-        }
+        i = second_coefficients == nullptr ? run_pairs<1>(x, y, size, k0, h0, k1, h1)
+                                           : run_pairs<2>(x, y, size, k0, h0, k1, h1);
       }
-      else
+      for (; i < size; ++i)
       {
-        const Lookahead k1(*second_coefficients);
-        for (int64_t i = 0; i < size; ++i)
-        {
-          y[i] = lookahead_step(k1, h1, lookahead_step(k0, h0, limited(x[i])));
-        }
+        const DataType v = lookahead_step(k0, h0, limited(x[i]));
+        y[i] = second_coefficients != nullptr ? lookahead_step(k1, h1, v) : v;
       }
     }
     else
@@ -427,6 +426,81 @@ private:
     {
       *second_history = h1;
     }
+  }
+
+  // One settled section, two samples at a time in the two halves of a
+  // vector: in the two-sample form even and odd samples are separate
+  // recursions. Each half does exactly what `lookahead_step` does.
+  struct PairSection
+  {
+    __m128d h0, h1, h2, h3, h4, offset, e2, e4;
+    // Inputs and outputs two and four samples back, and the inputs shifted
+    // by one: (x[i - 3], x[i - 2]).
+    __m128d x2, x4, x3, y2, y4;
+
+    PairSection(const Lookahead& k, const History& h)
+      : h0(_mm_set1_pd(k.h0)), h1(_mm_set1_pd(k.h1)), h2(_mm_set1_pd(k.h2)), h3(_mm_set1_pd(k.h3)),
+        h4(_mm_set1_pd(k.h4)), offset(_mm_set1_pd(k.offset)), e2(_mm_set1_pd(k.e2)), e4(_mm_set1_pd(k.e4)),
+        x2(_mm_set_pd(h.x1, h.x2)), x4(_mm_set_pd(h.x3, h.x4)), x3(_mm_set_pd(h.x2, h.x3)), y2(_mm_set_pd(h.y1, h.y2)),
+        y4(_mm_set_pd(h.y3, h.y4))
+    {
+    }
+
+    // (x[i], x[i + 1]) in, (y[i], y[i + 1]) out.
+    [[gnu::always_inline]] __m128d step(__m128d x)
+    {
+      const __m128d x1 = _mm_shuffle_pd(x2, x, 1); // (x[i - 1], x[i])
+      const __m128d feed = _mm_add_pd(
+        _mm_add_pd(
+          _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(h0, x), _mm_mul_pd(h1, x1)), _mm_mul_pd(h2, x2)), _mm_mul_pd(h3, x3)),
+          _mm_mul_pd(h4, x4)),
+        offset);
+      const __m128d y = _mm_add_pd(_mm_mul_pd(e2, y2), _mm_add_pd(_mm_mul_pd(e4, y4), feed));
+      x4 = x2;
+      x2 = x;
+      x3 = x1;
+      y4 = y2;
+      y2 = y;
+      return y;
+    }
+
+    void store(History& h) const
+    {
+      h.x1 = _mm_cvtsd_f64(_mm_unpackhi_pd(x2, x2));
+      h.x2 = _mm_cvtsd_f64(x2);
+      h.x3 = _mm_cvtsd_f64(_mm_unpackhi_pd(x4, x4));
+      h.x4 = _mm_cvtsd_f64(x4);
+      h.y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y2, y2));
+      h.y2 = _mm_cvtsd_f64(y2);
+      h.y3 = _mm_cvtsd_f64(_mm_unpackhi_pd(y4, y4));
+      h.y4 = _mm_cvtsd_f64(y4);
+    }
+  };
+
+  // The pairs of a block through `sections` settled sections; returns how
+  // many samples were done.
+  template <int sections_used>
+  static int64_t run_pairs(const double* x, double* y, int64_t size, const Lookahead& k0, History& h0,
+                           const Lookahead& k1, History& h1)
+  {
+    PairSection first(k0, h0);
+    PairSection second(k1, h1);
+    const __m128d low = _mm_set1_pd(-input_limit);
+    const __m128d high = _mm_set1_pd(input_limit);
+    int64_t i = 0;
+    for (; i + 2 <= size; i += 2)
+    {
+      // As `limited`: min(max(x, -limit), limit), NaN passing through.
+      const __m128d v = _mm_min_pd(high, _mm_max_pd(low, _mm_loadu_pd(x + i)));
+      const __m128d out = first.step(v);
+      _mm_storeu_pd(y + i, sections_used == 2 ? second.step(out) : out);
+    }
+    first.store(h0);
+    if (sections_used == 2)
+    {
+      second.store(h1);
+    }
+    return i;
   }
 
   // The history of a section that passes `signal` through unchanged, so
