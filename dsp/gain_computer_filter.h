@@ -169,6 +169,31 @@ private:
   static void run_curve(const Curve& curve, DataType at, const DataType* x, DataType* y, int64_t begin, int64_t end)
   {
     const Curve k = curve;
+    // Runs wholly on a flat part of the curve, as a gate wide open or shut
+    // gives them, are filled with what the loop below would give there. The
+    // bounds keep a margin from where the curve leaves the flat part, so that
+    // no rounding in the loop could have given another value.
+    const DataType* run = x + begin;
+    const int64_t count = end - begin;
+    constexpr DataType margin = 1e-6;
+    const DataType flat_top = k.sign > 0 ? at + k.half_knee + margin : at - k.half_knee - margin;
+    if (count > 0 && (k.sign > 0 ? none_below(run, count, flat_top) : all_below(run, count, flat_top)))
+    {
+      std::fill(y + begin, y + end, DataType(0));
+      return;
+    }
+    if (k.slope > 0 && k.floor < 0 && count > 0)
+    {
+      // Where (R - 1)(L - T) lies below the range.
+      const DataType depth = k.floor / k.slope;
+      const DataType floor_level =
+        k.sign > 0 ? std::min(at - k.half_knee, at + depth) - margin : std::max(at + k.half_knee, at - depth) + margin;
+      if (k.sign > 0 ? all_below(run, count, floor_level) : none_below(run, count, floor_level))
+      {
+        std::fill(y + begin, y + end, k.floor);
+        return;
+      }
+    }
     for (int64_t i = begin; i < end; ++i)
     {
       const DataType d = k.sign * (x[i] - at);
@@ -180,15 +205,21 @@ private:
   }
 
   // The first index from `begin` whose level is not (when `at_or_above`)
-  // or is at or above `level`, or `end`. Levels are searched a chunk at a
-  // time, which vectorises, and the chunk holding the change sample by sample.
+  // or is at or above `level`, or `end`. Levels are searched a stretch at a
+  // time, which vectorises, and the stretch holding the change sample by
+  // sample.
   static int64_t find_change(const DataType* x, int64_t begin, int64_t end, DataType level, bool at_or_above)
   {
-    constexpr int64_t chunk = 16;
+    constexpr int64_t stretch = 64;
     int64_t j = begin;
-    while (j + chunk <= end && (at_or_above ? none_below(x + j, chunk, level) : all_below(x + j, chunk, level)))
+    while (j < end)
     {
-      j += chunk;
+      const int64_t count = std::min(stretch, end - j);
+      if (!(at_or_above ? none_below(x + j, count, level) : all_below(x + j, count, level)))
+      {
+        break;
+      }
+      j += count;
     }
     while (j < end && (x[j] >= level) == at_or_above)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copy_samples.h"
 #include "decibels.h"
 #include "typed_base_filter.h"
 
@@ -77,6 +78,26 @@ protected:
       {
         count == 2 ? run_peak<2>(x, y, size, state) : run_peak<1>(x, y, size, state);
       }
+    }
+    if (channels > 1 && link == 1)
+    {
+      // Fully linked, every channel's level is the loudest one's: the
+      // decibels of the largest power, as the decibels rise with the power.
+      DataType* loudest = this->output_arrays[0];
+      for (int32_t channel = 1; channel < channels; ++channel)
+      {
+        const DataType* other = this->output_arrays[channel];
+        for (int64_t i = 0; i < size; ++i)
+        {
+          loudest[i] = loudest[i] < other[i] ? other[i] : loudest[i];
+        }
+      }
+      power_to_decibels(loudest, static_cast<size_t>(size), loudest);
+      for (int32_t channel = 1; channel < channels; ++channel)
+      {
+        copy_samples(loudest, size, this->output_arrays[channel]);
+      }
+      return;
     }
     for (int32_t channel = 0; channel < channels; ++channel)
     {

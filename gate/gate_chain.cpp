@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <vector>
 
 namespace Varo
@@ -70,65 +71,61 @@ double percentile(const double* sorted, int count, double fraction)
   return sorted[below] + (sorted[below + 1] - sorted[below]) * (rank - below);
 }
 
-// Four running extremes rather than one, so that the loops do not wait on
-// each comparison.
-constexpr int64_t lanes = 4;
-
+// The meters' extremes two samples at a time: compilers leave minima and
+// maxima of doubles one at a time, as they cannot tell what NaN should do.
 double peak_of(const double* x, int64_t count)
 {
-  double peak[lanes] = {};
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  __m128d peak = _mm_setzero_pd();
   int64_t i = 0;
-  for (; i + lanes <= count; i += lanes)
+  for (; i + 2 <= count; i += 2)
   {
-    for (int64_t k = 0; k < lanes; ++k)
-    {
-      peak[k] = std::max(peak[k], std::abs(x[i + k]));
-    }
+    peak = _mm_max_pd(peak, _mm_and_pd(magnitude, _mm_loadu_pd(x + i)));
   }
+  double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
   for (; i < count; ++i)
   {
-    peak[0] = std::max(peak[0], std::abs(x[i]));
+    result = std::max(result, std::abs(x[i]));
   }
-  return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+  return result;
 }
 
 // Copies `count` samples and returns their peak, in one pass.
 double copy_with_peak(const double* from, int64_t count, double* to)
 {
-  double peak[lanes] = {};
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  __m128d peak = _mm_setzero_pd();
   int64_t i = 0;
-  for (; i + lanes <= count; i += lanes)
+  for (; i + 2 <= count; i += 2)
   {
-    for (int64_t k = 0; k < lanes; ++k)
-    {
-      to[i + k] = from[i + k];
-      peak[k] = std::max(peak[k], std::abs(from[i + k]));
-    }
+    const __m128d v = _mm_loadu_pd(from + i);
+    _mm_storeu_pd(to + i, v);
+    peak = _mm_max_pd(peak, _mm_and_pd(magnitude, v));
   }
+  double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
   for (; i < count; ++i)
   {
     to[i] = from[i];
-    peak[0] = std::max(peak[0], std::abs(from[i]));
+    result = std::max(result, std::abs(from[i]));
   }
-  return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+  return result;
 }
 
+// The lowest of `count` samples, or 0 when all lie above it.
 double lowest_of(const double* x, int64_t count)
 {
-  double lowest[lanes] = {0, 0, 0, 0};
+  __m128d lowest = _mm_setzero_pd();
   int64_t i = 0;
-  for (; i + lanes <= count; i += lanes)
+  for (; i + 2 <= count; i += 2)
   {
-    for (int64_t k = 0; k < lanes; ++k)
-    {
-      lowest[k] = std::min(lowest[k], x[i + k]);
-    }
+    lowest = _mm_min_pd(lowest, _mm_loadu_pd(x + i));
   }
+  double result = std::min(_mm_cvtsd_f64(lowest), _mm_cvtsd_f64(_mm_unpackhi_pd(lowest, lowest)));
   for (; i < count; ++i)
   {
-    lowest[0] = std::min(lowest[0], x[i]);
+    result = std::min(result, x[i]);
   }
-  return std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3]));
+  return result;
 }
 
 // Settings outside their controls' ranges are brought into them; NaN takes the default.
