@@ -485,7 +485,9 @@ GateChain::~GateChain() = default;
 void GateChain::setup(double sample_rate, int channels, int sidechain_channels, int64_t max_block)
 {
   const GateSettings kept = graph ? graph->settings : GateSettings{};
-  auto fresh = std::make_unique<Graph>(sample_rate, channels, sidechain_channels, std::max<int64_t>(1, max_block));
+  const LearnResult learning = graph ? graph->learn : LearnResult{};
+  auto fresh = std::make_unique<Graph>(sample_rate, std::max(1, channels), std::max(0, sidechain_channels),
+                                       std::max<int64_t>(1, max_block));
   fresh->apply(kept);
   // One block of the largest size sizes every buffer of the graph now, so
   // that processing never allocates.
@@ -493,13 +495,20 @@ void GateChain::setup(double sample_rate, int channels, int sidechain_channels, 
   fresh->mix.process_block(fresh->max_block);
   fresh->reset();
   graph = std::move(fresh);
+  // A Learn in progress starts over at the new rate; a result not yet
+  // handed out stays.
+  if (learning.outcome == LearnOutcome::listening)
+  {
+    start_learn();
+  }
+  else
+  {
+    graph->learn = learning;
+  }
 }
 
-void GateChain::reset()
-{
-  graph->reset();
-  graph->learn = LearnResult{};
-}
+// A Learn in progress goes on: it listens to whatever audio comes.
+void GateChain::reset() { graph->reset(); }
 
 void GateChain::set(const GateSettings& settings) { graph->apply(settings); }
 
