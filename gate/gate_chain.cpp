@@ -128,7 +128,8 @@ double lowest_of(const double* x, int64_t count)
   return result;
 }
 
-// Settings outside their controls' ranges are brought into them; NaN takes the default.
+// Values the filters would refuse are brought to the nearest they take, NaN
+// to the default; the controls' own ranges are the module's to keep.
 double within(double value, double low, double high, double fallback)
 {
   return std::isnan(value) ? fallback : std::clamp(value, low, high);
@@ -136,26 +137,35 @@ double within(double value, double low, double high, double fallback)
 
 GateSettings sanitized(const GateSettings& given)
 {
+  constexpr double huge = 1e6;
   const GateSettings defaults;
   GateSettings s = given;
-  s.threshold_db = within(s.threshold_db, lowest_threshold_db, highest_threshold_db, defaults.threshold_db);
-  s.hysteresis_db = within(s.hysteresis_db, 0, 40, defaults.hysteresis_db);
-  s.ratio = within(s.ratio, 1, 100, defaults.ratio);
-  s.knee_db = within(s.knee_db, 0, 24, defaults.knee_db);
+  s.threshold_db = within(s.threshold_db, -huge, huge, defaults.threshold_db);
+  s.hysteresis_db = within(s.hysteresis_db, 0, huge, defaults.hysteresis_db);
+  s.ratio = within(s.ratio, 1, huge, defaults.ratio);
+  s.knee_db = within(s.knee_db, 0, huge, defaults.knee_db);
   s.range_db = within(s.range_db, GateSettings::range_floor_db, 0, defaults.range_db);
-  s.attack_ms = within(s.attack_ms, 0.01, 1000, defaults.attack_ms);
-  s.hold_ms = within(s.hold_ms, 0, 2000, defaults.hold_ms);
-  s.release_ms = within(s.release_ms, 1, 5000, defaults.release_ms);
+  s.attack_ms = within(s.attack_ms, 0, huge, defaults.attack_ms);
+  s.hold_ms = within(s.hold_ms, 0, huge, defaults.hold_ms);
+  s.release_ms = within(s.release_ms, 0, huge, defaults.release_ms);
   s.lookahead_ms = within(s.lookahead_ms, 0, GateSettings::max_lookahead_ms, defaults.lookahead_ms);
-  s.reactivity_ms = within(s.reactivity_ms, 0.1, 100, defaults.reactivity_ms);
-  s.sidechain_highpass_hz = within(s.sidechain_highpass_hz, GateSettings::highpass_off_hz, 8000,
+  s.reactivity_ms = within(s.reactivity_ms, 0, huge, defaults.reactivity_ms);
+  s.sidechain_highpass_hz = within(s.sidechain_highpass_hz, GateSettings::highpass_off_hz, huge,
                                    defaults.sidechain_highpass_hz);
-  s.sidechain_lowpass_hz = within(s.sidechain_lowpass_hz, 20, GateSettings::lowpass_off_hz,
-                                  defaults.sidechain_lowpass_hz);
+  s.sidechain_lowpass_hz = within(s.sidechain_lowpass_hz, 1, GateSettings::lowpass_off_hz, defaults.sidechain_lowpass_hz);
   s.stereo_link = within(s.stereo_link, 0, 1, defaults.stereo_link);
   s.mix = within(s.mix, 0, 1, defaults.mix);
-  s.output_db = within(s.output_db, -24, 24, defaults.output_db);
+  // Output gains up to 10^30 stay far from overflowing a factor.
+  s.output_db = within(s.output_db, -600, 600, defaults.output_db);
   return s;
+}
+
+// The range the curve bottoms out at: at the lowest Range a little below
+// it, so that the smoothed gain reaches the mute level.
+double curve_floor(const GateSettings& settings)
+{
+  return settings.range_db <= GateSettings::range_floor_db ? GateSettings::range_floor_db - mute_margin_db
+                                                           : settings.range_db;
 }
 } // namespace
 
@@ -270,8 +280,7 @@ void GateChain::Graph::apply(const GateSettings& given)
   computer.set_hysteresis(s.hysteresis_db);
   computer.set_ratio(s.ratio);
   computer.set_knee(s.knee_db);
-  computer.set_range(s.range_db <= GateSettings::range_floor_db ? GateSettings::range_floor_db - mute_margin_db
-                                                                : s.range_db);
+  computer.set_range(curve_floor(s));
   computer.set_hold(samples_of(s.hold_ms, fs));
   computer.set_mode(s.mode == GateSettings::Mode::gate ? GainComputerFilter<double>::Mode::gate
                                                        : GainComputerFilter<double>::Mode::duck);
@@ -295,10 +304,7 @@ void GateChain::Graph::reset()
   computer.reset();
   // Silence leaves a gate closed at its range and a ducker open.
   const bool gate_mode = settings.mode == GateSettings::Mode::gate;
-  smoother.reset(gate_mode ? (settings.range_db <= GateSettings::range_floor_db
-                                  ? GateSettings::range_floor_db - mute_margin_db
-                                  : settings.range_db)
-                           : 0.0);
+  smoother.reset(gate_mode ? curve_floor(settings) : 0.0);
   delay.reset();
   mix.reset();
   silent_samples = silence_window;
