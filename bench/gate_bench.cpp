@@ -39,10 +39,13 @@ void Gate(benchmark::State& state, int channels, const std::vector<double>& sign
   GateChain chain;
   chain.setup(rate, channels, 0, block);
   chain.set(TypicalSettings());
-  std::vector<std::vector<double>> inputs;
-  for (int c = 0; c < channels; ++c)
+  // The second channel another stretch of the same kind of signal.
+  std::vector<std::vector<double>> inputs{signal};
+  if (channels == 2)
   {
-    inputs.push_back(signal);
+    std::vector<double> other(signal.begin() + static_cast<int64_t>(signal.size() / 2), signal.end());
+    other.insert(other.end(), signal.begin(), signal.begin() + static_cast<int64_t>(signal.size() / 2));
+    inputs.push_back(other);
   }
   std::vector<std::vector<double>> outputs(static_cast<size_t>(channels), std::vector<double>(signal.size()));
   const auto length = static_cast<int64_t>(signal.size());
@@ -124,14 +127,18 @@ void FilterCost(benchmark::State& state, TypedBaseFilter<double>& filter, int po
 
 double Weight(double milliseconds) { return std::exp(-1 / (milliseconds * 0.001 * rate)); }
 
-// Levels in dB around a threshold of -40 dB, for the gain computer and smoother.
+// Levels in dB as a detector gives them for bursts over a quiet floor:
+// smooth, crossing a threshold of -40 dB now and then.
 const std::vector<double>& Levels()
 {
   static const std::vector<double> signal = [] {
-    std::vector<double> levels = Noise(44100, 30, 4);
-    for (double& level : levels)
+    std::vector<double> levels(44100);
+    double level = -70;
+    for (size_t i = 0; i < levels.size(); ++i)
     {
-      level -= 30;
+      const double target = i % 8820 < 2646 ? -15.0 : -70.0;
+      level += (target - level) * (target > level ? 0.05 : 0.001);
+      levels[i] = level;
     }
     return levels;
   }();
@@ -187,7 +194,7 @@ void DetectorPeak(benchmark::State& state)
   FilterCost(state, filter, 1, SteadyNoise());
 }
 
-void ComputerWandering(benchmark::State& state)
+void Computer(benchmark::State& state)
 {
   GainComputerFilter<double> filter(1);
   filter.set_ratio(100);
@@ -238,7 +245,7 @@ BENCHMARK(HighPassGliding);
 BENCHMARK(FilterOff);
 BENCHMARK(DetectorRms);
 BENCHMARK(DetectorPeak);
-BENCHMARK(ComputerWandering);
+BENCHMARK(Computer);
 BENCHMARK(Smoother);
 BENCHMARK(Delay);
 BENCHMARK(DecibelGain);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decibels.h"
+#include "sample_tests.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -33,34 +34,61 @@ public:
 protected:
   void process_samples(int64_t size) override
   {
-    const DataType mute = mute_level;
-    for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
+    // The first channel's factors are worked out first and applied last:
+    // linked channels, whose gains are the same, use them in between.
+    const int32_t channels = this->get_output_port_count();
+    const DataType* first_gain = this->input_arrays[0];
+    DataType* first_factors = this->output_arrays[0];
+    const bool first_settled = convert(first_gain, size, first_factors);
+    for (int32_t channel = 1; channel < channels; ++channel)
     {
       const DataType* gain = this->input_arrays[2 * channel];
       const DataType* signal = this->input_arrays[2 * channel + 1];
       DataType* y = this->output_arrays[channel];
-      if (size > 0 && std::all_of(gain + 1, gain + size, [first = gain[0]](DataType g) { return g == first; }))
+      if (same_samples(gain, first_gain, size))
       {
-        // A settled gain, as an open or closed gate gives most of the time:
-        // one conversion serves the block, with the same result.
-        DataType factor = gain[0];
-        decibels_to_gains(&factor, 1, &factor);
-        factor = gain[0] > mute ? factor : DataType(0);
-        for (int64_t i = 0; i < size; ++i)
-        {
-          y[i] = factor * signal[i];
-        }
-        continue;
+        apply(gain, first_factors, first_settled, signal, size, y);
       }
-      decibels_to_gains(gain, static_cast<size_t>(size), y);
-      for (int64_t i = 0; i < size; ++i)
+      else
       {
-        y[i] = gain[i] > mute ? y[i] * signal[i] : DataType(0);
+        const bool settled = convert(gain, size, y);
+        apply(gain, y, settled, signal, size, y);
       }
     }
+    apply(first_gain, first_factors, first_settled, this->input_arrays[1], size, first_factors);
   }
 
 private:
+  // The factors for `gain` into `factors`. A settled gain, as an open or
+  // closed gate gives most of the time, is converted once, into the first
+  // factor only; the result is the same.
+  static bool convert(const DataType* gain, int64_t size, DataType* factors)
+  {
+    const bool settled = size > 0 && all_equal(gain + 1, size - 1, gain[0]);
+    decibels_to_gains(gain, static_cast<size_t>(settled ? std::min<int64_t>(size, 1) : size), factors);
+    return settled;
+  }
+
+  // `y` may be `factors`.
+  void apply(const DataType* gain, const DataType* factors, bool settled, const DataType* signal, int64_t size,
+             DataType* y) const
+  {
+    const DataType mute = mute_level;
+    if (settled)
+    {
+      const DataType factor = gain[0] > mute ? factors[0] : DataType(0);
+      for (int64_t i = 0; i < size; ++i)
+      {
+        y[i] = factor * signal[i];
+      }
+      return;
+    }
+    for (int64_t i = 0; i < size; ++i)
+    {
+      y[i] = gain[i] > mute ? factors[i] * signal[i] : DataType(0);
+    }
+  }
+
   DataType mute_level = -std::numeric_limits<DataType>::infinity();
 };
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
 #include <numbers>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Varo
@@ -94,6 +96,7 @@ public:
   void reset()
   {
     std::fill(history.begin(), history.end(), History{});
+    warming = settling_samples;
     presence[0].settle();
     presence[1].settle();
     settle_coefficients();
@@ -102,22 +105,32 @@ public:
 protected:
   void process_samples(int64_t size) override
   {
-    // Changes run sample by sample until everything has settled; one
-    // steady loop per channel takes the rest.
+    // Changes run sample by sample until everything has settled; then two
+    // samples in direct form I give the history the settled form needs, and
+    // one loop per channel takes the rest.
     const int64_t changing = std::min(
       size, std::max({glide_length - glide_done, presence[0].moving_samples(), presence[1].moving_samples()}));
     if (changing > 0)
     {
       run_changing(changing);
+      warming = settling_samples;
     }
-    if (changing < size)
+    const int64_t warm = std::min(size - changing, warming);
+    if (warm > 0)
     {
-      run_steady(changing, size - changing);
+      run_steady(changing, warm, false);
+      warming -= warm;
+    }
+    if (changing + warm < size)
+    {
+      run_steady(changing + warm, size - changing - warm, true);
     }
   }
 
 private:
   static constexpr int sections = 2;
+  // Direct form I samples after a change, before the settled form holds.
+  static constexpr int64_t settling_samples = 2;
   // During a glide the filters are designed anew this often, and the
   // coefficients move in straight lines in between.
   static constexpr int64_t segment = 8;
@@ -140,13 +153,36 @@ private:
     DataType a2 = 0;
   };
 
-  // Direct form I keeps the last two inputs and outputs of each section.
+  // The last four inputs and outputs of each section: direct form I reads
+  // two of each, the settled two-sample form all of them.
   struct History
   {
     DataType x1 = 0;
     DataType x2 = 0;
+    DataType x3 = 0;
+    DataType x4 = 0;
     DataType y1 = 0;
     DataType y2 = 0;
+    DataType y3 = 0;
+    DataType y4 = 0;
+  };
+
+  // A settled section as y[i] = e2 y[i - 2] + e4 y[i - 4] + sum h[k] x[i - k]:
+  // direct form I's denominator 1 + a1/z + a2/z^2 times 1 - a1/z + a2/z^2
+  // leaves only even powers, whose poles are the section's own with their
+  // signs both ways, so it is as stable. A sample then waits for the one two
+  // before it rather than the one before, which halves the recursion's
+  // latency. It holds once the two samples before were computed with the
+  // same coefficients.
+  struct Lookahead
+  {
+    DataType h0, h1, h2, h3, h4, offset, e2, e4;
+
+    explicit Lookahead(const Coefficients& c)
+      : h0(c.b0), h1(c.b1 - c.a1 * c.b0), h2((c.b2 - c.a1 * c.b1) + c.a2 * c.b0), h3(c.a2 * c.b1 - c.a1 * c.b2),
+        h4(c.a2 * c.b2), offset(settle_offset * ((1 - c.a1) + c.a2)), e2(c.a1 * c.a1 - 2 * c.a2), e4(-(c.a2 * c.a2))
+    {
+    }
   };
 
   // What a glide moves: the cutoff's logarithm and the first section's
@@ -254,10 +290,27 @@ private:
   {
     const DataType feed = ((c.b0 * x + c.b1 * h.x1) + c.b2 * h.x2 - c.a2 * h.y2) + settle_offset;
     const DataType y = feed - c.a1 * h.y1;
+    shift(h, x, y);
+    return y;
+  }
+
+  [[gnu::always_inline]] static void shift(History& h, DataType x, DataType y)
+  {
+    h.x4 = h.x3;
+    h.x3 = h.x2;
     h.x2 = h.x1;
     h.x1 = x;
+    h.y4 = h.y3;
+    h.y3 = h.y2;
     h.y2 = h.y1;
     h.y1 = y;
+  }
+
+  [[gnu::always_inline]] static DataType lookahead_step(const Lookahead& k, History& h, DataType x)
+  {
+    const DataType feed = ((((k.h0 * x + k.h1 * h.x1) + k.h2 * h.x2) + k.h3 * h.x3) + k.h4 * h.x4) + k.offset;
+    const DataType y = k.e2 * h.y2 + (k.e4 * h.y4 + feed);
+    shift(h, x, y);
     return y;
   }
 
@@ -274,10 +327,7 @@ private:
   {
     if (out)
     {
-      h.x2 = h.x1;
-      h.x1 = x;
-      h.y2 = h.y1;
-      h.y1 = x;
+      shift(h, x, x);
       return x;
     }
     return x + share * (section_step(c, h, x) - x);
@@ -306,7 +356,7 @@ private:
     }
   }
 
-  void run_steady(int64_t begin, int64_t count)
+  void run_steady(int64_t begin, int64_t count, bool settled)
   {
     const bool first = presence[0].final_value() == 1;
     const bool second = presence[1].final_value() == 1;
@@ -317,14 +367,14 @@ private:
       History* state = &history[static_cast<size_t>(channel) * sections];
       if (first && second)
       {
-        run_sections(x, y, count, coefficients[0], state[0], &coefficients[1], &state[1]);
+        run_sections(x, y, count, settled, coefficients[0], state[0], &coefficients[1], &state[1]);
       }
       else if (first || second)
       {
         // One section filters; the other passes on what it is given: the
         // output for the second section, the input for the first.
         const int working = first ? 0 : 1;
-        run_sections(x, y, count, coefficients[working], state[working], nullptr, nullptr);
+        run_sections(x, y, count, settled, coefficients[working], state[working], nullptr, nullptr);
         pass_history(first ? y : x, count, state[1 - working]);
       }
       else
@@ -336,48 +386,130 @@ private:
     }
   }
 
-  // One section, or two in cascade when `second` is given.
-  static void run_sections(const DataType* x, DataType* y, int64_t size, const Coefficients& first_coefficients,
-                           History& first_history, const Coefficients* second_coefficients,
-                           History* second_history)
+  // One section, or two in cascade when `second` is given, in direct form I
+  // or, `settled`, in the two-sample form.
+  static void run_sections(const DataType* x, DataType* y, int64_t size, bool settled,
+                           const Coefficients& first_coefficients, History& first_history,
+                           const Coefficients* second_coefficients, History* second_history)
   {
     // Locals: stores through y could otherwise alias them every sample.
-    const Coefficients c0 = first_coefficients;
     History h0 = first_history;
-    if (second_coefficients == nullptr)
+    History h1 = second_history != nullptr ? *second_history : History{};
+    if (settled)
     {
-      for (int64_t i = 0; i < size; ++i)
+      const Lookahead k0(first_coefficients);
+      const Lookahead k1(second_coefficients != nullptr ? *second_coefficients : Coefficients{});
+      int64_t i = 0;
+      if constexpr (std::is_same_v<DataType, double>)
       {
-        y[i] = section_step(c0, h0, limited(x[i]));
+        i = second_coefficients == nullptr ? run_pairs<1>(x, y, size, k0, h0, k1, h1)
+                                           : run_pairs<2>(x, y, size, k0, h0, k1, h1);
+      }
+      for (; i < size; ++i)
+      {
+        const DataType v = lookahead_step(k0, h0, limited(x[i]));
+        y[i] = second_coefficients != nullptr ? lookahead_step(k1, h1, v) : v;
       }
     }
     else
     {
-      const Coefficients c1 = *second_coefficients;
-      History h1 = *second_history;
+      const Coefficients c0 = first_coefficients;
+      const Coefficients c1 = second_coefficients != nullptr ? *second_coefficients : Coefficients{};
       for (int64_t i = 0; i < size; ++i)
       {
-        y[i] = section_step(c1, h1, section_step(c0, h0, limited(x[i])));
+        const DataType v = section_step(c0, h0, limited(x[i]));
+        y[i] = second_coefficients != nullptr ? section_step(c1, h1, v) : v;
       }
-      *second_history = h1;
     }
     first_history = h0;
+    if (second_history != nullptr)
+    {
+      *second_history = h1;
+    }
+  }
+
+  // One settled section, two samples at a time in the two halves of a
+  // vector: in the two-sample form even and odd samples are separate
+  // recursions. Each half does exactly what `lookahead_step` does.
+  struct PairSection
+  {
+    __m128d h0, h1, h2, h3, h4, offset, e2, e4;
+    // Inputs and outputs two and four samples back, and the inputs shifted
+    // by one: (x[i - 3], x[i - 2]).
+    __m128d x2, x4, x3, y2, y4;
+
+    PairSection(const Lookahead& k, const History& h)
+      : h0(_mm_set1_pd(k.h0)), h1(_mm_set1_pd(k.h1)), h2(_mm_set1_pd(k.h2)), h3(_mm_set1_pd(k.h3)),
+        h4(_mm_set1_pd(k.h4)), offset(_mm_set1_pd(k.offset)), e2(_mm_set1_pd(k.e2)), e4(_mm_set1_pd(k.e4)),
+        x2(_mm_set_pd(h.x1, h.x2)), x4(_mm_set_pd(h.x3, h.x4)), x3(_mm_set_pd(h.x2, h.x3)), y2(_mm_set_pd(h.y1, h.y2)),
+        y4(_mm_set_pd(h.y3, h.y4))
+    {
+    }
+
+    // (x[i], x[i + 1]) in, (y[i], y[i + 1]) out.
+    [[gnu::always_inline]] __m128d step(__m128d x)
+    {
+      const __m128d x1 = _mm_shuffle_pd(x2, x, 1); // (x[i - 1], x[i])
+      const __m128d feed = _mm_add_pd(
+        _mm_add_pd(
+          _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(h0, x), _mm_mul_pd(h1, x1)), _mm_mul_pd(h2, x2)), _mm_mul_pd(h3, x3)),
+          _mm_mul_pd(h4, x4)),
+        offset);
+      const __m128d y = _mm_add_pd(_mm_mul_pd(e2, y2), _mm_add_pd(_mm_mul_pd(e4, y4), feed));
+      x4 = x2;
+      x2 = x;
+      x3 = x1;
+      y4 = y2;
+      y2 = y;
+      return y;
+    }
+
+    void store(History& h) const
+    {
+      h.x1 = _mm_cvtsd_f64(_mm_unpackhi_pd(x2, x2));
+      h.x2 = _mm_cvtsd_f64(x2);
+      h.x3 = _mm_cvtsd_f64(_mm_unpackhi_pd(x4, x4));
+      h.x4 = _mm_cvtsd_f64(x4);
+      h.y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y2, y2));
+      h.y2 = _mm_cvtsd_f64(y2);
+      h.y3 = _mm_cvtsd_f64(_mm_unpackhi_pd(y4, y4));
+      h.y4 = _mm_cvtsd_f64(y4);
+    }
+  };
+
+  // The pairs of a block through `sections` settled sections; returns how
+  // many samples were done.
+  template <int sections_used>
+  static int64_t run_pairs(const double* x, double* y, int64_t size, const Lookahead& k0, History& h0,
+                           const Lookahead& k1, History& h1)
+  {
+    PairSection first(k0, h0);
+    PairSection second(k1, h1);
+    const __m128d low = _mm_set1_pd(-input_limit);
+    const __m128d high = _mm_set1_pd(input_limit);
+    int64_t i = 0;
+    for (; i + 2 <= size; i += 2)
+    {
+      // As `limited`: min(max(x, -limit), limit), NaN passing through.
+      const __m128d v = _mm_min_pd(high, _mm_max_pd(low, _mm_loadu_pd(x + i)));
+      const __m128d out = first.step(v);
+      _mm_storeu_pd(y + i, sections_used == 2 ? second.step(out) : out);
+    }
+    first.store(h0);
+    if (sections_used == 2)
+    {
+      second.store(h1);
+    }
+    return i;
   }
 
   // The history of a section that passes `signal` through unchanged, so
   // that it starts from there when it is switched in.
   static void pass_history(const DataType* signal, int64_t size, History& h)
   {
-    if (size >= 2)
+    for (int64_t i = std::max<int64_t>(0, size - 4); i < size; ++i)
     {
-      h.x1 = h.y1 = signal[size - 1];
-      h.x2 = h.y2 = signal[size - 2];
-    }
-    else if (size == 1)
-    {
-      h.x2 = h.x1;
-      h.y2 = h.y1;
-      h.x1 = h.y1 = signal[0];
+      shift(h, signal[i], signal[i]);
     }
   }
 
@@ -392,6 +524,7 @@ private:
   int64_t glide_done = 0;
   int64_t glide_length = 0;
   int64_t segment_end = 0;
+  int64_t warming = settling_samples;
   std::array<Coefficients, sections> coefficients{};
   std::array<Coefficients, sections> steps{};
   std::array<Coefficients, sections> segment_target{};

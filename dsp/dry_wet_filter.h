@@ -153,6 +153,14 @@ private:
           y[i] = limited(monitor[i] * g);
         }
       }
+      else if ((m == 0 || m == 1) && g <= 1)
+      {
+        // One input at no more than its own size: nothing can overflow.
+        for (int64_t i = 0; i < count; ++i)
+        {
+          y[i] = (dry[i] * dry_share + wet[i] * m) * g;
+        }
+      }
       else
       {
         for (int64_t i = 0; i < count; ++i)

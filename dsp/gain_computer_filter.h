@@ -1,5 +1,7 @@
 #pragma once
 
+#include "copy_samples.h"
+#include "sample_tests.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -106,7 +108,24 @@ protected:
     const Curve curve = make_curve();
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
-      run(curve, this->input_arrays[channel], this->output_arrays[channel], size, gates[static_cast<size_t>(channel)]);
+      Gate& gate = gates[static_cast<size_t>(channel)];
+      // Linked channels see the same levels: what the first one computed
+      // from the same levels and the same state is theirs too.
+      if (channel > 0 && gate == before_block && same_samples(this->input_arrays[channel], this->input_arrays[0], size))
+      {
+        copy_samples(this->output_arrays[0], size, this->output_arrays[channel]);
+        gate = after_block;
+        continue;
+      }
+      if (channel == 0)
+      {
+        before_block = gate;
+      }
+      run(curve, this->input_arrays[channel], this->output_arrays[channel], size, gate);
+      if (channel == 0)
+      {
+        after_block = gate;
+      }
     }
   }
 
@@ -119,6 +138,7 @@ private:
     DataType held = 0;
     // The gain of the channel's last sample.
     DataType last = 0;
+    bool operator==(const Gate&) const = default;
   };
 
   // The curve's constants, worked out once per block.
@@ -149,6 +169,31 @@ private:
   static void run_curve(const Curve& curve, DataType at, const DataType* x, DataType* y, int64_t begin, int64_t end)
   {
     const Curve k = curve;
+    // Runs wholly on a flat part of the curve, as a gate wide open or shut
+    // gives them, are filled with what the loop below would give there. The
+    // bounds keep a margin from where the curve leaves the flat part, so that
+    // no rounding in the loop could have given another value.
+    const DataType* run = x + begin;
+    const int64_t count = end - begin;
+    constexpr DataType margin = 1e-6;
+    const DataType flat_top = k.sign > 0 ? at + k.half_knee + margin : at - k.half_knee - margin;
+    if (count > 0 && (k.sign > 0 ? none_below(run, count, flat_top) : all_below(run, count, flat_top)))
+    {
+      std::fill(y + begin, y + end, DataType(0));
+      return;
+    }
+    if (k.slope > 0 && k.floor < 0 && count > 0)
+    {
+      // Where (R - 1)(L - T) lies below the range.
+      const DataType depth = k.floor / k.slope;
+      const DataType floor_level =
+        k.sign > 0 ? std::min(at - k.half_knee, at + depth) - margin : std::max(at + k.half_knee, at - depth) + margin;
+      if (k.sign > 0 ? all_below(run, count, floor_level) : none_below(run, count, floor_level))
+      {
+        std::fill(y + begin, y + end, k.floor);
+        return;
+      }
+    }
     for (int64_t i = begin; i < end; ++i)
     {
       const DataType d = k.sign * (x[i] - at);
@@ -160,23 +205,21 @@ private:
   }
 
   // The first index from `begin` whose level is not (when `at_or_above`)
-  // or is at or above `level`, or `end`. Levels are searched a chunk at a
-  // time, which vectorises, and the chunk holding the change sample by sample.
+  // or is at or above `level`, or `end`. Levels are searched a stretch at a
+  // time, which vectorises, and the stretch holding the change sample by
+  // sample.
   static int64_t find_change(const DataType* x, int64_t begin, int64_t end, DataType level, bool at_or_above)
   {
-    constexpr int64_t chunk = 16;
+    constexpr int64_t stretch = 64;
     int64_t j = begin;
-    for (; j + chunk <= end; j += chunk)
+    while (j < end)
     {
-      bool changes = false;
-      for (int64_t k = j; k < j + chunk; ++k)
-      {
-        changes |= (x[k] >= level) != at_or_above;
-      }
-      if (changes)
+      const int64_t count = std::min(stretch, end - j);
+      if (!(at_or_above ? none_below(x + j, count, level) : all_below(x + j, count, level)))
       {
         break;
       }
+      j += count;
     }
     while (j < end && (x[j] >= level) == at_or_above)
     {
@@ -248,6 +291,9 @@ private:
   int64_t hold = 0;
   Mode mode = Mode::gate;
   std::vector<Gate> gates;
+  // The first channel's state before and after the block being processed.
+  Gate before_block;
+  Gate after_block;
 };
 
 extern template class GainComputerFilter<double>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "copy_samples.h"
+#include "sample_tests.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -51,11 +53,20 @@ protected:
     const DataType falling = release;
     const DataType rising_fresh = 1 - rising;
     const DataType falling_fresh = 1 - falling;
+    const DataType first_before = states[0];
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
       const DataType* x = this->input_arrays[channel];
       DataType* y = this->output_arrays[channel];
       DataType s = states[static_cast<size_t>(channel)];
+      // Linked channels: the same gains from the same state give the first
+      // channel's output.
+      if (channel > 0 && s == first_before && same_samples(x, this->input_arrays[0], size))
+      {
+        copy_samples(this->output_arrays[0], size, y);
+        states[static_cast<size_t>(channel)] = states[0];
+        continue;
+      }
       for (int64_t begin = 0; begin < size; begin += chunk)
       {
         const int64_t end = std::min(size, begin + chunk);
@@ -89,15 +100,9 @@ private:
   static bool settled(DataType s, const DataType* x, int64_t count, DataType rising, DataType rising_fresh,
                       DataType falling, DataType falling_fresh)
   {
-    const DataType first = x[0];
-    bool same = true;
-    for (int64_t i = 1; i < count; ++i)
-    {
-      same &= x[i] == first;
-    }
-    const DataType target = first + offset;
+    const DataType target = x[0] + offset;
     const DataType next = s > target ? falling_fresh * target + falling * s : rising_fresh * target + rising * s;
-    return same && next == s;
+    return next == s && all_equal(x + 1, count - 1, x[0]);
   }
 
   // The state is kept this far above the gain: a gain settling on 0 dB would

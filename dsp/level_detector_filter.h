@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copy_samples.h"
 #include "decibels.h"
 #include "typed_base_filter.h"
 
@@ -28,7 +29,7 @@ public:
   static constexpr DataType floor_db = -200;
 
   explicit LevelDetectorFilter(int channels)
-    : Parent(channels, channels), power(static_cast<size_t>(channels), floor_power)
+    : Parent(channels, channels), states(static_cast<size_t>(channels))
   {
   }
   ~LevelDetectorFilter() override = default;
@@ -56,26 +57,51 @@ public:
   }
 
   // Back to silence.
-  void reset() { std::fill(power.begin(), power.end(), floor_power); }
+  void reset() { std::fill(states.begin(), states.end(), State{}); }
 
 protected:
   void process_samples(int64_t size) override
   {
     const int32_t channels = this->get_output_port_count();
-    for (int32_t channel = 0; channel < channels; ++channel)
+    // Two channels at a time: their recursions then overlap.
+    for (int32_t channel = 0; channel < channels; channel += 2)
     {
-      const DataType* x = this->input_arrays[channel];
-      DataType* y = this->output_arrays[channel];
-      DataType& state = power[static_cast<size_t>(channel)];
+      const int32_t count = std::min(2, channels - channel);
+      const DataType* const* x = &this->input_arrays[channel];
+      DataType* const* y = &this->output_arrays[channel];
+      State* state = &states[static_cast<size_t>(channel)];
       if (detection == Detection::rms)
       {
-        run_rms(x, y, size, state);
+        count == 2 ? run_rms<2>(x, y, size, state) : run_rms<1>(x, y, size, state);
       }
       else
       {
-        run_peak(x, y, size, state);
+        count == 2 ? run_peak<2>(x, y, size, state) : run_peak<1>(x, y, size, state);
       }
-      power_to_decibels(y, static_cast<size_t>(size), y);
+    }
+    if (channels > 1 && link == 1)
+    {
+      // Fully linked, every channel's level is the loudest one's: the
+      // decibels of the largest power, as the decibels rise with the power.
+      DataType* loudest = this->output_arrays[0];
+      for (int32_t channel = 1; channel < channels; ++channel)
+      {
+        const DataType* other = this->output_arrays[channel];
+        for (int64_t i = 0; i < size; ++i)
+        {
+          loudest[i] = loudest[i] < other[i] ? other[i] : loudest[i];
+        }
+      }
+      power_to_decibels(loudest, static_cast<size_t>(size), loudest);
+      for (int32_t channel = 1; channel < channels; ++channel)
+      {
+        copy_samples(loudest, size, this->output_arrays[channel]);
+      }
+      return;
+    }
+    for (int32_t channel = 0; channel < channels; ++channel)
+    {
+      power_to_decibels(this->output_arrays[channel], static_cast<size_t>(size), this->output_arrays[channel]);
     }
     if (channels > 1 && link > 0)
     {
@@ -90,33 +116,95 @@ private:
   // Squares beyond this count as this: no finite input overflows the state.
   static constexpr DataType power_limit = 1e300;
 
-  void run_rms(const DataType* x, DataType* y, int64_t size, DataType& state) const
+  // The last two levels as powers and the last sample's square: what the
+  // two-sample recursions start from, whichever detection ran before.
+  struct State
+  {
+    DataType power = floor_power;
+    DataType previous_power = floor_power;
+    DataType square = 0;
+  };
+
+  // Both recursions are run two samples at a time, y[i] from y[i - 2], so
+  // that a sample does not wait for the one before it; `lanes` channels
+  // side by side.
+  template <int lanes>
+  void run_rms(const DataType* const* x, DataType* const* y, int64_t size, State* state) const
   {
     const DataType m = memory;
+    const DataType m2 = m * m;
     const DataType fresh = 1 - m;
     // Adding (1 - m) * floor each sample settles silence on the floor without
     // a comparison in the recursion; against any real level it is nothing.
     const DataType offset = fresh * floor_power;
-    DataType p = state;
+    DataType y1[lanes], y2[lanes], square[lanes], u1[lanes];
+    const DataType* in[lanes];
+    DataType* out[lanes];
+    for (int c = 0; c < lanes; ++c)
+    {
+      y1[c] = state[c].power;
+      y2[c] = state[c].previous_power;
+      square[c] = state[c].square;
+      u1[c] = fresh * square[c] + offset;
+      in[c] = x[c];
+      out[c] = y[c];
+    }
     for (int64_t i = 0; i < size; ++i)
     {
-      p = (fresh * std::min(x[i] * x[i], power_limit) + offset) + m * p;
-      y[i] = p;
+      for (int c = 0; c < lanes; ++c)
+      {
+        // y[i] = m y[i - 1] + u[i] = m^2 y[i - 2] + (u[i] + m u[i - 1]).
+        square[c] = std::min(in[c][i] * in[c][i], power_limit);
+        const DataType u = fresh * square[c] + offset;
+        const DataType p = m2 * y2[c] + (u + m * u1[c]);
+        y2[c] = y1[c];
+        y1[c] = p;
+        u1[c] = u;
+        out[c][i] = p;
+      }
     }
-    state = p;
+    for (int c = 0; c < lanes; ++c)
+    {
+      state[c] = {y1[c], y2[c], square[c]};
+    }
   }
 
-  void run_peak(const DataType* x, DataType* y, int64_t size, DataType& state) const
+  template <int lanes>
+  void run_peak(const DataType* const* x, DataType* const* y, int64_t size, State* state) const
   {
     // The peak falls by `memory` per sample, its square by the square of it.
     const DataType m = memory * memory;
-    DataType p = state;
+    const DataType m2 = m * m;
+    DataType y1[lanes], y2[lanes], square[lanes], q1[lanes];
+    const DataType* in[lanes];
+    DataType* out[lanes];
+    for (int c = 0; c < lanes; ++c)
+    {
+      y1[c] = state[c].power;
+      y2[c] = state[c].previous_power;
+      square[c] = state[c].square;
+      q1[c] = std::max(square[c], floor_power);
+      in[c] = x[c];
+      out[c] = y[c];
+    }
     for (int64_t i = 0; i < size; ++i)
     {
-      p = std::max(std::clamp(x[i] * x[i], floor_power, power_limit), m * p);
-      y[i] = p;
+      for (int c = 0; c < lanes; ++c)
+      {
+        // y[i] = max(q[i], m y[i - 1]) = max(q[i], m q[i - 1], m^2 y[i - 2]).
+        square[c] = std::min(in[c][i] * in[c][i], power_limit);
+        const DataType q = std::max(square[c], floor_power);
+        const DataType p = std::max(std::max(q, m * q1[c]), m2 * y2[c]);
+        y2[c] = y1[c];
+        y1[c] = p;
+        q1[c] = q;
+        out[c][i] = p;
+      }
     }
-    state = p;
+    for (int c = 0; c < lanes; ++c)
+    {
+      state[c] = {y1[c], y2[c], square[c]};
+    }
   }
 
   void run_link(int64_t size)
@@ -124,6 +212,19 @@ private:
     const int32_t channels = this->get_output_port_count();
     const DataType own = 1 - link;
     const DataType loudest_share = link;
+    if (channels == 2)
+    {
+      // Written out for a pair, the loop vectorises.
+      DataType* left = this->output_arrays[0];
+      DataType* right = this->output_arrays[1];
+      for (int64_t i = 0; i < size; ++i)
+      {
+        const DataType loudest = left[i] < right[i] ? right[i] : left[i];
+        left[i] = own * left[i] + loudest_share * loudest;
+        right[i] = own * right[i] + loudest_share * loudest;
+      }
+      return;
+    }
     for (int64_t i = 0; i < size; ++i)
     {
       DataType loudest = this->output_arrays[0][i];
@@ -142,7 +243,7 @@ private:
   Detection detection = Detection::rms;
   DataType memory = 0;
   DataType link = 1;
-  std::vector<DataType> power;
+  std::vector<State> states;
 };
 
 extern template class LevelDetectorFilter<double>;

@@ -22,17 +22,16 @@ namespace Varo
   const double z = std::bit_cast<double>(bits - ((biased - 1023) << mantissa_bits));
   // The exponent as a double: its bits placed under 2^52, then 2^52 taken away.
   const double exponent = std::bit_cast<double>(0x4330000000000000u | biased) - (4503599627370496.0 + 1023.0);
-  // ln z = 2 atanh(s) with s = (z - 1) / (z + 1), |s| <= 0.1716.
+  // ln z = 2 atanh(s) with s = (z - 1) / (z + 1), |s| <= 0.1716: the series
+  // in t = s^2 to its eighth term, summed in pairs (Estrin's scheme) so that
+  // the longest chain of dependent operations stays short.
   const double s = (z - 1) / (z + 1);
-  const double s2 = s * s;
-  double p = 1.0 / 15.0;
-  p = p * s2 + 1.0 / 13.0;
-  p = p * s2 + 1.0 / 11.0;
-  p = p * s2 + 1.0 / 9.0;
-  p = p * s2 + 1.0 / 7.0;
-  p = p * s2 + 1.0 / 5.0;
-  p = p * s2 + 1.0 / 3.0;
-  p = p * s2 + 1.0;
+  const double t = s * s;
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  const double low = (1.0 + t * (1.0 / 3.0)) + t2 * (1.0 / 5.0 + t * (1.0 / 7.0));
+  const double high = (1.0 / 9.0 + t * (1.0 / 11.0)) + t2 * (1.0 / 13.0 + t * (1.0 / 15.0));
+  const double p = low + t4 * high;
   return exponent + (2 * s * p) * log2_e;
 }
 } // namespace Varo

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <vector>
 
 namespace Varo
@@ -70,68 +71,65 @@ double percentile(const double* sorted, int count, double fraction)
   return sorted[below] + (sorted[below + 1] - sorted[below]) * (rank - below);
 }
 
-// Four running extremes rather than one, so that the loops do not wait on
-// each comparison.
-constexpr int64_t lanes = 4;
-
+// The meters' extremes two samples at a time: compilers leave minima and
+// maxima of doubles one at a time, as they cannot tell what NaN should do.
 double peak_of(const double* x, int64_t count)
 {
-  double peak[lanes] = {};
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  __m128d peak = _mm_setzero_pd();
   int64_t i = 0;
-  for (; i + lanes <= count; i += lanes)
+  for (; i + 2 <= count; i += 2)
   {
-    for (int64_t k = 0; k < lanes; ++k)
-    {
-      peak[k] = std::max(peak[k], std::abs(x[i + k]));
-    }
+    peak = _mm_max_pd(peak, _mm_and_pd(magnitude, _mm_loadu_pd(x + i)));
   }
+  double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
   for (; i < count; ++i)
   {
-    peak[0] = std::max(peak[0], std::abs(x[i]));
+    result = std::max(result, std::abs(x[i]));
   }
-  return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+  return result;
 }
 
 // Copies `count` samples and returns their peak, in one pass.
 double copy_with_peak(const double* from, int64_t count, double* to)
 {
-  double peak[lanes] = {};
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  __m128d peak = _mm_setzero_pd();
   int64_t i = 0;
-  for (; i + lanes <= count; i += lanes)
+  for (; i + 2 <= count; i += 2)
   {
-    for (int64_t k = 0; k < lanes; ++k)
-    {
-      to[i + k] = from[i + k];
-      peak[k] = std::max(peak[k], std::abs(from[i + k]));
-    }
+    const __m128d v = _mm_loadu_pd(from + i);
+    _mm_storeu_pd(to + i, v);
+    peak = _mm_max_pd(peak, _mm_and_pd(magnitude, v));
   }
+  double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
   for (; i < count; ++i)
   {
     to[i] = from[i];
-    peak[0] = std::max(peak[0], std::abs(from[i]));
+    result = std::max(result, std::abs(from[i]));
   }
-  return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+  return result;
 }
 
+// The lowest of `count` samples, or 0 when all lie above it.
 double lowest_of(const double* x, int64_t count)
 {
-  double lowest[lanes] = {0, 0, 0, 0};
+  __m128d lowest = _mm_setzero_pd();
   int64_t i = 0;
-  for (; i + lanes <= count; i += lanes)
+  for (; i + 2 <= count; i += 2)
   {
-    for (int64_t k = 0; k < lanes; ++k)
-    {
-      lowest[k] = std::min(lowest[k], x[i + k]);
-    }
+    lowest = _mm_min_pd(lowest, _mm_loadu_pd(x + i));
   }
+  double result = std::min(_mm_cvtsd_f64(lowest), _mm_cvtsd_f64(_mm_unpackhi_pd(lowest, lowest)));
   for (; i < count; ++i)
   {
-    lowest[0] = std::min(lowest[0], x[i]);
+    result = std::min(result, x[i]);
   }
-  return std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3]));
+  return result;
 }
 
-// Settings outside their controls' ranges are brought into them; NaN takes the default.
+// Values the filters would refuse are brought to the nearest they take, NaN
+// to the default; the controls' own ranges are the module's to keep.
 double within(double value, double low, double high, double fallback)
 {
   return std::isnan(value) ? fallback : std::clamp(value, low, high);
@@ -139,26 +137,35 @@ double within(double value, double low, double high, double fallback)
 
 GateSettings sanitized(const GateSettings& given)
 {
+  constexpr double huge = 1e6;
   const GateSettings defaults;
   GateSettings s = given;
-  s.threshold_db = within(s.threshold_db, lowest_threshold_db, highest_threshold_db, defaults.threshold_db);
-  s.hysteresis_db = within(s.hysteresis_db, 0, 40, defaults.hysteresis_db);
-  s.ratio = within(s.ratio, 1, 100, defaults.ratio);
-  s.knee_db = within(s.knee_db, 0, 24, defaults.knee_db);
+  s.threshold_db = within(s.threshold_db, -huge, huge, defaults.threshold_db);
+  s.hysteresis_db = within(s.hysteresis_db, 0, huge, defaults.hysteresis_db);
+  s.ratio = within(s.ratio, 1, huge, defaults.ratio);
+  s.knee_db = within(s.knee_db, 0, huge, defaults.knee_db);
   s.range_db = within(s.range_db, GateSettings::range_floor_db, 0, defaults.range_db);
-  s.attack_ms = within(s.attack_ms, 0.01, 1000, defaults.attack_ms);
-  s.hold_ms = within(s.hold_ms, 0, 2000, defaults.hold_ms);
-  s.release_ms = within(s.release_ms, 1, 5000, defaults.release_ms);
+  s.attack_ms = within(s.attack_ms, 0, huge, defaults.attack_ms);
+  s.hold_ms = within(s.hold_ms, 0, huge, defaults.hold_ms);
+  s.release_ms = within(s.release_ms, 0, huge, defaults.release_ms);
   s.lookahead_ms = within(s.lookahead_ms, 0, GateSettings::max_lookahead_ms, defaults.lookahead_ms);
-  s.reactivity_ms = within(s.reactivity_ms, 0.1, 100, defaults.reactivity_ms);
-  s.sidechain_highpass_hz = within(s.sidechain_highpass_hz, GateSettings::highpass_off_hz, 8000,
+  s.reactivity_ms = within(s.reactivity_ms, 0, huge, defaults.reactivity_ms);
+  s.sidechain_highpass_hz = within(s.sidechain_highpass_hz, GateSettings::highpass_off_hz, huge,
                                    defaults.sidechain_highpass_hz);
-  s.sidechain_lowpass_hz = within(s.sidechain_lowpass_hz, 20, GateSettings::lowpass_off_hz,
-                                  defaults.sidechain_lowpass_hz);
+  s.sidechain_lowpass_hz = within(s.sidechain_lowpass_hz, 1, GateSettings::lowpass_off_hz, defaults.sidechain_lowpass_hz);
   s.stereo_link = within(s.stereo_link, 0, 1, defaults.stereo_link);
   s.mix = within(s.mix, 0, 1, defaults.mix);
-  s.output_db = within(s.output_db, -24, 24, defaults.output_db);
+  // Output gains up to 10^30 stay far from overflowing a factor.
+  s.output_db = within(s.output_db, -600, 600, defaults.output_db);
   return s;
+}
+
+// The range the curve bottoms out at: at the lowest Range a little below
+// it, so that the smoothed gain reaches the mute level.
+double curve_floor(const GateSettings& settings)
+{
+  return settings.range_db <= GateSettings::range_floor_db ? GateSettings::range_floor_db - mute_margin_db
+                                                           : settings.range_db;
 }
 } // namespace
 
@@ -273,8 +280,7 @@ void GateChain::Graph::apply(const GateSettings& given)
   computer.set_hysteresis(s.hysteresis_db);
   computer.set_ratio(s.ratio);
   computer.set_knee(s.knee_db);
-  computer.set_range(s.range_db <= GateSettings::range_floor_db ? GateSettings::range_floor_db - mute_margin_db
-                                                                : s.range_db);
+  computer.set_range(curve_floor(s));
   computer.set_hold(samples_of(s.hold_ms, fs));
   computer.set_mode(s.mode == GateSettings::Mode::gate ? GainComputerFilter<double>::Mode::gate
                                                        : GainComputerFilter<double>::Mode::duck);
@@ -298,10 +304,7 @@ void GateChain::Graph::reset()
   computer.reset();
   // Silence leaves a gate closed at its range and a ducker open.
   const bool gate_mode = settings.mode == GateSettings::Mode::gate;
-  smoother.reset(gate_mode ? (settings.range_db <= GateSettings::range_floor_db
-                                  ? GateSettings::range_floor_db - mute_margin_db
-                                  : settings.range_db)
-                           : 0.0);
+  smoother.reset(gate_mode ? curve_floor(settings) : 0.0);
   delay.reset();
   mix.reset();
   silent_samples = silence_window;
@@ -488,7 +491,9 @@ GateChain::~GateChain() = default;
 void GateChain::setup(double sample_rate, int channels, int sidechain_channels, int64_t max_block)
 {
   const GateSettings kept = graph ? graph->settings : GateSettings{};
-  auto fresh = std::make_unique<Graph>(sample_rate, channels, sidechain_channels, std::max<int64_t>(1, max_block));
+  const LearnResult learning = graph ? graph->learn : LearnResult{};
+  auto fresh = std::make_unique<Graph>(sample_rate, std::max(1, channels), std::max(0, sidechain_channels),
+                                       std::max<int64_t>(1, max_block));
   fresh->apply(kept);
   // One block of the largest size sizes every buffer of the graph now, so
   // that processing never allocates.
@@ -496,13 +501,20 @@ void GateChain::setup(double sample_rate, int channels, int sidechain_channels, 
   fresh->mix.process_block(fresh->max_block);
   fresh->reset();
   graph = std::move(fresh);
+  // A Learn in progress starts over at the new rate; a result not yet
+  // handed out stays.
+  if (learning.outcome == LearnOutcome::listening)
+  {
+    start_learn();
+  }
+  else
+  {
+    graph->learn = learning;
+  }
 }
 
-void GateChain::reset()
-{
-  graph->reset();
-  graph->learn = LearnResult{};
-}
+// A Learn in progress goes on: it listens to whatever audio comes.
+void GateChain::reset() { graph->reset(); }
 
 void GateChain::set(const GateSettings& settings) { graph->apply(settings); }
 

@@ -61,5 +61,25 @@ TEST(ApplyDecibelGainFilter, ChannelsUseTheirOwnPairOfInputs)
   EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_mute_level(std::nan("")); }),
             "Mute level must be a level");
 }
+TEST(ApplyDecibelGainFilter, LinkedChannelsGiveWhatEachWouldAlone)
+{
+  Signal gains, other, left, right;
+  for (int i = 0; i < 1000; ++i)
+  {
+    gains.push_back(i < 500 ? -120 + 0.2 * i : -6.0);
+    other.push_back(i < 300 ? gains.back() : -3.0);
+    left.push_back(std::sin(i * 0.1));
+    right.push_back(std::cos(i * 0.07));
+  }
+  ApplyDecibelGainFilter<double> pair(2), one(1);
+  pair.set_mute_level(-100);
+  one.set_mute_level(-100);
+  const auto outputs = run_filter(pair, {gains, left, other, right}, {100});
+  EXPECT_EQ(outputs[0], run_filter(one, {gains, left}, {100}).front());
+  ApplyDecibelGainFilter<double> another(1);
+  another.set_mute_level(-100);
+  EXPECT_EQ(outputs[1], run_filter(another, {other, right}, {100}).front());
+}
+
 } // namespace
 } // namespace Varo::Testing

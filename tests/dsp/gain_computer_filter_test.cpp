@@ -240,5 +240,27 @@ TEST(GainComputerFilter, BadSettingsAreRefusedAndKept)
   EXPECT_EQ(message_of<std::out_of_range>([&] { computer.set_hold(-1); }), "Hold must not be negative");
   EXPECT_EQ(run_filter(computer, {-50.0}), Signal{-10.0});
 }
+TEST(GainComputerFilter, LinkedChannelsGiveWhatEachWouldAlone)
+{
+  // Channels that see the same levels, and then part ways.
+  Signal shared = levels(6000, 4);
+  Signal parting = shared;
+  for (size_t i = 3000; i < parting.size(); ++i)
+  {
+    parting[i] -= 20;
+  }
+  for (const Curve& curve : curves())
+  {
+    Computer pair(2);
+    apply(pair, curve);
+    const auto outputs = run_filter(pair, {shared, parting}, {700});
+    Computer first(1), second(1);
+    apply(first, curve);
+    apply(second, curve);
+    EXPECT_EQ(outputs[0], run_filter(first, shared, {700}));
+    EXPECT_EQ(outputs[1], run_filter(second, parting, {700}));
+  }
+}
+
 } // namespace
 } // namespace Varo::Testing

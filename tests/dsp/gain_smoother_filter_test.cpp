@@ -123,5 +123,24 @@ TEST(GainSmootherFilter, BadWeightsAreRefusedAndKept)
             "Release weight must lie between 0 and 1");
   EXPECT_NEAR(run_filter(smoother, {-10.0}).front(), -5.0, 1e-12);
 }
+TEST(GainSmootherFilter, LinkedChannelsGiveWhatEachWouldAlone)
+{
+  Signal shared = gains(6000, 4);
+  Signal parting = shared;
+  for (size_t i = 3000; i < parting.size(); ++i)
+  {
+    parting[i] -= 10;
+  }
+  GainSmootherFilter<double> pair(2), first(1), second(1);
+  for (GainSmootherFilter<double>* smoother : {&pair, &first, &second})
+  {
+    smoother->set_attack(weight(0.5));
+    smoother->set_release(weight(20));
+  }
+  const auto outputs = run_filter(pair, {shared, parting}, {700});
+  EXPECT_EQ(outputs[0], run_filter(first, shared, {700}));
+  EXPECT_EQ(outputs[1], run_filter(second, parting, {700}));
+}
+
 } // namespace
 } // namespace Varo::Testing

@@ -544,6 +544,28 @@ TEST(GateChain, LearnFindsTheNoiseFloorUnderSpeechAndSetsTheThresholdAboveIt)
   }
 }
 
+TEST(GateChain, LearnGoesOnThroughAResetAndStartsOverAfterASetup)
+{
+  const Signal input = speech_over_noise(-50, 4);
+  const auto part = [&](double from_ms, double to_ms) {
+    return Signal(input.begin() + static_cast<int64_t>(samples(from_ms)), input.begin() + static_cast<int64_t>(samples(to_ms)));
+  };
+  Gate gate(GateSettings{});
+  gate.chain.start_learn();
+  gate.run(part(0, 1000));
+  gate.chain.reset();
+  gate.run(part(1000, 3010));
+  EXPECT_EQ(gate.chain.take_learn_result().outcome, LearnOutcome::set);
+
+  gate.chain.start_learn();
+  gate.run(part(0, 2000));
+  gate.chain.setup(rate, 1, 0, 512);
+  gate.run(part(2000, 3500));
+  EXPECT_EQ(gate.chain.take_learn_result().outcome, LearnOutcome::listening);
+  gate.run(part(500, 2100));
+  EXPECT_EQ(gate.chain.take_learn_result().outcome, LearnOutcome::set);
+}
+
 TEST(GateChain, LearnOnSteadyNoiseFindsNoQuietPassage)
 {
   for (const double level : {-30.0, -60.0})
