@@ -1,0 +1,305 @@
+#include "canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Varo
+{
+namespace
+{
+std::uint32_t Mix(std::uint32_t source, std::uint32_t destination, std::uint32_t weight)
+{
+  return (source * weight + destination * (255 - weight) + 127) / 255;
+}
+} // namespace
+
+Pixel BlendOver(Pixel pixel, Pixel colour, std::uint32_t coverage)
+{
+  const std::uint32_t weight = (coverage * AlphaOf(colour) + 127) / 255;
+  if (weight == 0)
+  {
+    return pixel;
+  }
+  if (weight == 255)
+  {
+    return colour | 0xFF000000u;
+  }
+  const std::uint32_t alpha = weight + (AlphaOf(pixel) * (255 - weight) + 127) / 255;
+  return PackPixel(alpha, Mix(RedOf(colour), RedOf(pixel), weight), Mix(GreenOf(colour), GreenOf(pixel), weight),
+                   Mix(BlueOf(colour), BlueOf(pixel), weight));
+}
+
+void Canvas::Target(Bitmap& new_surface, const Rect& new_clip)
+{
+  surface = &new_surface;
+  SetClip(new_clip);
+}
+
+void Canvas::SetClip(const Rect& new_clip)
+{
+  clip = surface != nullptr ? new_clip.Intersection(surface->Bounds()) : Rect{};
+}
+
+void Canvas::FillRectangle(const Rect& area, Pixel colour)
+{
+  const Rect inside = area.Intersection(clip);
+  if (surface == nullptr || inside.IsEmpty() || AlphaOf(colour) == 0)
+  {
+    return;
+  }
+  for (int y = inside.top; y < inside.bottom; ++y)
+  {
+    Pixel* row = surface->Row(y);
+    if (AlphaOf(colour) == 255)
+    {
+      std::fill(row + inside.left, row + inside.right, colour);
+      continue;
+    }
+    for (int x = inside.left; x < inside.right; ++x)
+    {
+      row[x] = BlendOver(row[x], colour, 255);
+    }
+  }
+}
+
+void Canvas::AddEdge(Point from, Point to)
+{
+  if (from.y == to.y || !std::isfinite(from.x + from.y + to.x + to.y))
+  {
+    return;
+  }
+  const bool down = to.y > from.y;
+  const Point top = down ? from : to;
+  const Point bottom = down ? to : from;
+  edges.push_back({top.y, bottom.y, top.x, (bottom.x - top.x) / (bottom.y - top.y), down ? 1 : -1});
+}
+
+void Canvas::AddSpan(float from, float to, float weight, int left, int right)
+{
+  const float start = std::max(from, static_cast<float>(left)) - static_cast<float>(left);
+  const float end = std::min(to, static_cast<float>(right)) - static_cast<float>(left);
+  if (end <= start)
+  {
+    return;
+  }
+  const auto first = static_cast<std::size_t>(start);
+  const auto last = static_cast<std::size_t>(end);
+  if (first == last)
+  {
+    partial[first] += (end - start) * weight;
+    return;
+  }
+  partial[first] += (static_cast<float>(first + 1) - start) * weight;
+  steps[first + 1] += weight;
+  steps[last] -= weight;
+  partial[last] += (end - static_cast<float>(last)) * weight;
+}
+
+void Canvas::BlendRow(int y, int left, int right, Pixel colour)
+{
+  Pixel* row = surface->Row(y);
+  float run = 0;
+  for (int x = left; x < right; ++x)
+  {
+    const auto column = static_cast<std::size_t>(x - left);
+    run += steps[column];
+    const float coverage = std::min(run + partial[column], 1.0f);
+    if (coverage > 0.5f / 255.0f)
+    {
+      row[x] = BlendOver(row[x], colour, static_cast<std::uint32_t>(coverage * 255.0f + 0.5f));
+    }
+  }
+}
+
+void Canvas::Fill(const Path& path, Pixel colour, FillRule rule)
+{
+  if (surface == nullptr || path.IsEmpty() || AlphaOf(colour) == 0 || clip.IsEmpty())
+  {
+    return;
+  }
+  edges.clear();
+  // One edge per point at most, whichever of them turn out level.
+  edges.reserve(path.Points().size());
+  float min_x = std::numeric_limits<float>::max();
+  float min_y = min_x;
+  float max_x = std::numeric_limits<float>::lowest();
+  float max_y = max_x;
+  const std::vector<Point>& points = path.Points();
+  for (std::size_t polygon = 0; polygon < path.Starts().size(); ++polygon)
+  {
+    const std::size_t start = path.Starts()[polygon];
+    const std::size_t end = path.PolygonEnd(polygon);
+    for (std::size_t index = start; index < end; ++index)
+    {
+      const Point point = points[index];
+      AddEdge(point, points[index + 1 < end ? index + 1 : start]);
+      min_x = std::min(min_x, point.x);
+      max_x = std::max(max_x, point.x);
+      min_y = std::min(min_y, point.y);
+      max_y = std::max(max_y, point.y);
+    }
+  }
+  if (edges.empty())
+  {
+    return;
+  }
+  // Bounds far outside any surface are cut before they become ints.
+  const auto limit = [](float value) { return std::clamp(value, -1.0e6f, 1.0e6f); };
+  const int left = std::max(clip.left, static_cast<int>(std::floor(limit(min_x))));
+  const int right = std::min(clip.right, static_cast<int>(std::ceil(limit(max_x))));
+  const int top = std::max(clip.top, static_cast<int>(std::floor(limit(min_y))));
+  const int bottom = std::min(clip.bottom, static_cast<int>(std::ceil(limit(max_y))));
+  if (left >= right || top >= bottom)
+  {
+    return;
+  }
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+  const auto columns = static_cast<std::size_t>(right - left) + 2;
+  partial.resize(std::max(partial.size(), columns));
+  steps.resize(std::max(steps.size(), columns));
+  // As many as there are edges at most: sized by the shape, not by where it
+  // happens to lie.
+  active.clear();
+  active.reserve(points.size());
+  crossings.reserve(points.size());
+  std::size_t next = 0;
+  const float weight = 1.0f / static_cast<float>(sample_rows);
+  for (int y = top; y < bottom; ++y)
+  {
+    std::fill_n(partial.begin(), columns, 0.0f);
+    std::fill_n(steps.begin(), columns, 0.0f);
+    bool covered = false;
+    for (int sample = 0; sample < sample_rows; ++sample)
+    {
+      const float sample_y = static_cast<float>(y) + (static_cast<float>(sample) + 0.5f) * weight;
+      while (next < edges.size() && edges[next].top <= sample_y)
+      {
+        active.push_back(next++);
+      }
+      std::erase_if(active, [&](std::size_t edge) { return edges[edge].bottom <= sample_y; });
+      crossings.clear();
+      for (const std::size_t index : active)
+      {
+        const Edge& edge = edges[index];
+        crossings.push_back({edge.x_at_top + (sample_y - edge.top) * edge.slope, edge.direction});
+      }
+      std::sort(crossings.begin(), crossings.end(),
+                [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+      int winding = 0;
+      float span_start = 0;
+      for (const Crossing& crossing : crossings)
+      {
+        const bool was_inside = rule == FillRule::non_zero ? winding != 0 : (winding & 1) != 0;
+        winding += crossing.direction;
+        const bool inside = rule == FillRule::non_zero ? winding != 0 : (winding & 1) != 0;
+        if (!was_inside && inside)
+        {
+          span_start = crossing.x;
+        }
+        else if (was_inside && !inside)
+        {
+          AddSpan(span_start, crossing.x, weight, left, right);
+          covered = true;
+        }
+      }
+    }
+    if (covered)
+    {
+      BlendRow(y, left, right, colour);
+    }
+  }
+}
+
+void Canvas::AddStrokeSegment(Point from, Point to, float half_width)
+{
+  const float dx = to.x - from.x;
+  const float dy = to.y - from.y;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0))
+  {
+    return;
+  }
+  const float nx = -dy / length * half_width;
+  const float ny = dx / length * half_width;
+  outline.MoveTo(from.x - nx, from.y - ny);
+  outline.LineTo(to.x - nx, to.y - ny);
+  outline.LineTo(to.x + nx, to.y + ny);
+  outline.LineTo(from.x + nx, from.y + ny);
+}
+
+void Canvas::Stroke(const Path& path, float width, Pixel colour, bool round_ends)
+{
+  if (!(width > 0))
+  {
+    return;
+  }
+  const float half_width = width / 2;
+  outline.Clear();
+  const std::vector<Point>& points = path.Points();
+  for (std::size_t polygon = 0; polygon < path.Starts().size(); ++polygon)
+  {
+    const std::size_t start = path.Starts()[polygon];
+    const std::size_t end = path.PolygonEnd(polygon);
+    const bool closed = path.IsClosed(polygon);
+    for (std::size_t index = start; index + 1 < end; ++index)
+    {
+      AddStrokeSegment(points[index], points[index + 1], half_width);
+    }
+    if (closed && end - start > 2)
+    {
+      AddStrokeSegment(points[end - 1], points[start], half_width);
+    }
+    // Every piece is wound the same way, so under the non-zero rule they
+    // add up to their union: joins are simply discs over the corners.
+    for (std::size_t index = start; index < end; ++index)
+    {
+      const bool inner = closed || (index != start && index + 1 != end);
+      if (inner || round_ends)
+      {
+        outline.AddCircle(points[index].x, points[index].y, half_width);
+      }
+    }
+  }
+  Fill(outline, colour, FillRule::non_zero);
+}
+
+void Canvas::DrawText(const GlyphFont& font, std::string_view text, float x, float baseline, Pixel colour,
+                      TextAlign align)
+{
+  if (surface == nullptr || text.empty())
+  {
+    return;
+  }
+  float start = x;
+  if (align != TextAlign::left)
+  {
+    const float width = font.Measure(text);
+    start -= align == TextAlign::centre ? width / 2 : width;
+  }
+  const Bitmap& image = font.Image();
+  auto pen = static_cast<long>(std::lround(start * 64.0f));
+  const int line = static_cast<int>(std::lround(baseline));
+  for (std::size_t position = 0; position < text.size();)
+  {
+    const Glyph& glyph = font.Find(NextCodePoint(text, position));
+    const int glyph_left = static_cast<int>((pen + 32) >> 6) + glyph.left;
+    const int glyph_top = line - glyph.top;
+    pen += glyph.advance;
+    const Rect area = Rect{glyph_left, glyph_top, glyph_left + glyph.width, glyph_top + glyph.height}.Intersection(clip);
+    for (int y = area.top; y < area.bottom; ++y)
+    {
+      const Pixel* from = image.Row(glyph.y + y - glyph_top) + glyph.x - glyph_left;
+      Pixel* to = surface->Row(y);
+      for (int column = area.left; column < area.right; ++column)
+      {
+        const std::uint32_t coverage = RedOf(from[column]);
+        if (coverage != 0)
+        {
+          to[column] = BlendOver(to[column], colour, coverage);
+        }
+      }
+    }
+  }
+}
+} // namespace Varo
