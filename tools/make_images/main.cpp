@@ -1,7 +1,9 @@
-// Draws the editor's two images, Background.png and KNB02uni43.png, into the
-// folder given on the command line. The same program gives the same files on
-// any machine with the fonts of scripts/setup.
+// Draws the editors' artwork into the folder given on the command line:
+// VaroExpander's Background.png and KNB02uni43.png, VaroGate's glyph atlas
+// GateGlyphs.png with its table GateGlyphs.txt. The same program gives the
+// same files on any machine with the fonts of scripts/setup.
 #include "background_painter.h"
+#include "glyph_atlas_painter.h"
 #include "knob_strip_painter.h"
 #include "png_writer.h"
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 
 int main(int argc, char** argv)
 {
@@ -27,6 +30,9 @@ int main(int argc, char** argv)
     const Varo::EditorFonts fonts;
     Varo::write_png(Varo::paint_background(fonts).get(), (folder / "Background.png").string());
     Varo::write_png(Varo::paint_knob_strip().get(), (folder / "KNB02uni43.png").string());
+    const Varo::GlyphAtlasPicture glyphs = Varo::paint_glyph_atlas();
+    Varo::write_png(glyphs.image.get(), (folder / "GateGlyphs.png").string());
+    std::ofstream((folder / "GateGlyphs.txt").string(), std::ios::binary) << glyphs.metrics;
     std::printf("fonts: %s, %s, %s\n", fonts.title.file().c_str(), fonts.caption.file().c_str(),
                 fonts.range_mark.file().c_str());
   }
