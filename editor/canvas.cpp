@@ -63,6 +63,28 @@ void Canvas::FillRectangle(const Rect& area, Pixel colour)
   }
 }
 
+void Canvas::FillColumn(int x, float top, float bottom, Pixel colour)
+{
+  if (surface == nullptr || x < clip.left || x >= clip.right || !(bottom > top))
+  {
+    return;
+  }
+  const float from = std::max(top, static_cast<float>(clip.top));
+  const float to = std::min(bottom, static_cast<float>(clip.bottom));
+  if (!(to > from))
+  {
+    return;
+  }
+  const int first = static_cast<int>(std::floor(from));
+  const int last = static_cast<int>(std::ceil(to));
+  for (int y = first; y < last; ++y)
+  {
+    const float inside = std::min(to, static_cast<float>(y + 1)) - std::max(from, static_cast<float>(y));
+    Pixel& pixel = surface->Row(y)[x];
+    pixel = BlendOver(pixel, colour, static_cast<std::uint32_t>(std::clamp(inside, 0.0f, 1.0f) * 255.0f + 0.5f));
+  }
+}
+
 void Canvas::AddEdge(Point from, Point to)
 {
   if (from.y == to.y || !std::isfinite(from.x + from.y + to.x + to.y))

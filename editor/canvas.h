@@ -44,6 +44,10 @@ public:
 
   // Whole pixels, with the colour's alpha.
   void FillRectangle(const Rect& area, Pixel colour);
+  // One pixel column from height `top` down to `bottom`, the end pixels
+  // covered by the part of them inside: the bars of charts and meters, far
+  // cheaper than shapes.
+  void FillColumn(int x, float top, float bottom, Pixel colour);
   void Fill(const Path& path, Pixel colour, FillRule rule = FillRule::non_zero);
   // Lines of the given width along every polygon of the path, with round
   // joins; open polygons get round ends when `round_ends` is set, flat ones

@@ -182,6 +182,22 @@ TEST(CanvasFillRectangle, FillsWholePixelsInsideTheClip)
   EXPECT_EQ(bitmap.At(1, 3), black);
 }
 
+TEST(CanvasFillColumn, CoversTheEndPixelsByTheirPartInside)
+{
+  Bitmap bitmap(4, 10, black);
+  Canvas canvas;
+  canvas.Target(bitmap, Rect{0, 0, 4, 8});
+  canvas.FillColumn(1, 2.25f, 9.5f, white);
+  EXPECT_EQ(bitmap.At(1, 1), black);
+  EXPECT_NEAR(Shown(bitmap, 1, 2), 0.75, 1.0 / 255);
+  EXPECT_EQ(bitmap.At(1, 5), white);
+  EXPECT_EQ(bitmap.At(1, 7), white);
+  // Below the clip.
+  EXPECT_EQ(bitmap.At(1, 8), black);
+  EXPECT_EQ(bitmap.At(0, 5), black);
+  EXPECT_EQ(bitmap.At(2, 5), black);
+}
+
 TEST(CanvasText, PlacesEachGlyphFromItsPenPositionAndBearing)
 {
   // Glyph 'A': a 2 × 3 block, 1 right of and 3 above the pen; 'B': a 1 × 1
