@@ -41,6 +41,17 @@ void Canvas::SetClip(const Rect& new_clip)
   clip = surface != nullptr ? new_clip.Intersection(surface->Bounds()) : Rect{};
 }
 
+void Canvas::Reserve(std::size_t points, int width)
+{
+  edges.reserve(points);
+  active.reserve(points);
+  crossings.reserve(points);
+  outline.Reserve(points, points / 4);
+  const auto columns = static_cast<std::size_t>(std::max(width, 0)) + 2;
+  partial.resize(std::max(partial.size(), columns));
+  steps.resize(std::max(steps.size(), columns));
+}
+
 void Canvas::FillRectangle(const Rect& area, Pixel colour)
 {
   const Rect inside = area.Intersection(clip);

@@ -40,6 +40,9 @@ public:
   // Draws onto `surface` from now on, only inside `clip` (and the surface).
   void Target(Bitmap& surface, const Rect& clip);
   void SetClip(const Rect& clip);
+  // Room for shapes of up to this many points (strokes: this many points of
+  // outline) on surfaces this wide, so that drawing them never allocates.
+  void Reserve(std::size_t points, int width);
   const Rect& Clip() const { return clip; }
 
   // Whole pixels, with the colour's alpha.

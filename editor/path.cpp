@@ -19,6 +19,13 @@ void Path::Clear()
   closed.clear();
 }
 
+void Path::Reserve(std::size_t point_count, std::size_t polygon_count)
+{
+  points.reserve(point_count);
+  starts.reserve(polygon_count);
+  closed.reserve(polygon_count);
+}
+
 void Path::MoveTo(float x, float y)
 {
   StartPolygon(false);

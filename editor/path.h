@@ -19,6 +19,8 @@ class Path
 {
 public:
   void Clear();
+  // Room for this many points and polygons without allocating.
+  void Reserve(std::size_t point_count, std::size_t polygon_count);
 
   // Starts a new polygon, open until Close. A fill treats every polygon as
   // closed; a stroke leaves an open one's ends open.

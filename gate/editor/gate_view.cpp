@@ -157,6 +157,10 @@ void GateView::SetScale(int requested)
   value_font = atlas.Font("value", scale);
   title_font = atlas.Font("title", scale);
   surface = Bitmap(WidthAt(scale), HeightAt(scale), background);
+  // The largest shapes: the history's line of 200 points and its outline of
+  // a quad and a disc per point.
+  path.Reserve(shape_points, shape_points / 4);
+  canvas.Reserve(shape_points, surface.Width());
   const auto inset = static_cast<int>(std::lround(Scaled(GateLayout::plot_inset)));
   const auto caption = static_cast<int>(std::lround(Scaled(GateLayout::caption_height + 4)));
   const Rect curve = Scaled(GateLayout::curve);

@@ -92,6 +92,7 @@ private:
   };
   static constexpr int parameter_count = 22;
   static constexpr int history_bins = 200;
+  static constexpr std::size_t shape_points = 16384;
   static constexpr double bin_seconds = GateLayout::history_seconds / history_bins;
 
   struct HistoryBin
@@ -161,7 +162,6 @@ private:
   Bitmap surface;
   Canvas canvas;
   Path path;
-  Path second_path;
   std::array<char, 48> text{};
   std::array<bool, part_count> dirty{};
   std::array<double, parameter_count> values{};
