@@ -5,6 +5,7 @@
 #include "editor_host.h"
 #include "mouse_modifiers.h"
 #include "rect.h"
+#include "window_content.h"
 
 #include <memory>
 #include <optional>
@@ -19,7 +20,7 @@ namespace Varo
 // Paint for the area it has to update and copying that area from Surface(),
 // and by delivering gestures in window coordinates. Everything except
 // SetParameterFromPlug runs on the editor (window) thread.
-class Editor
+class Editor : public WindowContent
 {
 public:
   Editor(EditorHost& host, int width, int height, int frames_per_second);
