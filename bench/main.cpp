@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     {"RebuildAfterSoftnessChange", "StraightforwardRebuild", "rebuild speed-up, softness change"},
     {"SteadySignal", "SilenceAfterBurst", "cost of silence after a burst / steady, plug-in"},
     {"BareChainSteadySignal", "BareChainSilenceAfterBurst", "the same, bare chain without flushing"},
+    {"ExpanderProcess", "GateProcessMono", "VaroGate mono / VaroExpander, cost per sample"},
+    {"ExpanderProcess", "GateProcessStereo", "VaroGate stereo linked / VaroExpander, per frame"},
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -4,6 +4,8 @@
 
 #include "dsp/cpu_features.h"
 
+#include <algorithm>
+
 namespace Varo
 {
 namespace
@@ -81,5 +83,29 @@ bool AllGuarded(const double* samples, int32_t count)
 void NarrowSamples(const double* in, float* out, int32_t count)
 {
   cpu_has_avx2() ? narrow_avx2(in, out, count) : narrow_baseline(in, out, count);
+}
+
+const double* GuardedInput(const void* host_array, bool single, int32_t frames, double* scratch)
+{
+  if (host_array == nullptr)
+  {
+    std::fill_n(scratch, frames, 0.0);
+    return scratch;
+  }
+  if (single)
+  {
+    if (!WidenAndCheck(static_cast<const float*>(host_array), scratch, frames))
+    {
+      std::transform(scratch, scratch + frames, scratch, GuardSample);
+    }
+    return scratch;
+  }
+  const auto* samples = static_cast<const double*>(host_array);
+  if (AllGuarded(samples, frames))
+  {
+    return samples;
+  }
+  std::transform(samples, samples + frames, scratch, GuardSample);
+  return scratch;
 }
 } // namespace Varo

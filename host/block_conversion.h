@@ -17,4 +17,11 @@ bool AllGuarded(const double* samples, int32_t count);
 
 // Narrows `count` samples, each rounded to the nearest float.
 void NarrowSamples(const double* in, float* out, int32_t count);
+
+// One channel of a host's input block as the filters read it: `frames`
+// samples from `host_array` (floats when `single`, else doubles), guarded.
+// Single precision is widened into `scratch`; double precision is read in
+// place unless it needs guarding, and is then guarded into `scratch`. A
+// channel without an array reads silence from `scratch`.
+const double* GuardedInput(const void* host_array, bool single, int32_t frames, double* scratch);
 } // namespace Varo

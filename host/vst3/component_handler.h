@@ -6,6 +6,13 @@
 
 namespace Vst
 {
+// restartComponent's flags.
+inline constexpr int32 kReloadComponent = 1;
+inline constexpr int32 kIoChanged = 2;
+inline constexpr int32 kParamValuesChanged = 4;
+inline constexpr int32 kLatencyChanged = 8;
+inline constexpr int32 kParamTitlesChanged = 16;
+
 class IComponentHandler : public FUnknown
 {
 public:

@@ -8,15 +8,6 @@
 
 namespace Varo::Fuzzing
 {
-void Require(bool kept, const char* promise)
-{
-  if (!kept)
-  {
-    std::fprintf(stderr, "broken promise: %s\n", promise);
-    std::abort();
-  }
-}
-
 void RequireParametersInRange(const PluginBase& plugin)
 {
   for (int index = 0; index < plugin.ParameterCount(); ++index)

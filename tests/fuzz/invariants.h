@@ -1,13 +1,11 @@
 #pragma once
 
+#include "promise.h"
+
 #include "expander/plugin_base.h"
 
 namespace Varo::Fuzzing
 {
-// Stops the program with the promise that was broken, so that the fuzzer
-// keeps the input that broke it.
-void Require(bool kept, const char* promise);
-
 // Every parameter holds a number inside its range.
 void RequireParametersInRange(const PluginBase& plugin);
 

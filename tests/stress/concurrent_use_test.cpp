@@ -5,6 +5,7 @@
 // into a failure; and every value left at the end must be one that some
 // thread set.
 #include "support/bound_expander.h"
+#include "worker.h"
 
 #include "host/vst3/component_handler.h"
 #include "host/vst3/ref_counted.h"
@@ -34,8 +35,6 @@ namespace Varo::Testing
 {
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 constexpr int parameter_count = 5;
 constexpr int block_size = 256;
 // Automation and host edits use normalised values k / steps, so each thread
@@ -43,12 +42,6 @@ constexpr int block_size = 256;
 constexpr int steps = 4096;
 using StepSet = std::bitset<steps + 1>;
 using StepSets = std::array<StepSet, parameter_count>;
-
-std::chrono::milliseconds RunTime()
-{
-  const char* seconds = std::getenv("VARO_STRESS_SECONDS");
-  return std::chrono::milliseconds(seconds != nullptr ? static_cast<int>(std::atof(seconds) * 1000) : 2000);
-}
 
 double Step(int step) { return static_cast<double>(step) / steps; }
 
@@ -74,47 +67,6 @@ public:
     double normalized;
   };
   std::vector<Edit> values;
-};
-
-// Runs `work` on its own thread until told to stop, counting its rounds and
-// noting a failed check.
-class Worker
-{
-public:
-  // `pause`: the longest rest between rounds. The plug-in mutex is not fair,
-  // so a thread that takes it round after round would starve the others.
-  Worker(std::string name, std::chrono::microseconds pause, std::function<bool(std::mt19937&)> work)
-      : name(std::move(name)), pause(pause), work(std::move(work))
-  {
-  }
-
-  void Start(const std::atomic<bool>& stop, unsigned seed)
-  {
-    thread = std::thread([this, &stop, seed] {
-      std::mt19937 random(seed);
-      while (!stop.load(std::memory_order_relaxed))
-      {
-        if (!work(random))
-        {
-          failures.fetch_add(1, std::memory_order_relaxed);
-        }
-        rounds.fetch_add(1, std::memory_order_relaxed);
-        if (pause.count() > 0)
-        {
-          std::this_thread::sleep_for(std::chrono::microseconds(random() % pause.count()));
-        }
-      }
-      done.store(true, std::memory_order_release);
-    });
-  }
-
-  std::string name;
-  std::chrono::microseconds pause;
-  std::function<bool(std::mt19937&)> work;
-  std::thread thread;
-  std::atomic<long> rounds{0};
-  std::atomic<long> failures{0};
-  std::atomic<bool> done{false};
 };
 
 class ConcurrentUse : public testing::Test
@@ -341,21 +293,7 @@ TEST_F(ConcurrentUse, AudioEditorAndHostThreadsLeaveOnlyValuesTheySet)
   std::this_thread::sleep_for(RunTime());
   stop = true;
 
-  // A thread stuck on a lock never finishes; joining it would hang the test.
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-  for (Worker& worker : workers)
-  {
-    while (!worker.done.load(std::memory_order_acquire))
-    {
-      if (Clock::now() > deadline)
-      {
-        std::fprintf(stderr, "the %s thread did not finish: deadlock\n", worker.name.c_str());
-        std::abort();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    worker.thread.join();
-  }
+  JoinOrAbort(workers);
 
   for (const Worker& worker : workers)
   {

@@ -1,0 +1,6 @@
+#include "apply_decibel_gain_filter.h"
+
+namespace Varo
+{
+template class ApplyDecibelGainFilter<double>;
+} // namespace Varo

@@ -1,0 +1,6 @@
+#include "butterworth_filter.h"
+
+namespace Varo
+{
+template class ButterworthFilter<double>;
+} // namespace Varo

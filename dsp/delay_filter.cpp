@@ -1,0 +1,6 @@
+#include "delay_filter.h"
+
+namespace Varo
+{
+template class DelayFilter<double>;
+} // namespace Varo

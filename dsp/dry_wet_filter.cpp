@@ -1,0 +1,6 @@
+#include "dry_wet_filter.h"
+
+namespace Varo
+{
+template class DryWetFilter<double>;
+} // namespace Varo

@@ -1,0 +1,6 @@
+#include "gain_computer_filter.h"
+
+namespace Varo
+{
+template class GainComputerFilter<double>;
+} // namespace Varo

@@ -1,0 +1,6 @@
+#include "gain_smoother_filter.h"
+
+namespace Varo
+{
+template class GainSmootherFilter<double>;
+} // namespace Varo

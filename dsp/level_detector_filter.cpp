@@ -1,0 +1,6 @@
+#include "level_detector_filter.h"
+
+namespace Varo
+{
+template class LevelDetectorFilter<double>;
+} // namespace Varo

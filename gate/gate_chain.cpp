@@ -1,0 +1,516 @@
+#include "gate/gate_chain.h"
+
+#include "dsp/apply_decibel_gain_filter.h"
+#include "dsp/butterworth_filter.h"
+#include "dsp/delay_filter.h"
+#include "dsp/dry_wet_filter.h"
+#include "dsp/gain_computer_filter.h"
+#include "dsp/gain_smoother_filter.h"
+#include "dsp/in_pointer_filter.h"
+#include "dsp/level_detector_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Varo
+{
+namespace
+{
+// Mix, Output and Listen glide over this; Bypass crossfades over its own time.
+constexpr double glide_ms = 5;
+constexpr double bypass_fade_ms = 5;
+// Sidechain cutoffs glide over this: long enough that a jump does not click.
+constexpr double cutoff_glide_ms = 20;
+// A sidechain that has been digital silence this long no longer drives the detector.
+constexpr double sidechain_silence_ms = 100;
+// The filters' cutoffs stay below this share of the sampling rate.
+constexpr double highest_cutoff = 0.45;
+
+// At the lowest Range the curve bottoms out this far below it, and every gain
+// at or below the lowest Range mutes: the smoothed gain crosses it in a
+// finite time rather than creeping towards it, so a closed gate gives zeros.
+constexpr double mute_margin_db = 1;
+constexpr double meter_floor_db = -100;
+
+constexpr double learn_frame_ms = 10;
+constexpr int learn_frames = 300;
+// The quietest quarter of the frames is taken for noise.
+constexpr int learn_noise_frames = learn_frames / 4;
+constexpr double learn_noise_percentile = 0.95;
+constexpr double learn_spread_percentile = 0.75;
+constexpr double learn_least_spread_db = 10;
+constexpr double learn_least_margin_db = 6;
+constexpr double learn_hysteresis_margin_db = 3;
+constexpr double lowest_threshold_db = -100;
+constexpr double highest_threshold_db = 0;
+
+int64_t samples_of(double milliseconds, double rate)
+{
+  return static_cast<int64_t>(std::llround(milliseconds * rate / 1000));
+}
+
+// The weight of a one-pole filter with the given time constant.
+double weight_of(double milliseconds, double rate) { return std::exp(-1 / ((milliseconds * 0.001) * rate)); }
+
+double decibels_of(double amplitude)
+{
+  return amplitude > 0 ? std::max(meter_floor_db, 20 * std::log10(amplitude)) : meter_floor_db;
+}
+
+// The value at `fraction` of a sorted run, between its neighbours.
+double percentile(const double* sorted, int count, double fraction)
+{
+  const double rank = fraction * (count - 1);
+  const int below = static_cast<int>(rank);
+  if (below + 1 >= count)
+  {
+    return sorted[count - 1];
+  }
+  return sorted[below] + (sorted[below + 1] - sorted[below]) * (rank - below);
+}
+
+// Settings outside their controls' ranges are brought into them; NaN takes the default.
+double within(double value, double low, double high, double fallback)
+{
+  return std::isnan(value) ? fallback : std::clamp(value, low, high);
+}
+
+GateSettings sanitized(const GateSettings& given)
+{
+  const GateSettings defaults;
+  GateSettings s = given;
+  s.threshold_db = within(s.threshold_db, lowest_threshold_db, highest_threshold_db, defaults.threshold_db);
+  s.hysteresis_db = within(s.hysteresis_db, 0, 40, defaults.hysteresis_db);
+  s.ratio = within(s.ratio, 1, 100, defaults.ratio);
+  s.knee_db = within(s.knee_db, 0, 24, defaults.knee_db);
+  s.range_db = within(s.range_db, GateSettings::range_floor_db, 0, defaults.range_db);
+  s.attack_ms = within(s.attack_ms, 0.01, 1000, defaults.attack_ms);
+  s.hold_ms = within(s.hold_ms, 0, 2000, defaults.hold_ms);
+  s.release_ms = within(s.release_ms, 1, 5000, defaults.release_ms);
+  s.lookahead_ms = within(s.lookahead_ms, 0, GateSettings::max_lookahead_ms, defaults.lookahead_ms);
+  s.reactivity_ms = within(s.reactivity_ms, 0.1, 100, defaults.reactivity_ms);
+  s.sidechain_highpass_hz = within(s.sidechain_highpass_hz, GateSettings::highpass_off_hz, 8000,
+                                   defaults.sidechain_highpass_hz);
+  s.sidechain_lowpass_hz = within(s.sidechain_lowpass_hz, 20, GateSettings::lowpass_off_hz,
+                                  defaults.sidechain_lowpass_hz);
+  s.stereo_link = within(s.stereo_link, 0, 1, defaults.stereo_link);
+  s.mix = within(s.mix, 0, 1, defaults.mix);
+  s.output_db = within(s.output_db, -24, 24, defaults.output_db);
+  return s;
+}
+} // namespace
+
+struct GateChain::Graph
+{
+  Graph(double sample_rate, int channels, int sidechain_channels, int64_t max_block);
+
+  void apply(const GateSettings& given);
+  void reset();
+  void run(const double* const* input, double* const* output, const double* const* sidechain, int64_t offset,
+           int64_t frames);
+  // Points the filters' first input at the main input or at the sidechain.
+  void choose_source(const double* const* input, const double* const* sidechain, int64_t offset, int64_t frames);
+  void measure(double* const* output, int64_t offset, int64_t frames);
+  void collect_learn(int64_t frames);
+  void finish_learn();
+
+  double rate;
+  int channels;
+  int sidechain_channels;
+  int64_t max_block;
+  GateSettings settings;
+
+  std::vector<std::unique_ptr<InPointerFilter<double>>> main_inputs;
+  std::vector<std::unique_ptr<InPointerFilter<double>>> sidechain_inputs;
+  ButterworthFilter<double> highpass;
+  ButterworthFilter<double> lowpass;
+  LevelDetectorFilter<double> detector;
+  GainComputerFilter<double> computer;
+  GainSmootherFilter<double> smoother;
+  DelayFilter<double> delay;
+  ApplyDecibelGainFilter<double> gain;
+  DryWetFilter<double> mix;
+
+  // The sidechain source per channel when it has to be put together: a
+  // block that changes source, or sidechain channels that do not match.
+  std::vector<std::vector<double>> sidechain_blend;
+  std::vector<unsigned char> sidechain_heard;
+  bool sidechain_linked = false;
+  int64_t silence_window;
+  int64_t silent_samples;
+
+  GateMeters meters;
+
+  int64_t learn_frame_length;
+  std::vector<double> learn_levels;
+  std::vector<double> learn_sorted;
+  int learn_count = 0;
+  int64_t learn_frame_done = 0;
+  double learn_sum = 0;
+  LearnResult learn;
+};
+
+GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels, int64_t max_block)
+  : rate(sample_rate), channels(channels), sidechain_channels(sidechain_channels), max_block(max_block),
+    highpass(channels, ButterworthFilter<double>::Response::high_pass),
+    lowpass(channels, ButterworthFilter<double>::Response::low_pass), detector(channels), computer(channels),
+    smoother(channels), delay(channels), gain(channels), mix(channels),
+    sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
+    sidechain_heard(static_cast<size_t>(max_block)), silence_window(samples_of(sidechain_silence_ms, sample_rate)),
+    silent_samples(silence_window), learn_frame_length(std::max<int64_t>(1, samples_of(learn_frame_ms, sample_rate))),
+    learn_levels(learn_frames), learn_sorted(learn_frames)
+{
+  for (int channel = 0; channel < channels; ++channel)
+  {
+    main_inputs.push_back(std::make_unique<InPointerFilter<double>>(nullptr, 1, 0, false));
+    sidechain_inputs.push_back(std::make_unique<InPointerFilter<double>>(nullptr, 1, 0, false));
+  }
+  for (int channel = 0; channel < channels; ++channel)
+  {
+    delay.connect_input(channel, *main_inputs[static_cast<size_t>(channel)], 0);
+    highpass.connect_input(channel, *main_inputs[static_cast<size_t>(channel)], 0);
+    lowpass.connect_input(channel, highpass, channel);
+    detector.connect_input(channel, lowpass, channel);
+    computer.connect_input(channel, detector, channel);
+    smoother.connect_input(channel, computer, channel);
+    gain.connect_input(2 * channel, smoother, channel);
+    gain.connect_input(2 * channel + 1, delay, channel);
+    mix.connect_input(3 * channel, gain, channel);
+    mix.connect_input(3 * channel + 1, delay, channel);
+    mix.connect_input(3 * channel + 2, lowpass, channel);
+  }
+  const auto whole_rate = static_cast<int32_t>(std::lround(sample_rate));
+  std::vector<BaseFilter*> filters{&highpass, &lowpass, &detector, &computer, &smoother, &delay, &gain, &mix};
+  for (int channel = 0; channel < channels; ++channel)
+  {
+    filters.push_back(main_inputs[static_cast<size_t>(channel)].get());
+    filters.push_back(sidechain_inputs[static_cast<size_t>(channel)].get());
+  }
+  for (BaseFilter* filter : filters)
+  {
+    filter->set_input_rate(whole_rate);
+    filter->set_output_rate(whole_rate);
+  }
+  delay.set_max_delay(samples_of(GateSettings::max_lookahead_ms, sample_rate));
+  gain.set_mute_level(GateSettings::range_floor_db);
+  highpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
+  lowpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
+  mix.set_glide(std::max<int64_t>(1, samples_of(glide_ms, sample_rate)));
+  mix.set_bypass_fade(std::max<int64_t>(1, samples_of(bypass_fade_ms, sample_rate)));
+}
+
+void GateChain::Graph::apply(const GateSettings& given)
+{
+  const GateSettings s = sanitized(given);
+  settings = s;
+  const double fs = rate;
+
+  highpass.set_order(s.sidechain_slope_24 ? 4 : 2);
+  highpass.set_cutoff(std::min(s.sidechain_highpass_hz, highest_cutoff * fs) / fs);
+  highpass.set_active(s.sidechain_highpass_hz > GateSettings::highpass_off_hz);
+  lowpass.set_order(s.sidechain_slope_24 ? 4 : 2);
+  lowpass.set_cutoff(std::min(s.sidechain_lowpass_hz, highest_cutoff * fs) / fs);
+  lowpass.set_active(s.sidechain_lowpass_hz < GateSettings::lowpass_off_hz);
+
+  detector.set_detection(s.detector == GateSettings::Detector::peak ? LevelDetectorFilter<double>::Detection::peak
+                                                                    : LevelDetectorFilter<double>::Detection::rms);
+  detector.set_memory(weight_of(s.reactivity_ms, fs));
+  detector.set_link(s.stereo_link);
+
+  computer.set_threshold(s.threshold_db);
+  computer.set_hysteresis(s.hysteresis_db);
+  computer.set_ratio(s.ratio);
+  computer.set_knee(s.knee_db);
+  computer.set_range(s.range_db <= GateSettings::range_floor_db ? GateSettings::range_floor_db - mute_margin_db
+                                                                : s.range_db);
+  computer.set_hold(samples_of(s.hold_ms, fs));
+  computer.set_mode(s.mode == GateSettings::Mode::gate ? GainComputerFilter<double>::Mode::gate
+                                                       : GainComputerFilter<double>::Mode::duck);
+
+  smoother.set_attack(weight_of(s.attack_ms, fs));
+  smoother.set_release(weight_of(s.release_ms, fs));
+
+  delay.set_delay(std::min(samples_of(s.lookahead_ms, fs), samples_of(GateSettings::max_lookahead_ms, fs)));
+
+  mix.set_mix(s.mix);
+  mix.set_gain(std::pow(10.0, s.output_db / 20));
+  mix.set_listen(s.sidechain_listen);
+  mix.set_bypass(s.bypass);
+}
+
+void GateChain::Graph::reset()
+{
+  highpass.reset();
+  lowpass.reset();
+  detector.reset();
+  computer.reset();
+  // Silence leaves a gate closed at its range and a ducker open.
+  const bool gate_mode = settings.mode == GateSettings::Mode::gate;
+  smoother.reset(gate_mode ? (settings.range_db <= GateSettings::range_floor_db
+                                  ? GateSettings::range_floor_db - mute_margin_db
+                                  : settings.range_db)
+                           : 0.0);
+  delay.reset();
+  mix.reset();
+  silent_samples = silence_window;
+  meters = GateMeters{};
+}
+
+void GateChain::Graph::choose_source(const double* const* input, const double* const* sidechain, int64_t offset,
+                                     int64_t frames)
+{
+  const bool external = settings.external_sidechain && sidechain != nullptr && sidechain_channels > 0;
+  bool heard_first = false;
+  bool changes = false;
+  if (external)
+  {
+    for (int64_t i = 0; i < frames; ++i)
+    {
+      bool sounding = false;
+      for (int c = 0; c < sidechain_channels; ++c)
+      {
+        sounding = sounding || sidechain[c][offset + i] != 0;
+      }
+      silent_samples = sounding ? 0 : std::min(silent_samples + 1, silence_window);
+      sidechain_heard[static_cast<size_t>(i)] = silent_samples < silence_window;
+    }
+    heard_first = sidechain_heard[0] != 0;
+    for (int64_t i = 1; i < frames && !changes; ++i)
+    {
+      changes = (sidechain_heard[static_cast<size_t>(i)] != 0) != heard_first;
+    }
+    meters.sidechain_present = sidechain_heard[static_cast<size_t>(frames - 1)] != 0;
+  }
+  else
+  {
+    silent_samples = silence_window;
+    meters.sidechain_present = false;
+  }
+
+  const bool matching = sidechain_channels == channels;
+  const bool use_sidechain = external && (heard_first || changes);
+  if (use_sidechain && (changes || !matching))
+  {
+    // The sidechain of channel c: its own, the only one, or the mean of all
+    // for a single main channel.
+    for (int c = 0; c < channels; ++c)
+    {
+      double* blend = sidechain_blend[static_cast<size_t>(c)].data();
+      for (int64_t i = 0; i < frames; ++i)
+      {
+        double key;
+        if (matching)
+        {
+          key = sidechain[c][offset + i];
+        }
+        else if (channels == 1)
+        {
+          double sum = 0;
+          for (int s = 0; s < sidechain_channels; ++s)
+          {
+            sum += sidechain[s][offset + i];
+          }
+          key = sum / sidechain_channels;
+        }
+        else
+        {
+          key = sidechain[c % sidechain_channels][offset + i];
+        }
+        blend[i] = sidechain_heard[static_cast<size_t>(i)] != 0 ? key : input[c][offset + i];
+      }
+      sidechain_inputs[static_cast<size_t>(c)]->attach(blend, frames);
+    }
+  }
+  else if (use_sidechain)
+  {
+    for (int c = 0; c < channels; ++c)
+    {
+      sidechain_inputs[static_cast<size_t>(c)]->attach(sidechain[c] + offset, frames);
+    }
+  }
+  if (use_sidechain != sidechain_linked)
+  {
+    for (int c = 0; c < channels; ++c)
+    {
+      BaseFilter& source = use_sidechain ? static_cast<BaseFilter&>(*sidechain_inputs[static_cast<size_t>(c)])
+                                         : static_cast<BaseFilter&>(*main_inputs[static_cast<size_t>(c)]);
+      highpass.connect_input(c, source, 0);
+    }
+    sidechain_linked = use_sidechain;
+  }
+}
+
+void GateChain::Graph::measure(double* const* output, int64_t offset, int64_t frames)
+{
+  double lowest = meters.gain_reduction_db;
+  double loudest_output = 0;
+  double detector_db = LevelDetectorFilter<double>::floor_db;
+  GateState state = GateState::closed;
+  for (int c = 0; c < channels; ++c)
+  {
+    const double* gains = smoother.output_array(c);
+    for (int64_t i = 0; i < frames; ++i)
+    {
+      lowest = std::min(lowest, gains[i]);
+    }
+    const double* out = output[c] + offset;
+    for (int64_t i = 0; i < frames; ++i)
+    {
+      loudest_output = std::max(loudest_output, std::abs(out[i]));
+    }
+    detector_db = std::max(detector_db, detector.output_array(c)[frames - 1]);
+    switch (computer.state(c))
+    {
+    case GainComputerFilter<double>::State::open: state = GateState::open; break;
+    case GainComputerFilter<double>::State::hold:
+      state = state == GateState::open ? state : GateState::hold;
+      break;
+    case GainComputerFilter<double>::State::closed: break;
+    }
+  }
+  meters.gain_reduction_db = std::clamp(lowest, meter_floor_db, 0.0);
+  meters.output_db = std::max(meters.output_db, decibels_of(loudest_output));
+  meters.detector_db = std::max(meter_floor_db, detector_db);
+  meters.state = state;
+}
+
+void GateChain::Graph::collect_learn(int64_t frames)
+{
+  for (int64_t i = 0; i < frames && learn.outcome == LearnOutcome::listening; ++i)
+  {
+    double level = detector.output_array(0)[i];
+    for (int c = 1; c < channels; ++c)
+    {
+      level = std::max(level, detector.output_array(c)[i]);
+    }
+    learn_sum += level;
+    if (++learn_frame_done == learn_frame_length)
+    {
+      learn_levels[static_cast<size_t>(learn_count++)] = learn_sum / static_cast<double>(learn_frame_length);
+      learn_sum = 0;
+      learn_frame_done = 0;
+      if (learn_count == learn_frames)
+      {
+        finish_learn();
+      }
+    }
+  }
+}
+
+void GateChain::Graph::finish_learn()
+{
+  // Sorting in place allocates nothing.
+  std::copy(learn_levels.begin(), learn_levels.end(), learn_sorted.begin());
+  std::sort(learn_sorted.begin(), learn_sorted.end());
+  const double floor = percentile(learn_sorted.data(), learn_noise_frames, learn_noise_percentile);
+  const double spread = percentile(learn_sorted.data(), learn_frames, learn_spread_percentile);
+  learn.floor_db = std::max(meter_floor_db, floor);
+  if (spread - floor < learn_least_spread_db)
+  {
+    learn.outcome = LearnOutcome::no_quiet_passage;
+    return;
+  }
+  const double margin = std::max(learn_least_margin_db, settings.hysteresis_db + learn_hysteresis_margin_db);
+  learn.threshold_db = std::clamp(floor + margin, lowest_threshold_db, highest_threshold_db);
+  learn.outcome = LearnOutcome::set;
+}
+
+void GateChain::Graph::run(const double* const* input, double* const* output, const double* const* sidechain,
+                           int64_t offset, int64_t frames)
+{
+  double loudest_input = 0;
+  for (int c = 0; c < channels; ++c)
+  {
+    const double* in = input[c] + offset;
+    for (int64_t i = 0; i < frames; ++i)
+    {
+      loudest_input = std::max(loudest_input, std::abs(in[i]));
+    }
+    main_inputs[static_cast<size_t>(c)]->attach(in, frames);
+  }
+  meters.input_db = std::max(meters.input_db, decibels_of(loudest_input));
+  choose_source(input, sidechain, offset, frames);
+
+  mix.process_block(frames);
+  // The input was read into the graph above, so the output may overwrite it.
+  for (int c = 0; c < channels; ++c)
+  {
+    std::copy_n(mix.output_array(c), frames, output[c] + offset);
+  }
+  measure(output, offset, frames);
+  if (learn.outcome == LearnOutcome::listening)
+  {
+    collect_learn(frames);
+  }
+}
+
+GateChain::GateChain() { setup(44100, 2, 0, 4096); }
+
+GateChain::~GateChain() = default;
+
+void GateChain::setup(double sample_rate, int channels, int sidechain_channels, int64_t max_block)
+{
+  const GateSettings kept = graph ? graph->settings : GateSettings{};
+  auto fresh = std::make_unique<Graph>(sample_rate, channels, sidechain_channels, std::max<int64_t>(1, max_block));
+  fresh->apply(kept);
+  // One block of the largest size sizes every buffer of the graph now, so
+  // that processing never allocates.
+  for (const auto& source : fresh->sidechain_inputs)
+  {
+    source->process_block(fresh->max_block);
+  }
+  fresh->mix.process_block(fresh->max_block);
+  fresh->reset();
+  graph = std::move(fresh);
+}
+
+void GateChain::reset()
+{
+  graph->reset();
+  graph->learn = LearnResult{};
+}
+
+void GateChain::set(const GateSettings& settings) { graph->apply(settings); }
+
+int64_t GateChain::latency_samples() const
+{
+  return std::min(samples_of(graph->settings.lookahead_ms, graph->rate),
+                  samples_of(GateSettings::max_lookahead_ms, graph->rate));
+}
+
+void GateChain::process(const double* const* input, double* const* output, const double* const* sidechain,
+                        int64_t frames)
+{
+  Graph& g = *graph;
+  g.meters = GateMeters{};
+  for (int64_t done = 0; done < frames;)
+  {
+    const int64_t size = std::min(frames - done, g.max_block);
+    g.run(input, output, sidechain, done, size);
+    done += size;
+  }
+}
+
+const GateMeters& GateChain::meters() const { return graph->meters; }
+
+void GateChain::start_learn()
+{
+  Graph& g = *graph;
+  g.learn = LearnResult{};
+  g.learn.outcome = LearnOutcome::listening;
+  g.learn_count = 0;
+  g.learn_frame_done = 0;
+  g.learn_sum = 0;
+}
+
+LearnResult GateChain::take_learn_result()
+{
+  const LearnResult result = graph->learn;
+  if (result.outcome == LearnOutcome::set || result.outcome == LearnOutcome::no_quiet_passage)
+  {
+    graph->learn = LearnResult{};
+  }
+  return result;
+}
+} // namespace Varo

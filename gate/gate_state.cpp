@@ -1,0 +1,78 @@
+#include "gate/gate_state.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace Varo
+{
+namespace
+{
+constexpr std::uint8_t magic[4] = {'V', 'G', 'a', 't'};
+
+void Put(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size)
+{
+  for (int byte = 0; byte < size; ++byte)
+  {
+    bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));
+  }
+}
+
+std::uint64_t Get(const std::uint8_t* bytes, int size)
+{
+  std::uint64_t value = 0;
+  for (int byte = 0; byte < size; ++byte)
+  {
+    value |= static_cast<std::uint64_t>(bytes[byte]) << (8 * byte);
+  }
+  return value;
+}
+
+bool ReadExactly(const ByteSource& source, std::uint8_t* buffer, std::size_t count)
+{
+  return source(buffer, count) == count;
+}
+} // namespace
+
+std::vector<std::uint8_t> GateStateBytes(const GateControlValues& values)
+{
+  std::vector<std::uint8_t> bytes(std::begin(magic), std::end(magic));
+  Put(bytes, gate_state_version, 4);
+  Put(bytes, gate_control_count - 1, 4);
+  for (std::uint32_t id = 0; id < gate_control_count; ++id)
+  {
+    if (id != gate_learn)
+    {
+      Put(bytes, id, 4);
+      Put(bytes, std::bit_cast<std::uint64_t>(values[id]), 8);
+    }
+  }
+  return bytes;
+}
+
+std::optional<GateControlValues> ReadGateState(const ByteSource& source)
+{
+  std::uint8_t header[12];
+  if (!ReadExactly(source, header, sizeof(header)) || !std::equal(std::begin(magic), std::end(magic), header))
+  {
+    return std::nullopt;
+  }
+  // Any version reads the same way: later ones only append after the pairs.
+  const std::uint64_t count = Get(header + 8, 4);
+  GateControlValues values = DefaultControlValues();
+  for (std::uint64_t pair = 0; pair < count; ++pair)
+  {
+    std::uint8_t bytes[12];
+    if (!ReadExactly(source, bytes, sizeof(bytes)))
+    {
+      return std::nullopt;
+    }
+    const auto id = static_cast<std::uint32_t>(Get(bytes, 4));
+    if (id >= gate_control_count || id == gate_learn)
+    {
+      continue;
+    }
+    values[id] = FindGateParameter(id)->clamp(std::bit_cast<double>(Get(bytes + 4, 8)));
+  }
+  return values;
+}
+} // namespace Varo

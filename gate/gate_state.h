@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gate/gate_parameters.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace Varo
+{
+// The saved state: "VGat", a version, a count, then that many pairs of
+// parameter ID and plain value, all little-endian (32-bit version, count and
+// ID, 64-bit value). Later versions append their fields after the pairs.
+// Learn is an action, not a setting, and is not saved.
+inline constexpr std::uint32_t gate_state_version = 1;
+
+std::vector<std::uint8_t> GateStateBytes(const GateControlValues& values);
+
+// Fills `buffer` with up to `count` bytes and answers how many it delivered.
+using ByteSource = std::function<std::size_t(std::uint8_t* buffer, std::size_t count)>;
+
+// The values a state holds: unknown IDs ignored, missing ones at their
+// defaults, values clamped to their ranges, NaN replaced by the default.
+// None for a wrong magic or a stream that ends before its header or its
+// pairs do. Reads no further than the pairs.
+std::optional<GateControlValues> ReadGateState(const ByteSource& source);
+} // namespace Varo

@@ -1,0 +1,82 @@
+#include "gate_fuzz_choices.h"
+
+#include "tools/hostlib/host_application.h"
+
+#include <bit>
+#include <limits>
+
+namespace Varo::Fuzzing
+{
+Ptr<GatePlugin> MakeGate()
+{
+  Ptr<GatePlugin> gate = Ptr<GatePlugin>::adopt(new GatePlugin());
+  Ptr<HostApplication> host = MakeObject<HostApplication>();
+  gate->initialize(host.get());
+  return gate;
+}
+
+Vst::ParamID GateParamIdFrom(FuzzInput& input)
+{
+  return input.OneOfOr<Vst::ParamID>({0, 2, 4, 5, 8, 9, 11, 12, 16, 17, 18, 19, 20, 21, 100, 103, 105, 22, 99, 106},
+                                     [&] { return input.Raw<Vst::ParamID>(); });
+}
+
+double GateNormalizedFrom(FuzzInput& input)
+{
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  return input.OneOfOr<double>({0.0, 1.0, 0.5, 0.25, 0.75, 0.499, 0.501, 1e-300, -0.0, -1.0, 2.0, infinity,
+                                -infinity, std::numeric_limits<double>::quiet_NaN()},
+                               [&] { return input.AnyDouble(); });
+}
+
+std::vector<QueueShape> GateQueuesFrom(FuzzInput& input)
+{
+  std::vector<QueueShape> queues(input.InRange(0, 6));
+  for (QueueShape& queue : queues)
+  {
+    queue.id = GateParamIdFrom(input);
+    queue.values.resize(input.InRange(0, 4));
+    for (double& value : queue.values)
+    {
+      value = GateNormalizedFrom(input);
+    }
+    const auto count = static_cast<Vst::int32>(queue.values.size());
+    switch (input.InRange(0, 7))
+    {
+    case 0: queue.claimed_points = count + 1; break;
+    case 1: queue.claimed_points = count - 1; break;
+    case 2: queue.claimed_points = std::numeric_limits<Vst::int32>::min(); break;
+    case 3: queue.claimed_points = std::numeric_limits<Vst::int32>::max(); break;
+    default: queue.claimed_points = count; break;
+    }
+    const std::uint8_t faults = input.Byte();
+    queue.reads_fail = (faults & 0x0F) == 1;
+    queue.missing = (faults & 0xF0) == 0x10;
+  }
+  return queues;
+}
+
+std::vector<std::pair<std::uint32_t, double>> StatePairs(const std::vector<std::uint8_t>& bytes)
+{
+  const auto word = [&bytes](std::size_t at, int size) {
+    std::uint64_t value = 0;
+    for (int byte = 0; byte < size; ++byte)
+    {
+      value |= static_cast<std::uint64_t>(bytes[at + static_cast<std::size_t>(byte)]) << (8 * byte);
+    }
+    return value;
+  };
+  std::vector<std::pair<std::uint32_t, double>> pairs;
+  if (bytes.size() < 12)
+  {
+    return pairs;
+  }
+  const std::uint64_t count = word(8, 4);
+  for (std::size_t pair = 0; pair < count && 12 + 12 * (pair + 1) <= bytes.size(); ++pair)
+  {
+    const std::size_t at = 12 + 12 * pair;
+    pairs.emplace_back(static_cast<std::uint32_t>(word(at, 4)), std::bit_cast<double>(word(at + 4, 8)));
+  }
+  return pairs;
+}
+} // namespace Varo::Fuzzing
