@@ -217,8 +217,7 @@ void Canvas::Fill(const Path& path, Pixel colour, FillRule rule)
         const Edge& edge = edges[index];
         crossings.push_back({edge.x_at_top + (sample_y - edge.top) * edge.slope, edge.direction});
       }
-      std::sort(crossings.begin(), crossings.end(),
-                [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+      std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
       int winding = 0;
       float span_start = 0;
       for (const Crossing& crossing : crossings)
@@ -319,7 +318,8 @@ void Canvas::DrawText(const GlyphFont& font, std::string_view text, float x, flo
     const int glyph_left = static_cast<int>((pen + 32) >> 6) + glyph.left;
     const int glyph_top = line - glyph.top;
     pen += glyph.advance;
-    const Rect area = Rect{glyph_left, glyph_top, glyph_left + glyph.width, glyph_top + glyph.height}.Intersection(clip);
+    const Rect area =
+        Rect{glyph_left, glyph_top, glyph_left + glyph.width, glyph_top + glyph.height}.Intersection(clip);
     for (int y = area.top; y < area.bottom; ++y)
     {
       const Pixel* from = image.Row(glyph.y + y - glyph_top) + glyph.x - glyph_left;

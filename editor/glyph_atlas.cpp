@@ -147,8 +147,8 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Make(Bitmap image, std::string_view metr
     Glyph glyph;
     if (kind != "glyph" || atlas->fonts.empty() || !NextNumber(line, code) || !NextNumber(line, glyph.x) ||
         !NextNumber(line, glyph.y) || !NextNumber(line, glyph.width) || !NextNumber(line, glyph.height) ||
-        !NextNumber(line, glyph.left) || !NextNumber(line, glyph.top) || !NextNumber(line, glyph.advance) ||
-        code < 0 || glyph.width < 0 || glyph.height < 0 ||
+        !NextNumber(line, glyph.left) || !NextNumber(line, glyph.top) || !NextNumber(line, glyph.advance) || code < 0 ||
+        glyph.width < 0 || glyph.height < 0 ||
         !(bounds.Contains(glyph.x, glyph.y) || glyph.width * glyph.height == 0) ||
         glyph.x + glyph.width > bounds.right || glyph.y + glyph.height > bounds.bottom)
     {

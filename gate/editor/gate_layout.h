@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/rect.h"
+#include "gate/gate_parameters.h"
 
 #include <array>
 
@@ -15,31 +16,31 @@ inline constexpr int height = 360;
 inline constexpr std::array<int, 5> scales{100, 125, 150, 175, 200};
 inline constexpr int frames_per_second = 30;
 
-// The parameters the editor shows, by their IDs.
+// The parameters the editor shows, by the table's IDs.
 enum Control : int
 {
-  threshold = 0,
-  hysteresis = 1,
-  ratio = 2,
-  knee = 3,
-  range = 4,
-  attack = 5,
-  hold = 6,
-  release = 7,
-  lookahead = 8,
-  detector = 9,
-  reactivity = 10,
-  sidechain = 11,
-  sidechain_highpass = 12,
-  sidechain_lowpass = 13,
-  sidechain_listen = 14,
-  stereo_link = 15,
-  mix = 16,
-  output = 17,
-  learn = 18,
-  bypass = 19,
-  mode = 20,
-  sidechain_slope = 21,
+  threshold = gate_threshold,
+  hysteresis = gate_hysteresis,
+  ratio = gate_ratio,
+  knee = gate_knee,
+  range = gate_range,
+  attack = gate_attack,
+  hold = gate_hold,
+  release = gate_release,
+  lookahead = gate_lookahead,
+  detector = gate_detector,
+  reactivity = gate_reactivity,
+  sidechain = gate_sidechain,
+  sidechain_highpass = gate_sidechain_highpass,
+  sidechain_lowpass = gate_sidechain_lowpass,
+  sidechain_listen = gate_sidechain_listen,
+  stereo_link = gate_stereo_link,
+  mix = gate_mix,
+  output = gate_output,
+  learn = gate_learn,
+  bypass = gate_bypass,
+  mode = gate_mode,
+  sidechain_slope = gate_sidechain_slope,
 };
 
 // The header: the name, the gate's state, the sidechain, Learn's floor and

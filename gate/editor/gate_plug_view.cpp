@@ -8,13 +8,15 @@
 namespace Varo
 {
 GatePlugView::GatePlugView(GateViewClient& client)
-    : client(client),
-      scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
+    : client(client), scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
 {
   scale_percent = GateView::NearestScale(scale_percent / 100.0);
 }
 
-GatePlugView::~GatePlugView() { removed(); }
+GatePlugView::~GatePlugView()
+{
+  removed();
+}
 
 Vst::ViewRect GatePlugView::SizeAt(int scale)
 {
@@ -27,7 +29,8 @@ int GatePlugView::ScaleForSize(int width, int height)
   long best = -1;
   for (const int scale : GateLayout::scales)
   {
-    const long distance = std::labs(long{GateView::WidthAt(scale)} - width) + std::labs(long{GateView::HeightAt(scale)} - height);
+    const long distance =
+        std::labs(long{GateView::WidthAt(scale)} - width) + std::labs(long{GateView::HeightAt(scale)} - height);
     if (best < 0 || distance < best)
     {
       best = distance;
@@ -60,8 +63,9 @@ Vst::tresult GatePlugView::attached(void* parent, Vst::FIDString type)
   }
   try
   {
-    editor = std::make_unique<GateView>(static_cast<GateViewHost&>(*this), client.Display(), *client.Atlas(), client.Levels(), scale_percent);
-    for (int id = 0; id < GateLayout::sidechain_slope + 1; ++id)
+    editor = std::make_unique<GateView>(static_cast<GateViewHost&>(*this), client.Display(), *client.Atlas(),
+                                        client.Levels(), scale_percent);
+    for (int id = 0; id < gate_control_count; ++id)
     {
       editor->SetParameter(id, client.ParameterValue(id));
     }
@@ -99,11 +103,20 @@ Vst::tresult GatePlugView::removed()
   return Vst::kResultOk;
 }
 
-Vst::tresult GatePlugView::onWheel(float) { return Vst::kResultFalse; }
+Vst::tresult GatePlugView::onWheel(float)
+{
+  return Vst::kResultFalse;
+}
 
-Vst::tresult GatePlugView::onKeyDown(Vst::char16, Vst::int16, Vst::int16) { return Vst::kResultFalse; }
+Vst::tresult GatePlugView::onKeyDown(Vst::char16, Vst::int16, Vst::int16)
+{
+  return Vst::kResultFalse;
+}
 
-Vst::tresult GatePlugView::onKeyUp(Vst::char16, Vst::int16, Vst::int16) { return Vst::kResultFalse; }
+Vst::tresult GatePlugView::onKeyUp(Vst::char16, Vst::int16, Vst::int16)
+{
+  return Vst::kResultFalse;
+}
 
 Vst::tresult GatePlugView::getSize(Vst::ViewRect* size)
 {
@@ -125,7 +138,10 @@ Vst::tresult GatePlugView::onSize(Vst::ViewRect* new_size)
   return Vst::kResultOk;
 }
 
-Vst::tresult GatePlugView::onFocus(Vst::TBool) { return Vst::kResultFalse; }
+Vst::tresult GatePlugView::onFocus(Vst::TBool)
+{
+  return Vst::kResultFalse;
+}
 
 Vst::tresult GatePlugView::setFrame(Vst::IPlugFrame* new_frame)
 {
@@ -133,7 +149,10 @@ Vst::tresult GatePlugView::setFrame(Vst::IPlugFrame* new_frame)
   return Vst::kResultOk;
 }
 
-Vst::tresult GatePlugView::canResize() { return Vst::kResultTrue; }
+Vst::tresult GatePlugView::canResize()
+{
+  return Vst::kResultTrue;
+}
 
 Vst::tresult GatePlugView::checkSizeConstraint(Vst::ViewRect* rect)
 {
@@ -196,11 +215,25 @@ void GatePlugView::RequestScale(int scale)
   client.SaveScale(scale);
 }
 
-void GatePlugView::BeginEdit(int id) { client.BeginEdit(id); }
+std::optional<double> GatePlugView::ParameterValue(int id) const { return client.ParameterValue(id); }
 
-void GatePlugView::PerformEdit(int id, double normalized) { client.PerformEdit(id, normalized); }
+void GatePlugView::BeginEdit(int id)
+{
+  client.BeginEdit(id);
+}
 
-void GatePlugView::EndEdit(int id) { client.EndEdit(id); }
+void GatePlugView::PerformEdit(int id, double normalized)
+{
+  client.PerformEdit(id, normalized);
+}
 
-void GatePlugView::PopupContextMenu(int id, int x, int y) { client.PopupContextMenu(*this, id, x, y); }
+void GatePlugView::EndEdit(int id)
+{
+  client.EndEdit(id);
+}
+
+void GatePlugView::PopupContextMenu(int id, int x, int y)
+{
+  client.PopupContextMenu(*this, id, x, y);
+}
 } // namespace Varo

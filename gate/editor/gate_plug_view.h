@@ -59,6 +59,7 @@ private:
   void EndEdit(int id) override;
   void PopupContextMenu(int id, int x, int y) override;
   void RequestScale(int scale_percent) override;
+  std::optional<double> ParameterValue(int id) const override;
 
   void ApplyScale(int scale_percent);
 

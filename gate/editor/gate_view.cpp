@@ -34,7 +34,10 @@ constexpr float pi = std::numbers::pi_v<float>;
 constexpr float knob_start = 0.75f * pi;
 constexpr float knob_sweep = 1.5f * pi;
 
-constexpr Pixel WithAlpha(Pixel colour, std::uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
+constexpr Pixel WithAlpha(Pixel colour, std::uint32_t alpha)
+{
+  return (colour & 0x00FFFFFFu) | (alpha << 24);
+}
 
 Pixel StateColour(GateState state)
 {
@@ -123,9 +126,15 @@ GateView::GateView(GateViewHost& host, const ParameterDisplay& display, const Gl
   SetScale(scale_percent);
 }
 
-int GateView::WidthAt(int scale_percent) { return (GateLayout::width * scale_percent + 50) / 100; }
+int GateView::WidthAt(int scale_percent)
+{
+  return (GateLayout::width * scale_percent + 50) / 100;
+}
 
-int GateView::HeightAt(int scale_percent) { return (GateLayout::height * scale_percent + 50) / 100; }
+int GateView::HeightAt(int scale_percent)
+{
+  return (GateLayout::height * scale_percent + 50) / 100;
+}
 
 int GateView::NearestScale(double factor)
 {
@@ -191,7 +200,10 @@ double GateView::Parameter(int id) const
   return id >= 0 && id < parameter_count ? values[static_cast<std::size_t>(id)] : 0.0;
 }
 
-double GateView::Plain(int id) const { return display.ToPlain(id, Parameter(id)); }
+double GateView::Plain(int id) const
+{
+  return display.ToPlain(id, Parameter(id));
+}
 
 Rect GateView::Scaled(const Rect& base) const
 {
@@ -269,7 +281,10 @@ Rect GateView::SizeChoiceArea(int scale) const
   return {};
 }
 
-void GateView::MarkAllDirty() { dirty.fill(true); }
+void GateView::MarkAllDirty()
+{
+  dirty.fill(true);
+}
 
 void GateView::MarkParameterDirty(int id)
 {
@@ -311,6 +326,13 @@ void GateView::MarkParameterDirty(int id)
 
 void GateView::Tick()
 {
+  for (int id = 0; id < parameter_count; ++id)
+  {
+    if (const std::optional<double> value = host.ParameterValue(id))
+    {
+      SetParameter(id, *value);
+    }
+  }
   LevelFrame frame;
   bool any = false;
   float input_peak = -100;
@@ -367,6 +389,17 @@ void GateView::TakeFrame(const LevelFrame& frame)
   sidechain_present = frame.sidechain_present;
   learn_found = frame.learn_found;
   learn_floor_db = finite(frame.learn_floor_db, -100);
+  // A Learn that finished while the editor is open becomes the user's edit,
+  // so the host can undo it: the threshold it set, and Learn back off.
+  if (learn_count && *learn_count != frame.learn_count && gesture == Gesture::none)
+  {
+    if (frame.learn_set && std::isfinite(frame.learn_threshold_db))
+    {
+      EditOnce(GateLayout::threshold, display.ToNormalized(GateLayout::threshold, frame.learn_threshold_db));
+    }
+    EditOnce(GateLayout::learn, 0);
+  }
+  learn_count = frame.learn_count;
   HistoryBin bin{std::clamp(finite(frame.input_db, -100), -100.0f, 12.0f),
                  std::clamp(finite(frame.output_db, -100), -100.0f, 12.0f),
                  std::clamp(finite(frame.gain_reduction_db, 0), -100.0f, 0.0f), frame.state};
@@ -375,8 +408,8 @@ void GateView::TakeFrame(const LevelFrame& frame)
     return;
   }
   // A block longer than the whole history fills it and no more.
-  double remaining = std::min(frame.samples / static_cast<double>(frame.sample_rate),
-                              GateLayout::history_seconds + bin_seconds);
+  double remaining =
+      std::min(frame.samples / static_cast<double>(frame.sample_rate), GateLayout::history_seconds + bin_seconds);
   while (remaining > 0)
   {
     if (!bin_started)
@@ -661,8 +694,7 @@ void GateView::PaintSizeMenu()
     if (written > 0)
     {
       canvas.DrawText(*label_font, text.data(), static_cast<float>(choice.left + choice.right) / 2,
-                      static_cast<float>(choice.bottom) - Scaled(6), chosen ? value_ink : dim_ink,
-                      TextAlign::centre);
+                      static_cast<float>(choice.bottom) - Scaled(6), chosen ? value_ink : dim_ink, TextAlign::centre);
     }
   }
 }
@@ -670,8 +702,8 @@ void GateView::PaintSizeMenu()
 void GateView::PaintPanel(const Rect& area, const char* caption)
 {
   path.Clear();
-  path.AddRoundedRectangle(static_cast<float>(area.left), static_cast<float>(area.top),
-                           static_cast<float>(area.right), static_cast<float>(area.bottom), Scaled(5));
+  path.AddRoundedRectangle(static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(area.right),
+                           static_cast<float>(area.bottom), Scaled(5));
   canvas.Fill(path, panel_edge);
   path.Clear();
   const float edge = std::max(1.0f, std::round(Scaled(1)));
@@ -705,23 +737,25 @@ double GateView::CurveGain(double level_db, double threshold_db) const
 
 float GateView::CurveX(double level_db) const
 {
-  const double at = (std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db) -
-                     GateLayout::plot_bottom_db) /
-                    (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
+  const double at =
+      (std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db) - GateLayout::plot_bottom_db) /
+      (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
   return static_cast<float>(curve_plot.left + at * curve_plot.Width());
 }
 
 float GateView::CurveY(double level_db) const
 {
-  const double at = (GateLayout::plot_top_db - std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db)) /
-                    (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
+  const double at =
+      (GateLayout::plot_top_db - std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db)) /
+      (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
   return static_cast<float>(curve_plot.top + at * curve_plot.Height());
 }
 
 float GateView::HistoryY(double level_db) const
 {
-  const double at = (GateLayout::plot_top_db - std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db)) /
-                    (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
+  const double at =
+      (GateLayout::plot_top_db - std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db)) /
+      (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
   return static_cast<float>(history_plot.top + at * history_plot.Height());
 }
 
@@ -764,8 +798,8 @@ void GateView::PaintCurve()
     path.Clear();
     for (int point = 0; point <= points; ++point)
     {
-      const double level = GateLayout::plot_bottom_db +
-                           (GateLayout::plot_top_db - GateLayout::plot_bottom_db) * point / points;
+      const double level =
+          GateLayout::plot_bottom_db + (GateLayout::plot_top_db - GateLayout::plot_bottom_db) * point / points;
       path.LineTo(CurveX(level), CurveY(level + CurveGain(level, curve_threshold)));
     }
     canvas.Stroke(path, pass == 0 ? Scaled(1.25f) : Scaled(2), pass == 0 ? WithAlpha(accent, 0x80) : accent);
@@ -810,8 +844,8 @@ void GateView::PaintHistory()
     canvas.FillColumn(x, HistoryY(entry.input_db), bottom, WithAlpha(StateColour(entry.state), 0xA0));
     if (entry.gain_reduction_db < 0)
     {
-      const auto depth = static_cast<float>(-entry.gain_reduction_db /
-                                            (GateLayout::plot_top_db - GateLayout::plot_bottom_db));
+      const auto depth =
+          static_cast<float>(-entry.gain_reduction_db / (GateLayout::plot_top_db - GateLayout::plot_bottom_db));
       canvas.FillColumn(x, top, top + depth * static_cast<float>(plot.Height()), WithAlpha(reduction_colour, 0x70));
     }
   }
@@ -819,8 +853,8 @@ void GateView::PaintHistory()
   for (int bin = 0; bin < history_bins; ++bin)
   {
     const HistoryBin& entry = history[static_cast<std::size_t>((history_next + bin) % history_bins)];
-    path.LineTo(static_cast<float>(plot.left) + (static_cast<float>(bin) + 0.5f) * static_cast<float>(width) /
-                                                    history_bins,
+    path.LineTo(static_cast<float>(plot.left) +
+                    (static_cast<float>(bin) + 0.5f) * static_cast<float>(width) / history_bins,
                 HistoryY(entry.output_db));
   }
   canvas.Stroke(path, Scaled(1.25f), WithAlpha(value_ink, 0xD0));
@@ -924,8 +958,8 @@ void GateView::PaintMeters()
     }
     if (!reduction)
     {
-      canvas.FillRectangle({left - static_cast<int>(Scaled(3)), static_cast<int>(zero_y), left + bar +
-                            static_cast<int>(Scaled(3)), static_cast<int>(zero_y) + std::max(1, bar / 12)},
+      canvas.FillRectangle({left - static_cast<int>(Scaled(3)), static_cast<int>(zero_y),
+                            left + bar + static_cast<int>(Scaled(3)), static_cast<int>(zero_y) + std::max(1, bar / 12)},
                            dim_ink);
     }
     const bool silent = !reduction && readings[meter] <= -99.95f;
@@ -1090,11 +1124,15 @@ void GateView::OnMouseDown(int x, int y, const MouseModifiers& modifiers)
   MarkParameterDirty(id);
 }
 
-void GateView::OnMouseUp(int, int, const MouseModifiers&) { EndGesture(); }
+void GateView::OnMouseUp(int, int, const MouseModifiers&)
+{
+  EndGesture();
+}
 
 void GateView::DragLine(int y)
 {
-  const double at = std::clamp(static_cast<double>(y - history_plot.top) / std::max(history_plot.Height(), 1), 0.0, 1.0);
+  const double at =
+      std::clamp(static_cast<double>(y - history_plot.top) / std::max(history_plot.Height(), 1), 0.0, 1.0);
   const double level = GateLayout::plot_top_db + at * (GateLayout::plot_bottom_db - GateLayout::plot_top_db);
   const double plain = gesture == Gesture::open_line ? level : Plain(GateLayout::threshold) - level;
   const double value = std::clamp(display.ToNormalized(gesture_id, plain), 0.0, 1.0);
@@ -1118,8 +1156,8 @@ void GateView::OnMouseDrag(int x, int y, const MouseModifiers& modifiers)
   {
     return;
   }
-  const double travel = Scaled(GateLayout::drag_range) *
-                        (modifiers.shift || modifiers.control ? GateLayout::fine_factor : 1.0);
+  const double travel =
+      Scaled(GateLayout::drag_range) * (modifiers.shift || modifiers.control ? GateLayout::fine_factor : 1.0);
   // Screen rows grow downwards: moving up raises the value.
   gesture_value = std::clamp(gesture_value - (static_cast<double>(y) - gesture_y) / travel, 0.0, 1.0);
   gesture_y = y;
@@ -1154,14 +1192,21 @@ void GateView::OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int n
   }
   const int id = GateLayout::knobs[static_cast<std::size_t>(knob)].id;
   const int steps = display.StepCount(id);
-  const double step = steps > 0 ? 1.0 / steps
-                                : GateLayout::wheel_step / (modifiers.shift || modifiers.control ? GateLayout::fine_factor : 1.0);
+  const double step =
+      steps > 0 ? 1.0 / steps
+                : GateLayout::wheel_step / (modifiers.shift || modifiers.control ? GateLayout::fine_factor : 1.0);
   EditOnce(id, Parameter(id) + notches * step);
 }
 
 void GateView::OnMouseOver(int, int, const MouseModifiers&) {}
 
-bool GateView::OnKeyDown(int, int, int) { return false; }
+bool GateView::OnKeyDown(int, int, int)
+{
+  return false;
+}
 
-void GateView::OnCaptureLost() { EndGesture(); }
+void GateView::OnCaptureLost()
+{
+  EndGesture();
+}
 } // namespace Varo

@@ -90,7 +90,7 @@ private:
     meters_part,
     part_count
   };
-  static constexpr int parameter_count = 22;
+  static constexpr int parameter_count = gate_control_count;
   static constexpr int history_bins = 200;
   static constexpr std::size_t shape_points = 16384;
   static constexpr double bin_seconds = GateLayout::history_seconds / history_bins;
@@ -183,7 +183,8 @@ private:
   float input_meter_db = -100;
   float output_meter_db = -100;
   float reduction_meter_db = 0;
-  bool levels_changed = false;
+  // The Learn count of the last frame, none before the first.
+  std::optional<std::uint32_t> learn_count;
 
   // The gesture in progress, and the parameter whose edit it holds open.
   Gesture gesture = Gesture::none;

@@ -21,6 +21,11 @@ struct LevelFrame
   // nothing; `learn_found` is false until there is one.
   bool learn_found = false;
   float learn_floor_db = -100;
+  // How many times Learn has finished, and whether the last time set the
+  // threshold, to which value: the editor makes that an edit the host can undo.
+  std::uint32_t learn_count = 0;
+  bool learn_set = false;
+  float learn_threshold_db = 0;
   std::int32_t samples = 0;
   float sample_rate = 44100;
 };

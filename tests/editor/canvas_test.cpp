@@ -31,7 +31,10 @@ double ReferenceCoverage(const std::function<bool(double, double)>& inside, int 
   return static_cast<double>(hits) / (samples * samples);
 }
 
-double Shown(const Bitmap& bitmap, int x, int y) { return RedOf(bitmap.At(x, y)) / 255.0; }
+double Shown(const Bitmap& bitmap, int x, int y)
+{
+  return RedOf(bitmap.At(x, y)) / 255.0;
+}
 
 double TotalCoverage(const Bitmap& bitmap)
 {
@@ -144,8 +147,8 @@ TEST(CanvasFill, IgnoresShapesOutsideTheSurface)
 TEST(CanvasBlend, LaysAColourOverThePixelByCoverageTimesAlpha)
 {
   EXPECT_EQ(BlendOver(0xFF000000u, 0xFFFFFFFFu, 255), 0xFFFFFFFFu);
-  EXPECT_EQ(BlendOver(0xFF204060u, 0x80FF0000u, 255), PackPixel(255, (255 * 128 + 0x20 * 127 + 127) / 255,
-                                                              (0x40 * 127 + 127) / 255, (0x60 * 127 + 127) / 255));
+  EXPECT_EQ(BlendOver(0xFF204060u, 0x80FF0000u, 255),
+            PackPixel(255, (255 * 128 + 0x20 * 127 + 127) / 255, (0x40 * 127 + 127) / 255, (0x60 * 127 + 127) / 255));
   EXPECT_EQ(BlendOver(0xFF204060u, 0xFFFF0000u, 0), 0xFF204060u);
   // Half coverage of an opaque colour equals full coverage at half alpha.
   EXPECT_EQ(BlendOver(0xFF102030u, 0xFFF0E0D0u, 128), BlendOver(0xFF102030u, 0x80F0E0D0u, 255));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/gate_display_stand_in.h"
+#include "gate/editor/gate_parameter_display.h"
 
 #include "editor/glyph_atlas.h"
 #include "gate/editor/gate_view.h"
@@ -44,11 +44,13 @@ public:
   void EndEdit(int id) override { calls.push_back({HostCall::end, id}); }
   void PopupContextMenu(int id, int x, int y) override { calls.push_back({HostCall::menu, id, 0, x, y}); }
   void RequestScale(int scale_percent) override { calls.push_back({HostCall::scale, scale_percent}); }
+  // The tests tell the view its values themselves.
+  std::optional<double> ParameterValue(int) const override { return std::nullopt; }
 
   std::vector<HostCall> calls;
 };
 
-// A view over the stand-in parameter table, with its queue and host.
+// A view over the parameter table, with its queue and a recording host.
 struct GateViewFixture
 {
   explicit GateViewFixture(int scale_percent = 100)
@@ -66,7 +68,7 @@ struct GateViewFixture
     }
   }
 
-  GateDisplayStandIn display;
+  GateParameterDisplay display;
   RecordingGateHost host;
   std::unique_ptr<LevelQueue> levels;
   GateView view;

@@ -27,7 +27,10 @@ struct Centre
   int y;
 };
 
-Centre CentreOf(const Rect& area) { return {(area.left + area.right) / 2, (area.top + area.bottom) / 2}; }
+Centre CentreOf(const Rect& area)
+{
+  return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+}
 
 void ExpectCalls(const std::vector<HostCall>& actual, const std::vector<HostCall>& expected)
 {
@@ -93,16 +96,22 @@ struct GestureCase
   const char* name;
   int scale;
   std::function<void(GateView&)> gesture;
-  std::function<std::vector<HostCall>(const GateDisplayStandIn&)> expected;
+  std::function<std::vector<HostCall>(const GateParameterDisplay&)> expected;
 };
 
 class GateViewGestures : public ::testing::TestWithParam<GestureCase>
 {
 };
 
-Centre Knob(const GateView& view, int id) { return CentreOf(view.KnobArea(id)); }
+Centre Knob(const GateView& view, int id)
+{
+  return CentreOf(view.KnobArea(id));
+}
 
-double Default(const GateDisplayStandIn& display, int id) { return display.DefaultNormalized(id); }
+double Default(const GateParameterDisplay& display, int id)
+{
+  return display.DefaultNormalized(id);
+}
 
 const GestureCase gesture_cases[] = {
     {"DragUpRaisesByTheTravel", 100,
@@ -114,7 +123,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDrag(at.x, at.y - 25, left_button);
        view.OnMouseUp(at.x, at.y - 25, {});
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        const double start = Default(display, Layout::threshold);
        return {{HostCall::begin, Layout::threshold},
@@ -130,7 +139,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDrag(at.x, at.y + 50, left_button);
        view.OnMouseUp(at.x, at.y + 50, {});
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::knee},
                {HostCall::perform, Layout::knee, Default(display, Layout::knee) - 0.1},
@@ -144,7 +153,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDrag(at.x, at.y - 25, shift_drag);
        view.OnMouseUp(at.x, at.y - 25, {});
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::attack},
                {HostCall::perform, Layout::attack, Default(display, Layout::attack) + 0.01},
@@ -158,7 +167,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDrag(at.x, at.y + 50, control_drag);
        view.OnMouseUp(at.x, at.y + 50, {});
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::mix},
                {HostCall::perform, Layout::mix, Default(display, Layout::mix) - 0.02},
@@ -173,15 +182,16 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDrag(at.x, at.y - 80, left_button);
        view.OnMouseUp(at.x, at.y - 80, {});
      },
-     [](const GateDisplayStandIn&) -> std::vector<HostCall>
-     { return {{HostCall::begin, Layout::mix}, {HostCall::end, Layout::mix}}; }},
+     [](const GateParameterDisplay&) -> std::vector<HostCall> {
+       return {{HostCall::begin, Layout::mix}, {HostCall::end, Layout::mix}};
+     }},
     {"WheelMovesOneHundredthANotch", 100,
      [](GateView& view)
      {
        const Centre at = Knob(view, Layout::release);
        view.OnMouseWheel(at.x, at.y, {}, 3);
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::release},
                {HostCall::perform, Layout::release, Default(display, Layout::release) + 0.03},
@@ -193,7 +203,7 @@ const GestureCase gesture_cases[] = {
        const Centre at = Knob(view, Layout::output);
        view.OnMouseWheel(at.x, at.y, {.shift = true}, -2);
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::output},
                {HostCall::perform, Layout::output, Default(display, Layout::output) - 0.002},
@@ -210,7 +220,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDoubleClick(at.x, at.y, left_button);
        view.OnMouseUp(at.x, at.y, {});
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::hold},
                {HostCall::end, Layout::hold},
@@ -226,7 +236,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDrag(at.x, at.y - 30, right_button);
        view.OnMouseUp(at.x, at.y - 30, {});
      },
-     [](const GateDisplayStandIn&) -> std::vector<HostCall>
+     [](const GateParameterDisplay&) -> std::vector<HostCall>
      {
        const GateViewFixture probe(125);
        const Centre at = Knob(probe.view, Layout::ratio);
@@ -239,7 +249,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDown(at.x, at.y, right_button);
        view.OnMouseUp(at.x, at.y, {});
      },
-     [](const GateDisplayStandIn&) -> std::vector<HostCall>
+     [](const GateParameterDisplay&) -> std::vector<HostCall>
      {
        const GateViewFixture probe(100);
        const Centre at = CentreOf(probe.view.SwitchArea(Layout::detector));
@@ -255,7 +265,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseUp(area.right - 5, area.bottom - 5, {});
        view.OnMouseDown(area.left + 5, area.bottom - 5, left_button);
      },
-     [](const GateDisplayStandIn&) -> std::vector<HostCall>
+     [](const GateParameterDisplay&) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::mode}, {HostCall::perform, Layout::mode, 1}, {HostCall::end, Layout::mode},
                {HostCall::begin, Layout::mode}, {HostCall::perform, Layout::mode, 1}, {HostCall::end, Layout::mode},
@@ -271,10 +281,10 @@ const GestureCase gesture_cases[] = {
          view.OnMouseUp(at.x, at.y, {});
        }
      },
-     [](const GateDisplayStandIn&) -> std::vector<HostCall>
+     [](const GateParameterDisplay&) -> std::vector<HostCall>
      {
-       return {{HostCall::begin, Layout::bypass}, {HostCall::perform, Layout::bypass, 1},
-               {HostCall::end, Layout::bypass},   {HostCall::begin, Layout::bypass},
+       return {{HostCall::begin, Layout::bypass},      {HostCall::perform, Layout::bypass, 1},
+               {HostCall::end, Layout::bypass},        {HostCall::begin, Layout::bypass},
                {HostCall::perform, Layout::bypass, 0}, {HostCall::end, Layout::bypass}};
      }},
     {"TheSizeMenuAsksTheHostForTheScale", 100,
@@ -287,7 +297,9 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDown(same.x, same.y, left_button);
        view.OnMouseUp(same.x, same.y, {});
      },
-     [](const GateDisplayStandIn&) -> std::vector<HostCall> { return {{HostCall::scale, 150}}; }},
+     [](const GateParameterDisplay&) -> std::vector<HostCall> {
+       return {{HostCall::scale, 150}};
+     }},
     {"DraggingTheOpenLineSetsTheThreshold", 100,
      [](GateView& view)
      {
@@ -297,7 +309,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDrag(plot.left + 20, static_cast<int>(std::lround(view.HistoryY(-30))), left_button);
        view.OnMouseUp(plot.left + 20, 0, {});
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        const GateViewFixture probe(100);
        const Rect plot = probe.view.HistoryPlot();
@@ -317,7 +329,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDrag(plot.left + 20, static_cast<int>(std::lround(view.HistoryY(-60))), left_button);
        view.OnMouseUp(plot.left + 20, 0, {});
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        const GateViewFixture probe(100);
        const Rect plot = probe.view.HistoryPlot();
@@ -338,7 +350,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseUp(at.x, at.y - 50, {});
        view.OnCaptureLost();
      },
-     [](const GateDisplayStandIn& display) -> std::vector<HostCall>
+     [](const GateParameterDisplay& display) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::range},
                {HostCall::perform, Layout::range, Default(display, Layout::range) + 0.02},
@@ -353,7 +365,7 @@ const GestureCase gesture_cases[] = {
        view.OnMouseDown(second.x, second.y, left_button);
        view.OnMouseUp(second.x, second.y, {});
      },
-     [](const GateDisplayStandIn&) -> std::vector<HostCall>
+     [](const GateParameterDisplay&) -> std::vector<HostCall>
      {
        return {{HostCall::begin, Layout::ratio},
                {HostCall::end, Layout::ratio},
@@ -368,8 +380,9 @@ const GestureCase gesture_cases[] = {
        view.OnMouseWheel(at.x, at.y, {}, 1);
        view.OnMouseUp(at.x, at.y, {});
      },
-     [](const GateDisplayStandIn&) -> std::vector<HostCall>
-     { return {{HostCall::begin, Layout::ratio}, {HostCall::end, Layout::ratio}}; }},
+     [](const GateParameterDisplay&) -> std::vector<HostCall> {
+       return {{HostCall::begin, Layout::ratio}, {HostCall::end, Layout::ratio}};
+     }},
 };
 
 TEST_P(GateViewGestures, MakeExactlyTheseHostCalls)
@@ -512,7 +525,12 @@ TEST_P(GateViewPictures, MetersAndTheCurveDotFollowTheLevels)
   const Point quiet_dot = fixture.view.DetectorDot();
   const float quiet_meter = fixture.view.InputMeterTop();
 
-  LevelFrame loud{-12, -12, 0, -20, GateState::open, false, false, -100, 480, 48000};
+  LevelFrame loud{.input_db = -12,
+                  .output_db = -12,
+                  .detector_db = -20,
+                  .state = GateState::open,
+                  .samples = 480,
+                  .sample_rate = 48000};
   fixture.levels->Push(loud);
   const std::optional<Rect> before_tick = fixture.view.DirtyArea();
   EXPECT_FALSE(before_tick.has_value());
@@ -540,7 +558,13 @@ TEST_P(GateViewPictures, MetersAndTheCurveDotFollowTheLevels)
   EXPECT_EQ(fixture.view.Surface().At(static_cast<int>(dot.x), static_cast<int>(dot.y)), open_colour);
 
   // Closed at -70 dB: the range takes 40 dB off, more than the plot shows.
-  LevelFrame closed{-70, -110, -40, -70, GateState::closed, false, false, -100, 480, 48000};
+  LevelFrame closed{.input_db = -70,
+                    .output_db = -110,
+                    .gain_reduction_db = -40,
+                    .detector_db = -70,
+                    .state = GateState::closed,
+                    .samples = 480,
+                    .sample_rate = 48000};
   fixture.levels->Push(closed);
   fixture.Refresh();
   const Point closed_dot = fixture.view.DetectorDot();
@@ -567,7 +591,12 @@ TEST(GateViewRepaint, RepaintsOnlyThePartsThatChanged)
   fixture.view.SetParameter(Layout::mix, 0.3);
   EXPECT_EQ(fixture.view.DirtyArea(), std::nullopt);
 
-  fixture.levels->Push({-30, -30, 0, -30, GateState::open, false, false, -100, 256, 48000});
+  fixture.levels->Push({.input_db = -30,
+                        .output_db = -30,
+                        .detector_db = -30,
+                        .state = GateState::open,
+                        .samples = 256,
+                        .sample_rate = 48000});
   fixture.view.Tick();
   const std::optional<Rect> levels = fixture.view.DirtyArea();
   ASSERT_TRUE(levels.has_value());
@@ -582,8 +611,16 @@ TEST(GateViewRepaint, AllocatesNothingAfterTheFirstFrame)
   const auto frame_at = [](int index)
   {
     const auto level = static_cast<float>(-90 + (index * 7) % 85);
-    return LevelFrame{level, level - 3, -3, level, static_cast<GateState>(index % 3), index % 2 == 0, true, -64, 512,
-                      44100};
+    return LevelFrame{.input_db = level,
+                      .output_db = level - 3,
+                      .gain_reduction_db = -3,
+                      .detector_db = level,
+                      .state = static_cast<GateState>(index % 3),
+                      .sidechain_present = index % 2 == 0,
+                      .learn_found = true,
+                      .learn_floor_db = -64,
+                      .samples = 512,
+                      .sample_rate = 44100};
   };
   for (int index = 0; index < 400; ++index)
   {

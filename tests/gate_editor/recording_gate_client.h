@@ -57,7 +57,7 @@ public:
     }
   }
 
-  GateDisplayStandIn display;
+  GateParameterDisplay display;
   std::unique_ptr<LevelQueue> levels = std::make_unique<LevelQueue>();
   std::array<double, 22> values{};
   std::optional<int> saved_scale;

@@ -2,7 +2,7 @@
 // drum pattern over a noise floor, and saves it as a PNG:
 //   gate_view_snapshot RESOURCE_FOLDER OUTPUT.png [SCALE_PERCENT]
 // RESOURCE_FOLDER holds GateGlyphs.png and GateGlyphs.txt.
-#include "tests/support/gate_display_stand_in.h"
+#include "gate/editor/gate_parameter_display.h"
 
 #include "editor/png_decoder.h"
 #include "gate/editor/gate_view.h"
@@ -55,6 +55,7 @@ public:
   void EndEdit(int) override {}
   void PopupContextMenu(int, int, int) override {}
   void RequestScale(int) override {}
+  std::optional<double> ParameterValue(int) const override { return std::nullopt; }
 };
 
 // Two hits a second over noise at -62 dB, gated at -40 dB with 3 dB of
@@ -90,7 +91,15 @@ void FeedDrums(GateView& view, LevelQueue& levels)
       below_since = time;
     }
     const float reduction = state == GateState::closed ? -40.0f : 0.0f;
-    LevelFrame frame{input, input + reduction, reduction, detector, state, false, true, -63.4f, block, rate};
+    LevelFrame frame{.input_db = input,
+                     .output_db = input + reduction,
+                     .gain_reduction_db = reduction,
+                     .detector_db = detector,
+                     .state = state,
+                     .learn_found = true,
+                     .learn_floor_db = -63.4f,
+                     .samples = block,
+                     .sample_rate = rate};
     levels.Push(frame);
     if (index % 16 == 15)
     {
@@ -118,13 +127,14 @@ int main(int argc, char** argv)
     std::cerr << "gate_view_snapshot: no glyph atlas in " << folder << "\n";
     return 1;
   }
-  const auto atlas = Varo::GlyphAtlas::Make(std::move(*image), {reinterpret_cast<const char*>(table.data()), table.size()});
+  const auto atlas =
+      Varo::GlyphAtlas::Make(std::move(*image), {reinterpret_cast<const char*>(table.data()), table.size()});
   if (!atlas)
   {
     std::cerr << "gate_view_snapshot: the glyph table in " << folder << " does not read\n";
     return 1;
   }
-  const Varo::Testing::GateDisplayStandIn display;
+  const Varo::GateParameterDisplay display;
   Varo::QuietHost host;
   auto levels = std::make_unique<Varo::LevelQueue>();
   Varo::GateView view(host, display, *atlas, *levels, argc == 4 ? std::atoi(argv[3]) : 100);

@@ -130,8 +130,7 @@ GlyphAtlasPicture paint_glyph_atlas()
   const FontFace medium("Roboto", "Medium");
   const FontFace bold("Roboto", "Bold");
   // Names as the editor asks for them; sizes in pixels at 100 %.
-  const std::array types{TypeSize{"label", &medium, 11}, TypeSize{"value", &medium, 13},
-                         TypeSize{"title", &bold, 16}};
+  const std::array types{TypeSize{"label", &medium, 11}, TypeSize{"value", &medium, 13}, TypeSize{"title", &bold, 16}};
   const std::vector<std::uint32_t> codes = code_points();
 
   struct FontLayout

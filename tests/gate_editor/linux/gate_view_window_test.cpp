@@ -28,7 +28,10 @@ struct Centre
   int y;
 };
 
-Centre CentreOf(const Rect& area) { return {(area.left + area.right) / 2, (area.top + area.bottom) / 2}; }
+Centre CentreOf(const Rect& area)
+{
+  return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+}
 
 // The number of pixels that differ, alpha aside.
 int Differences(const Bitmap& shown, const Bitmap& expected)
@@ -160,8 +163,7 @@ protected:
     event.xbutton.state = state;
     event.xbutton.button = button;
     event.xbutton.same_screen = True;
-    XSendEvent(display, event.xany.window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-               &event);
+    XSendEvent(display, event.xany.window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
   }
 
   void SendMotion(int x, int y, unsigned int state, Time time)
@@ -301,8 +303,7 @@ TEST_F(GateViewWindowTest, TheSizeMenuAsksTheHostToResizeAndFollows)
   Serve(1);
   ASSERT_EQ(frame->ResizeRequests().size(), 1u);
   const Vst::ViewRect asked = frame->ResizeRequests()[0];
-  EXPECT_EQ(std::vector<int>({asked.left, asked.top, asked.right, asked.bottom}),
-            std::vector<int>({0, 0, 960, 540}));
+  EXPECT_EQ(std::vector<int>({asked.left, asked.top, asked.right, asked.bottom}), std::vector<int>({0, 0, 960, 540}));
   EXPECT_EQ(client.calls.back(), (HostCall{HostCall::scale, 150}));
   EXPECT_EQ(view->ScalePercent(), 150);
   EXPECT_EQ(Size(EditorWindow()), std::vector<int>({960, 540}));
@@ -351,7 +352,12 @@ TEST_F(GateViewWindowTest, MetersAndTheCurveDotMoveWithTheAudiosLevels)
   const Point quiet_dot = view->Editor()->DetectorDot();
   for (int block = 0; block < 20; ++block)
   {
-    client.levels->Push({-6, -6, 0, -10, GateState::open, false, false, -100, 480, 48000});
+    client.levels->Push({.input_db = -6,
+                         .output_db = -6,
+                         .detector_db = -10,
+                         .state = GateState::open,
+                         .samples = 480,
+                         .sample_rate = 48000});
   }
   frame->RunUntil([&] { return view->Editor()->DetectorDot().x != quiet_dot.x; }, 5s);
   EXPECT_EQ(DifferencesFromTheView(), 0);
