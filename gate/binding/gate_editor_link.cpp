@@ -29,7 +29,10 @@ Vst::IPlugView* GateEditorLink::CreateView(Vst::FIDString name)
   }
 }
 
-const GlyphAtlas* GateEditorLink::Atlas() const { return GateLettering(ModuleResources()); }
+const GlyphAtlas* GateEditorLink::Atlas() const
+{
+  return GateLettering(ModuleResources());
+}
 
 void GateEditorLink::SendLevels(const GateMeters& meters, std::int32_t samples, double sample_rate)
 {
