@@ -6,30 +6,6 @@
 
 namespace Varo
 {
-namespace
-{
-std::uint32_t Mix(std::uint32_t source, std::uint32_t destination, std::uint32_t weight)
-{
-  return (source * weight + destination * (255 - weight) + 127) / 255;
-}
-} // namespace
-
-Pixel BlendOver(Pixel pixel, Pixel colour, std::uint32_t coverage)
-{
-  const std::uint32_t weight = (coverage * AlphaOf(colour) + 127) / 255;
-  if (weight == 0)
-  {
-    return pixel;
-  }
-  if (weight == 255)
-  {
-    return colour | 0xFF000000u;
-  }
-  const std::uint32_t alpha = weight + (AlphaOf(pixel) * (255 - weight) + 127) / 255;
-  return PackPixel(alpha, Mix(RedOf(colour), RedOf(pixel), weight), Mix(GreenOf(colour), GreenOf(pixel), weight),
-                   Mix(BlueOf(colour), BlueOf(pixel), weight));
-}
-
 void Canvas::Target(Bitmap& new_surface, const Rect& new_clip)
 {
   surface = &new_surface;
@@ -118,6 +94,8 @@ void Canvas::AddSpan(float from, float to, float weight, int left, int right)
   }
   const auto first = static_cast<std::size_t>(start);
   const auto last = static_cast<std::size_t>(end);
+  touched_from = std::min(touched_from, first);
+  touched_to = std::max(touched_to, last + 1);
   if (first == last)
   {
     partial[first] += (end - start) * weight;
@@ -129,18 +107,26 @@ void Canvas::AddSpan(float from, float to, float weight, int left, int right)
   partial[last] += (end - static_cast<float>(last)) * weight;
 }
 
-void Canvas::BlendRow(int y, int left, int right, Pixel colour)
+void Canvas::BlendRow(int y, int left, Pixel colour)
 {
-  Pixel* row = surface->Row(y);
+  Pixel* row = surface->Row(y) + left;
+  const bool opaque = AlphaOf(colour) == 255;
   float run = 0;
-  for (int x = left; x < right; ++x)
+  for (std::size_t column = 0; column < touched_from; ++column)
   {
-    const auto column = static_cast<std::size_t>(x - left);
+    run += steps[column];
+  }
+  for (std::size_t column = touched_from; column < touched_to; ++column)
+  {
     run += steps[column];
     const float coverage = std::min(run + partial[column], 1.0f);
-    if (coverage > 0.5f / 255.0f)
+    if (opaque && coverage >= 254.5f / 255.0f)
     {
-      row[x] = BlendOver(row[x], colour, static_cast<std::uint32_t>(coverage * 255.0f + 0.5f));
+      row[column] = colour;
+    }
+    else if (coverage > 0.5f / 255.0f)
+    {
+      row[column] = BlendOver(row[column], colour, static_cast<std::uint32_t>(coverage * 255.0f + 0.5f));
     }
   }
 }
@@ -202,6 +188,8 @@ void Canvas::Fill(const Path& path, Pixel colour, FillRule rule)
   {
     std::fill_n(partial.begin(), columns, 0.0f);
     std::fill_n(steps.begin(), columns, 0.0f);
+    touched_from = columns;
+    touched_to = 0;
     bool covered = false;
     for (int sample = 0; sample < sample_rows; ++sample)
     {
@@ -238,7 +226,8 @@ void Canvas::Fill(const Path& path, Pixel colour, FillRule rule)
     }
     if (covered)
     {
-      BlendRow(y, left, right, colour);
+      touched_to = std::min(touched_to, static_cast<std::size_t>(right - left));
+      BlendRow(y, left, colour);
     }
   }
 }
@@ -258,6 +247,54 @@ void Canvas::AddStrokeSegment(Point from, Point to, float half_width)
   outline.LineTo(to.x - nx, to.y - ny);
   outline.LineTo(to.x + nx, to.y + ny);
   outline.LineTo(from.x + nx, from.y + ny);
+}
+
+void Canvas::AddBevel(Point before, Point corner, Point after, float half_width)
+{
+  const auto normal = [half_width](Point from, Point to)
+  {
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    return length > 0 ? Point{-dy / length * half_width, dx / length * half_width} : Point{};
+  };
+  const Point first = normal(before, corner);
+  const Point second = normal(corner, after);
+  // The gap lies on the outside of the turn; the wedge on both sides covers it
+  // either way.
+  for (const float side : {1.0f, -1.0f})
+  {
+    Point a{corner.x + side * first.x, corner.y + side * first.y};
+    Point b{corner.x + side * second.x, corner.y + side * second.y};
+    const float area = (a.x - corner.x) * (b.y - corner.y) - (b.x - corner.x) * (a.y - corner.y);
+    if (area == 0)
+    {
+      continue;
+    }
+    if (area < 0)
+    {
+      std::swap(a, b);
+    }
+    outline.MoveTo(corner.x, corner.y);
+    outline.LineTo(a.x, a.y);
+    outline.LineTo(b.x, b.y);
+  }
+}
+
+void Canvas::FillRoundedRectangle(const Rect& area, float radius, Pixel colour)
+{
+  const float corner = std::clamp(radius, 0.0f, static_cast<float>(std::min(area.Width(), area.Height())) / 2);
+  const int band = static_cast<int>(std::ceil(corner));
+  const Rect full_clip = clip;
+  outline.Clear();
+  outline.AddRoundedRectangle(static_cast<float>(area.left), static_cast<float>(area.top),
+                              static_cast<float>(area.right), static_cast<float>(area.bottom), corner);
+  clip = full_clip.Intersection({area.left, area.top, area.right, area.top + band});
+  Fill(outline, colour);
+  clip = full_clip.Intersection({area.left, area.bottom - band, area.right, area.bottom});
+  Fill(outline, colour);
+  clip = full_clip;
+  FillRectangle({area.left, area.top + band, area.right, area.bottom - band}, colour);
 }
 
 void Canvas::Stroke(const Path& path, float width, Pixel colour, bool round_ends)
@@ -283,11 +320,19 @@ void Canvas::Stroke(const Path& path, float width, Pixel colour, bool round_ends
       AddStrokeSegment(points[end - 1], points[start], half_width);
     }
     // Every piece is wound the same way, so under the non-zero rule they
-    // add up to their union: joins are simply discs over the corners.
+    // add up to their union: joins are discs or wedges over the corners.
+    const bool round_joins = width > 3;
+    const std::size_t count = end - start;
     for (std::size_t index = start; index < end; ++index)
     {
-      const bool inner = closed || (index != start && index + 1 != end);
-      if (inner || round_ends)
+      const bool inner = closed ? count > 2 : (index != start && index + 1 != end);
+      if (inner && !round_joins)
+      {
+        const Point before = points[index == start ? end - 1 : index - 1];
+        const Point after = points[index + 1 == end ? start : index + 1];
+        AddBevel(before, points[index], after, half_width);
+      }
+      else if (inner || (round_ends && !closed))
       {
         outline.AddCircle(points[index].x, points[index].y, half_width);
       }

@@ -52,9 +52,13 @@ public:
   // cheaper than shapes.
   void FillColumn(int x, float top, float bottom, Pixel colour);
   void Fill(const Path& path, Pixel colour, FillRule rule = FillRule::non_zero);
-  // Lines of the given width along every polygon of the path, with round
-  // joins; open polygons get round ends when `round_ends` is set, flat ones
-  // otherwise.
+  // A rounded rectangle on whole pixels: the rows between the corners as
+  // whole-pixel rectangles, only the corners' rows scan-converted.
+  void FillRoundedRectangle(const Rect& area, float radius, Pixel colour);
+  // Lines of the given width along every polygon of the path; open polygons
+  // get round ends when `round_ends` is set, flat ones otherwise. Joins are
+  // round for lines wider than three pixels and bevelled for thinner ones,
+  // where the difference stays inside a pixel.
   void Stroke(const Path& path, float width, Pixel colour, bool round_ends = false);
 
   // One line of UTF-8 text from its pen position on the baseline; the
@@ -80,9 +84,12 @@ private:
 
   void AddEdge(Point from, Point to);
   void AddSpan(float from, float to, float weight, int left, int right);
-  void BlendRow(int y, int left, int right, Pixel colour);
+  // Lays the colour over the columns of row y that the spans touched.
+  void BlendRow(int y, int left, Pixel colour);
   // The outline of one piece of a stroke, wound like the circles of a Path.
   void AddStrokeSegment(Point from, Point to, float half_width);
+  // The wedge between two pieces meeting at `corner`, wound the same way.
+  void AddBevel(Point before, Point corner, Point after, float half_width);
 
   Bitmap* surface = nullptr;
   Rect clip;
@@ -93,9 +100,28 @@ private:
   // through, and steps of coverage for the runs of whole pixels between.
   std::vector<float> partial;
   std::vector<float> steps;
+  // The columns (from the left of the shape) the row's spans touched.
+  std::size_t touched_from = 0;
+  std::size_t touched_to = 0;
   Path outline;
 };
 
-// Lays `colour` over `pixel` with `coverage` from 0 to 255 times the colour's alpha.
-Pixel BlendOver(Pixel pixel, Pixel colour, std::uint32_t coverage);
+// Lays `colour` over `pixel` with `coverage` from 0 to 255 times the colour's
+// alpha: d + (s - d) * weight / 255 per channel, rounded to nearest.
+inline Pixel BlendOver(Pixel pixel, Pixel colour, std::uint32_t coverage)
+{
+  const std::uint32_t weight = (coverage * AlphaOf(colour) + 127) / 255;
+  if (weight == 0)
+  {
+    return pixel;
+  }
+  if (weight == 255)
+  {
+    return colour | 0xFF000000u;
+  }
+  const auto mix = [weight](std::uint32_t source, std::uint32_t destination)
+  { return (source * weight + destination * (255 - weight) + 127) / 255; };
+  return PackPixel(weight + (AlphaOf(pixel) * (255 - weight) + 127) / 255, mix(RedOf(colour), RedOf(pixel)),
+                   mix(GreenOf(colour), GreenOf(pixel)), mix(BlueOf(colour), BlueOf(pixel)));
+}
 } // namespace Varo

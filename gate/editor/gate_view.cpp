@@ -701,16 +701,10 @@ void GateView::PaintSizeMenu()
 
 void GateView::PaintPanel(const Rect& area, const char* caption)
 {
-  path.Clear();
-  path.AddRoundedRectangle(static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(area.right),
-                           static_cast<float>(area.bottom), Scaled(5));
-  canvas.Fill(path, panel_edge);
-  path.Clear();
-  const float edge = std::max(1.0f, std::round(Scaled(1)));
-  path.AddRoundedRectangle(static_cast<float>(area.left) + edge, static_cast<float>(area.top) + edge,
-                           static_cast<float>(area.right) - edge, static_cast<float>(area.bottom) - edge,
-                           Scaled(5) - edge);
-  canvas.Fill(path, panel);
+  const auto edge = static_cast<int>(std::max(1.0f, std::round(Scaled(1))));
+  canvas.FillRoundedRectangle(area, Scaled(5), panel_edge);
+  canvas.FillRoundedRectangle({area.left + edge, area.top + edge, area.right - edge, area.bottom - edge},
+                              Scaled(5) - static_cast<float>(edge), panel);
   canvas.DrawText(*label_font, caption, static_cast<float>(area.left) + Scaled(GateLayout::plot_inset),
                   static_cast<float>(area.top) + Scaled(13), caption_ink);
 }
@@ -733,6 +727,44 @@ double GateView::CurveGain(double level_db, double threshold_db) const
   }
   const double into = below - knee / 2;
   return std::max(range, -(ratio - 1) * into * into / (2 * knee));
+}
+
+int GateView::CurveLevels(double threshold_db)
+{
+  // The curve is straight but for its knee: its corners, where it meets the
+  // plot's floor, and steps through the knee are all it needs.
+  const double ratio = Plain(GateLayout::ratio);
+  const double knee = Plain(GateLayout::knee);
+  const double range = Plain(GateLayout::range);
+  const bool duck = Parameter(GateLayout::mode) > 0.5;
+  int count = 0;
+  const auto add = [&](double level)
+  {
+    // In duck mode the curve is the gate's mirrored around the threshold.
+    const double placed = duck ? 2 * threshold_db - level : level;
+    if (count < static_cast<int>(curve_levels.size()) && std::isfinite(placed))
+    {
+      curve_levels[static_cast<std::size_t>(count++)] =
+          std::clamp(placed, GateLayout::plot_bottom_db, GateLayout::plot_top_db);
+    }
+  };
+  add(GateLayout::plot_bottom_db);
+  add(GateLayout::plot_top_db);
+  add(2 * threshold_db - GateLayout::plot_bottom_db);
+  add(2 * threshold_db - GateLayout::plot_top_db);
+  add(GateLayout::plot_bottom_db - range);
+  if (ratio > 1)
+  {
+    add(threshold_db + range / (ratio - 1));
+    add((GateLayout::plot_bottom_db + (ratio - 1) * threshold_db) / ratio);
+  }
+  constexpr int knee_steps = 24;
+  for (int step = 0; step <= knee_steps; ++step)
+  {
+    add(threshold_db - knee / 2 + knee * step / knee_steps);
+  }
+  std::sort(curve_levels.begin(), curve_levels.begin() + count);
+  return static_cast<int>(std::unique(curve_levels.begin(), curve_levels.begin() + count) - curve_levels.begin());
 }
 
 float GateView::CurveX(double level_db) const
@@ -785,7 +817,6 @@ void GateView::PaintCurve()
 
   const double threshold = Plain(GateLayout::threshold);
   const double hysteresis = Plain(GateLayout::hysteresis);
-  constexpr int points = 120;
   // The open gate's curve (threshold lowered by the hysteresis) faint, the
   // closed one's strong.
   for (int pass = 0; pass < 2; ++pass)
@@ -796,10 +827,10 @@ void GateView::PaintCurve()
       continue;
     }
     path.Clear();
-    for (int point = 0; point <= points; ++point)
+    const int count = CurveLevels(curve_threshold);
+    for (int point = 0; point < count; ++point)
     {
-      const double level =
-          GateLayout::plot_bottom_db + (GateLayout::plot_top_db - GateLayout::plot_bottom_db) * point / points;
+      const double level = curve_levels[static_cast<std::size_t>(point)];
       path.LineTo(CurveX(level), CurveY(level + CurveGain(level, curve_threshold)));
     }
     canvas.Stroke(path, pass == 0 ? Scaled(1.25f) : Scaled(2), pass == 0 ? WithAlpha(accent, 0x80) : accent);
@@ -849,15 +880,32 @@ void GateView::PaintHistory()
       canvas.FillColumn(x, top, top + depth * static_cast<float>(plot.Height()), WithAlpha(reduction_colour, 0x70));
     }
   }
-  path.Clear();
-  for (int bin = 0; bin < history_bins; ++bin)
+  // The output as a line drawn column by column, as thick as a stroke.
+  const float half_line = Scaled(0.75f);
+  const Pixel output_ink = WithAlpha(value_ink, 0xD0);
+  // Between the centres of the bins the line runs straight.
+  const auto output_at = [&](int x)
   {
-    const HistoryBin& entry = history[static_cast<std::size_t>((history_next + bin) % history_bins)];
-    path.LineTo(static_cast<float>(plot.left) +
-                    (static_cast<float>(bin) + 0.5f) * static_cast<float>(width) / history_bins,
-                HistoryY(entry.output_db));
+    const float position = (static_cast<float>(x - plot.left) + 0.5f) * history_bins / static_cast<float>(width) - 0.5f;
+    const int first = std::clamp(static_cast<int>(std::floor(position)), 0, history_bins - 1);
+    const int second = std::min(first + 1, history_bins - 1);
+    const float along = std::clamp(position - static_cast<float>(first), 0.0f, 1.0f);
+    const float from = HistoryY(history[static_cast<std::size_t>((history_next + first) % history_bins)].output_db);
+    const float to = HistoryY(history[static_cast<std::size_t>((history_next + second) % history_bins)].output_db);
+    return from + (to - from) * along;
+  };
+  float previous = output_at(plot.left);
+  for (int x = plot.left; x < plot.right; ++x)
+  {
+    const float here = output_at(x);
+    const float next = output_at(x + 1);
+    // Halfway to each neighbour, so that the columns join up.
+    const float before = (previous + here) / 2;
+    const float after = (here + next) / 2;
+    canvas.FillColumn(x, std::min({before, here, after}) - half_line, std::max({before, here, after}) + half_line,
+                      output_ink);
+    previous = here;
   }
-  canvas.Stroke(path, Scaled(1.25f), WithAlpha(value_ink, 0xD0));
 
   const double threshold = Plain(GateLayout::threshold);
   const double closing = threshold - Plain(GateLayout::hysteresis);

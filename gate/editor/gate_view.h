@@ -38,6 +38,9 @@ public:
   // and repaints it whole; the surface takes the new size.
   void SetScale(int scale_percent);
 
+  // Everything is painted on the next paint, as after the window's exposure.
+  void Invalidate() { MarkAllDirty(); }
+
   // A parameter's value as the plug-in has it now; the view shows it.
   void SetParameter(int id, double normalized);
   double Parameter(int id) const;
@@ -132,6 +135,9 @@ private:
 
   // The gain the static curve gives at `level_db` with the threshold at `threshold_db`.
   double CurveGain(double level_db, double threshold_db) const;
+  // Fills curve_levels with the input levels the curve is drawn through,
+  // in order; answers how many.
+  int CurveLevels(double threshold_db);
   float CurveX(double level_db) const;
   float CurveY(double level_db) const;
 
@@ -163,6 +169,7 @@ private:
   Canvas canvas;
   Path path;
   std::array<char, 48> text{};
+  std::array<double, 40> curve_levels{};
   std::array<bool, part_count> dirty{};
   std::array<double, parameter_count> values{};
   Rect curve_plot;

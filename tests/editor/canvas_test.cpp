@@ -154,25 +154,43 @@ TEST(CanvasBlend, LaysAColourOverThePixelByCoverageTimesAlpha)
   EXPECT_EQ(BlendOver(0xFF102030u, 0xFFF0E0D0u, 128), BlendOver(0xFF102030u, 0x80F0E0D0u, 255));
 }
 
-TEST(CanvasStroke, CoversItsLengthTimesItsWidth)
+struct StrokeCase
 {
-  Bitmap bitmap(60, 40, black);
+  const char* name;
+  float width;
+  // What the join adds outside the corner of a right-angled turn.
+  double join_area;
+};
+
+class CanvasStroke : public ::testing::TestWithParam<StrokeCase>
+{
+};
+
+TEST_P(CanvasStroke, CoversItsLengthTimesItsWidthAndTheJoin)
+{
+  const float width = GetParam().width;
+  Bitmap bitmap(70, 50, black);
   Canvas canvas;
   canvas.Target(bitmap, bitmap.Bounds());
   Path path;
   path.MoveTo(10, 10);
   path.LineTo(50, 10);
-  path.LineTo(50, 30);
-  canvas.Stroke(path, 2, white);
-  // Two legs of 40 and 20, flat ends, and the round join's quarter disc
-  // outside the corner.
-  const double expected = 2 * 40 + 2 * 20 + std::numbers::pi / 4;
-  EXPECT_NEAR(TotalCoverage(bitmap), expected, 0.01 * expected);
-  EXPECT_EQ(bitmap.At(30, 9), white);
+  path.LineTo(50, 40);
+  canvas.Stroke(path, width, white);
+  // Two legs of 40 and 30 with flat ends, overlapping in a square of half
+  // the width inside the corner.
+  const double half = width / 2.0;
+  const double expected = width * 40 + width * 30 - half * half + GetParam().join_area;
+  EXPECT_NEAR(TotalCoverage(bitmap), expected, 0.002 * expected);
   EXPECT_EQ(bitmap.At(30, 10), white);
-  EXPECT_EQ(bitmap.At(30, 11), black);
   EXPECT_EQ(bitmap.At(9, 10), black);
+  EXPECT_EQ(bitmap.At(30, static_cast<int>(10 + width / 2 + 1)), black);
 }
+
+INSTANTIATE_TEST_SUITE_P(Joins, CanvasStroke,
+                         ::testing::Values(StrokeCase{"BevelledWhenThin", 2, 0.5},
+                                           StrokeCase{"RoundWhenWide", 6, std::numbers::pi * 9 / 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CanvasFillRectangle, FillsWholePixelsInsideTheClip)
 {
