@@ -575,6 +575,43 @@ TEST_P(GateViewPictures, MetersAndTheCurveDotFollowTheLevels)
 
 INSTANTIATE_TEST_SUITE_P(Scales, GateViewPictures, ::testing::Values(100, 150, 200));
 
+// A Learn that finishes while the view is open becomes the user's edit: the
+// threshold it found, then Learn back off, each bracketed. The first frame
+// the view sees only tells it where the count stands.
+TEST(GateViewLearn, AFinishedLearnBecomesAnEditTheHostCanUndo)
+{
+  GateViewFixture fixture;
+  LevelFrame frame{.learn_count = 4, .samples = 480, .sample_rate = 48000};
+  fixture.levels->Push(frame);
+  fixture.Refresh();
+  EXPECT_TRUE(fixture.host.calls.empty());
+
+  frame.learn_count = 5;
+  frame.learn_found = true;
+  frame.learn_floor_db = -70;
+  frame.learn_set = true;
+  frame.learn_threshold_db = -64;
+  fixture.levels->Push(frame);
+  fixture.levels->Push(frame);
+  fixture.Refresh();
+  ExpectCalls(fixture.host.calls,
+              {{HostCall::begin, Layout::threshold},
+               {HostCall::perform, Layout::threshold, fixture.display.ToNormalized(Layout::threshold, -64)},
+               {HostCall::end, Layout::threshold},
+               {HostCall::begin, Layout::learn},
+               {HostCall::perform, Layout::learn, 0},
+               {HostCall::end, Layout::learn}});
+
+  // No quiet passage: the threshold stays, Learn goes off.
+  fixture.host.calls.clear();
+  frame.learn_count = 6;
+  frame.learn_set = false;
+  fixture.levels->Push(frame);
+  fixture.Refresh();
+  ExpectCalls(fixture.host.calls,
+              {{HostCall::begin, Layout::learn}, {HostCall::perform, Layout::learn, 0}, {HostCall::end, Layout::learn}});
+}
+
 TEST(GateViewRepaint, RepaintsOnlyThePartsThatChanged)
 {
   GateViewFixture fixture;
