@@ -14,6 +14,11 @@ int main(int argc, char** argv)
     {"RebuildAfterSoftnessChange", "StraightforwardRebuild", "rebuild speed-up, softness change"},
     {"SteadySignal", "SilenceAfterBurst", "cost of silence after a burst / steady, plug-in"},
     {"BareChainSteadySignal", "BareChainSilenceAfterBurst", "the same, bare chain without flushing"},
+    // Throughput of the expander over the gate's: the gate's cost in expanders.
+    {"Chain", "GateMono", "gate mono, cost / expander's"},
+    {"Chain", "GateStereo", "gate stereo linked, cost / expander's"},
+    {"Chain", "GateMonoBursts", "gate mono on bursts, cost / expander's"},
+    {"Chain", "GateStereoBursts", "gate stereo on bursts, cost / expander's"},
     {"ExpanderProcess", "GateProcessMono", "VaroGate mono / VaroExpander, cost per sample"},
     {"ExpanderProcess", "GateProcessStereo", "VaroGate stereo linked / VaroExpander, per frame"},
   });

@@ -3,6 +3,7 @@
 #include "decibels.h"
 #include "typed_base_filter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -38,8 +39,20 @@ protected:
       const DataType* gain = this->input_arrays[2 * channel];
       const DataType* signal = this->input_arrays[2 * channel + 1];
       DataType* y = this->output_arrays[channel];
-      std::copy_n(gain, size, y);
-      decibels_to_gain_in_place(y, static_cast<size_t>(size));
+      if (size > 0 && std::all_of(gain + 1, gain + size, [first = gain[0]](DataType g) { return g == first; }))
+      {
+        // A settled gain, as an open or closed gate gives most of the time:
+        // one conversion serves the block, with the same result.
+        DataType factor = gain[0];
+        decibels_to_gains(&factor, 1, &factor);
+        factor = gain[0] > mute ? factor : DataType(0);
+        for (int64_t i = 0; i < size; ++i)
+        {
+          y[i] = factor * signal[i];
+        }
+        continue;
+      }
+      decibels_to_gains(gain, static_cast<size_t>(size), y);
       for (int64_t i = 0; i < size; ++i)
       {
         y[i] = gain[i] > mute ? y[i] * signal[i] : DataType(0);

@@ -11,35 +11,41 @@ namespace
 // 10 log10(2): decibels of power per octave of the power.
 constexpr double decibels_per_log2 = 3.01029995663981195214;
 
-[[gnu::always_inline]] inline void power_loop(double* values, size_t count)
+[[gnu::always_inline]] inline void power_loop(const double* from, size_t count, double* to)
 {
   for (size_t i = 0; i < count; ++i)
   {
-    values[i] = log2_kernel(values[i]) * decibels_per_log2;
+    to[i] = log2_kernel(from[i]) * decibels_per_log2;
   }
 }
 
-[[gnu::always_inline]] inline void gain_loop(double* values, size_t count)
+[[gnu::always_inline]] inline void gain_loop(const double* from, size_t count, double* to)
 {
   for (size_t i = 0; i < count; ++i)
   {
-    values[i] = exp10_kernel(values[i] * 0.05);
+    to[i] = exp10_kernel(from[i] * 0.05);
   }
 }
 
-void power_baseline(double* values, size_t count) { power_loop(values, count); }
-[[gnu::target("avx2")]] void power_avx2(double* values, size_t count) { power_loop(values, count); }
-void gain_baseline(double* values, size_t count) { gain_loop(values, count); }
-[[gnu::target("avx2")]] void gain_avx2(double* values, size_t count) { gain_loop(values, count); }
+void power_baseline(const double* from, size_t count, double* to) { power_loop(from, count, to); }
+[[gnu::target("avx2")]] void power_avx2(const double* from, size_t count, double* to)
+{
+  power_loop(from, count, to);
+}
+void gain_baseline(const double* from, size_t count, double* to) { gain_loop(from, count, to); }
+[[gnu::target("avx2")]] void gain_avx2(const double* from, size_t count, double* to)
+{
+  gain_loop(from, count, to);
+}
 } // namespace
 
-void power_to_decibels_in_place(double* values, size_t count)
+void power_to_decibels(const double* from, size_t count, double* to)
 {
-  cpu_has_avx2() ? power_avx2(values, count) : power_baseline(values, count);
+  cpu_has_avx2() ? power_avx2(from, count, to) : power_baseline(from, count, to);
 }
 
-void decibels_to_gain_in_place(double* values, size_t count)
+void decibels_to_gains(const double* from, size_t count, double* to)
 {
-  cpu_has_avx2() ? gain_avx2(values, count) : gain_baseline(values, count);
+  cpu_has_avx2() ? gain_avx2(from, count, to) : gain_baseline(from, count, to);
 }
 } // namespace Varo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copy_samples.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -70,9 +71,9 @@ protected:
         read += capacity;
       }
       const int64_t first = std::min(remembered, capacity - read);
-      std::copy_n(ring + read, first, y);
-      std::copy_n(ring, remembered - first, y + first);
-      std::copy_n(x, size - remembered, y + remembered);
+      copy_samples(ring + read, first, y);
+      copy_samples(ring, remembered - first, y + first);
+      copy_samples(x, size - remembered, y + remembered);
       store(ring, x, size);
     }
     if (capacity > 0)
@@ -91,12 +92,12 @@ private:
     if (size >= capacity)
     {
       // Only the last `capacity` inputs stay, laid out from the start.
-      std::copy_n(x + size - capacity, capacity, ring);
+      copy_samples(x + size - capacity, capacity, ring);
       return;
     }
     const int64_t first = std::min(size, capacity - write);
-    std::copy_n(x, first, ring + write);
-    std::copy_n(x + first, size - first, ring);
+    copy_samples(x, first, ring + write);
+    copy_samples(x + first, size - first, ring);
   }
 
   int64_t capacity = 0;

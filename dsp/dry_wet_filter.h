@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linear_ramp.h"
+#include "copy_samples.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ private:
       DataType* y = this->output_arrays[channel] + begin;
       if (bypassed)
       {
-        std::copy_n(dry, count, y);
+        copy_samples(dry, count, y);
       }
       else if (listening)
       {

@@ -159,6 +159,32 @@ private:
     }
   }
 
+  // The first index from `begin` whose level is not (when `at_or_above`)
+  // or is at or above `level`, or `end`. Levels are searched a chunk at a
+  // time, which vectorises, and the chunk holding the change sample by sample.
+  static int64_t find_change(const DataType* x, int64_t begin, int64_t end, DataType level, bool at_or_above)
+  {
+    constexpr int64_t chunk = 16;
+    int64_t j = begin;
+    for (; j + chunk <= end; j += chunk)
+    {
+      bool changes = false;
+      for (int64_t k = j; k < j + chunk; ++k)
+      {
+        changes |= (x[k] >= level) != at_or_above;
+      }
+      if (changes)
+      {
+        break;
+      }
+    }
+    while (j < end && (x[j] >= level) == at_or_above)
+    {
+      ++j;
+    }
+    return j;
+  }
+
   // The state machine runs from one change of state to the next, and the
   // curve over each run between, so the curve's loop stays free of branches.
   void run(const Curve& curve, const DataType* x, DataType* y, int64_t size, Gate& gate) const
@@ -169,10 +195,7 @@ private:
       int64_t j = i;
       if (gate.state == State::closed)
       {
-        while (j < size && !(x[j] >= curve.open_level))
-        {
-          ++j;
-        }
+        j = find_change(x, i, size, curve.open_level, false);
         run_curve(curve, curve.open_level, x, y, i, j);
         if (j < size)
         {
@@ -181,10 +204,7 @@ private:
       }
       else if (gate.state == State::open)
       {
-        while (j < size && x[j] >= curve.close_level)
-        {
-          ++j;
-        }
+        j = find_change(x, i, size, curve.close_level, true);
         run_curve(curve, curve.close_level, x, y, i, j);
         if (j > i)
         {
@@ -200,10 +220,7 @@ private:
       else
       {
         const int64_t end = std::min(size, i + gate.remaining);
-        while (j < end && !(x[j] >= curve.close_level))
-        {
-          ++j;
-        }
+        j = find_change(x, i, end, curve.close_level, false);
         std::fill(y + i, y + j, gate.held);
         gate.remaining -= j - i;
         if (gate.remaining == 0)

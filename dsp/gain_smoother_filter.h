@@ -56,21 +56,50 @@ protected:
       const DataType* x = this->input_arrays[channel];
       DataType* y = this->output_arrays[channel];
       DataType s = states[static_cast<size_t>(channel)];
-      for (int64_t i = 0; i < size; ++i)
+      for (int64_t begin = 0; begin < size; begin += chunk)
       {
-        const DataType target = x[i] + offset;
-        // Both candidates, then the choice: the comparison runs beside the
-        // arithmetic rather than before it.
-        const DataType up = rising_fresh * target + rising * s;
-        const DataType down = falling_fresh * target + falling * s;
-        s = s > target ? down : up;
-        y[i] = s - offset;
+        const int64_t end = std::min(size, begin + chunk);
+        if (settled(s, x + begin, end - begin, rising, rising_fresh, falling, falling_fresh))
+        {
+          // The same output the recursion would give, without its latency.
+          std::fill(y + begin, y + end, s - offset);
+          continue;
+        }
+        for (int64_t i = begin; i < end; ++i)
+        {
+          const DataType target = x[i] + offset;
+          // Both candidates, then the choice: the comparison runs beside the
+          // arithmetic rather than before it.
+          const DataType up = rising_fresh * target + rising * s;
+          const DataType down = falling_fresh * target + falling * s;
+          s = s > target ? down : up;
+          y[i] = s - offset;
+        }
       }
       states[static_cast<size_t>(channel)] = s;
     }
   }
 
 private:
+  static constexpr int64_t chunk = 32;
+
+  // Whether the state stays exactly where it is over these targets: all
+  // the same, and the state a fixed point of the step towards them. An open
+  // or closed gate spends most of its time so.
+  static bool settled(DataType s, const DataType* x, int64_t count, DataType rising, DataType rising_fresh,
+                      DataType falling, DataType falling_fresh)
+  {
+    const DataType first = x[0];
+    bool same = true;
+    for (int64_t i = 1; i < count; ++i)
+    {
+      same &= x[i] == first;
+    }
+    const DataType target = first + offset;
+    const DataType next = s > target ? falling_fresh * target + falling * s : rising_fresh * target + rising * s;
+    return same && next == s;
+  }
+
   // The state is kept this far above the gain: a gain settling on 0 dB would
   // otherwise decay through the denormals, and no gain comes near -offset.
   static constexpr DataType offset = 1024;

@@ -75,7 +75,7 @@ protected:
       {
         run_peak(x, y, size, state);
       }
-      power_to_decibels_in_place(y, static_cast<size_t>(size));
+      power_to_decibels(y, static_cast<size_t>(size), y);
     }
     if (channels > 1 && link > 0)
     {

@@ -6,7 +6,7 @@
 #include "dsp/dry_wet_filter.h"
 #include "dsp/gain_computer_filter.h"
 #include "dsp/gain_smoother_filter.h"
-#include "dsp/in_pointer_filter.h"
+#include "dsp/in_channels_filter.h"
 #include "dsp/level_detector_filter.h"
 
 #include <algorithm>
@@ -70,6 +70,67 @@ double percentile(const double* sorted, int count, double fraction)
   return sorted[below] + (sorted[below + 1] - sorted[below]) * (rank - below);
 }
 
+// Four running extremes rather than one, so that the loops do not wait on
+// each comparison.
+constexpr int64_t lanes = 4;
+
+double peak_of(const double* x, int64_t count)
+{
+  double peak[lanes] = {};
+  int64_t i = 0;
+  for (; i + lanes <= count; i += lanes)
+  {
+    for (int64_t k = 0; k < lanes; ++k)
+    {
+      peak[k] = std::max(peak[k], std::abs(x[i + k]));
+    }
+  }
+  for (; i < count; ++i)
+  {
+    peak[0] = std::max(peak[0], std::abs(x[i]));
+  }
+  return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+}
+
+// Copies `count` samples and returns their peak, in one pass.
+double copy_with_peak(const double* from, int64_t count, double* to)
+{
+  double peak[lanes] = {};
+  int64_t i = 0;
+  for (; i + lanes <= count; i += lanes)
+  {
+    for (int64_t k = 0; k < lanes; ++k)
+    {
+      to[i + k] = from[i + k];
+      peak[k] = std::max(peak[k], std::abs(from[i + k]));
+    }
+  }
+  for (; i < count; ++i)
+  {
+    to[i] = from[i];
+    peak[0] = std::max(peak[0], std::abs(from[i]));
+  }
+  return std::max(std::max(peak[0], peak[1]), std::max(peak[2], peak[3]));
+}
+
+double lowest_of(const double* x, int64_t count)
+{
+  double lowest[lanes] = {0, 0, 0, 0};
+  int64_t i = 0;
+  for (; i + lanes <= count; i += lanes)
+  {
+    for (int64_t k = 0; k < lanes; ++k)
+    {
+      lowest[k] = std::min(lowest[k], x[i + k]);
+    }
+  }
+  for (; i < count; ++i)
+  {
+    lowest[0] = std::min(lowest[0], x[i]);
+  }
+  return std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3]));
+}
+
 // Settings outside their controls' ranges are brought into them; NaN takes the default.
 double within(double value, double low, double high, double fallback)
 {
@@ -111,7 +172,7 @@ struct GateChain::Graph
            int64_t frames);
   // Points the filters' first input at the main input or at the sidechain.
   void choose_source(const double* const* input, const double* const* sidechain, int64_t offset, int64_t frames);
-  void measure(double* const* output, int64_t offset, int64_t frames);
+  void measure(int64_t frames);
   void collect_learn(int64_t frames);
   void finish_learn();
 
@@ -121,8 +182,8 @@ struct GateChain::Graph
   int64_t max_block;
   GateSettings settings;
 
-  std::vector<std::unique_ptr<InPointerFilter<double>>> main_inputs;
-  std::vector<std::unique_ptr<InPointerFilter<double>>> sidechain_inputs;
+  InChannelsFilter<double> main_input;
+  InChannelsFilter<double> sidechain_input;
   ButterworthFilter<double> highpass;
   ButterworthFilter<double> lowpass;
   LevelDetectorFilter<double> detector;
@@ -153,7 +214,7 @@ struct GateChain::Graph
 
 GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels, int64_t max_block)
   : rate(sample_rate), channels(channels), sidechain_channels(sidechain_channels), max_block(max_block),
-    highpass(channels, ButterworthFilter<double>::Response::high_pass),
+    main_input(channels), sidechain_input(channels), highpass(channels, ButterworthFilter<double>::Response::high_pass),
     lowpass(channels, ButterworthFilter<double>::Response::low_pass), detector(channels), computer(channels),
     smoother(channels), delay(channels), gain(channels), mix(channels),
     sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
@@ -163,13 +224,8 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
 {
   for (int channel = 0; channel < channels; ++channel)
   {
-    main_inputs.push_back(std::make_unique<InPointerFilter<double>>(nullptr, 1, 0, false));
-    sidechain_inputs.push_back(std::make_unique<InPointerFilter<double>>(nullptr, 1, 0, false));
-  }
-  for (int channel = 0; channel < channels; ++channel)
-  {
-    delay.connect_input(channel, *main_inputs[static_cast<size_t>(channel)], 0);
-    highpass.connect_input(channel, *main_inputs[static_cast<size_t>(channel)], 0);
+    delay.connect_input(channel, main_input, channel);
+    highpass.connect_input(channel, main_input, channel);
     lowpass.connect_input(channel, highpass, channel);
     detector.connect_input(channel, lowpass, channel);
     computer.connect_input(channel, detector, channel);
@@ -181,13 +237,8 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     mix.connect_input(3 * channel + 2, lowpass, channel);
   }
   const auto whole_rate = static_cast<int32_t>(std::lround(sample_rate));
-  std::vector<BaseFilter*> filters{&highpass, &lowpass, &detector, &computer, &smoother, &delay, &gain, &mix};
-  for (int channel = 0; channel < channels; ++channel)
-  {
-    filters.push_back(main_inputs[static_cast<size_t>(channel)].get());
-    filters.push_back(sidechain_inputs[static_cast<size_t>(channel)].get());
-  }
-  for (BaseFilter* filter : filters)
+  for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&main_input, &sidechain_input, &highpass, &lowpass,
+                                                               &detector, &computer, &smoother, &delay, &gain, &mix})
   {
     filter->set_input_rate(whole_rate);
     filter->set_output_rate(whole_rate);
@@ -319,46 +370,34 @@ void GateChain::Graph::choose_source(const double* const* input, const double* c
         }
         blend[i] = sidechain_heard[static_cast<size_t>(i)] != 0 ? key : input[c][offset + i];
       }
-      sidechain_inputs[static_cast<size_t>(c)]->attach(blend, frames);
+      sidechain_input.attach(c, blend);
     }
   }
   else if (use_sidechain)
   {
     for (int c = 0; c < channels; ++c)
     {
-      sidechain_inputs[static_cast<size_t>(c)]->attach(sidechain[c] + offset, frames);
+      sidechain_input.attach(c, sidechain[c] + offset);
     }
   }
   if (use_sidechain != sidechain_linked)
   {
     for (int c = 0; c < channels; ++c)
     {
-      BaseFilter& source = use_sidechain ? static_cast<BaseFilter&>(*sidechain_inputs[static_cast<size_t>(c)])
-                                         : static_cast<BaseFilter&>(*main_inputs[static_cast<size_t>(c)]);
-      highpass.connect_input(c, source, 0);
+      highpass.connect_input(c, use_sidechain ? sidechain_input : main_input, c);
     }
     sidechain_linked = use_sidechain;
   }
 }
 
-void GateChain::Graph::measure(double* const* output, int64_t offset, int64_t frames)
+void GateChain::Graph::measure(int64_t frames)
 {
   double lowest = meters.gain_reduction_db;
-  double loudest_output = 0;
   double detector_db = LevelDetectorFilter<double>::floor_db;
   GateState state = GateState::closed;
   for (int c = 0; c < channels; ++c)
   {
-    const double* gains = smoother.output_array(c);
-    for (int64_t i = 0; i < frames; ++i)
-    {
-      lowest = std::min(lowest, gains[i]);
-    }
-    const double* out = output[c] + offset;
-    for (int64_t i = 0; i < frames; ++i)
-    {
-      loudest_output = std::max(loudest_output, std::abs(out[i]));
-    }
+    lowest = std::min(lowest, lowest_of(smoother.output_array(c), frames));
     detector_db = std::max(detector_db, detector.output_array(c)[frames - 1]);
     switch (computer.state(c))
     {
@@ -370,7 +409,6 @@ void GateChain::Graph::measure(double* const* output, int64_t offset, int64_t fr
     }
   }
   meters.gain_reduction_db = std::clamp(lowest, meter_floor_db, 0.0);
-  meters.output_db = std::max(meters.output_db, decibels_of(loudest_output));
   meters.detector_db = std::max(meter_floor_db, detector_db);
   meters.state = state;
 }
@@ -422,23 +460,21 @@ void GateChain::Graph::run(const double* const* input, double* const* output, co
   double loudest_input = 0;
   for (int c = 0; c < channels; ++c)
   {
-    const double* in = input[c] + offset;
-    for (int64_t i = 0; i < frames; ++i)
-    {
-      loudest_input = std::max(loudest_input, std::abs(in[i]));
-    }
-    main_inputs[static_cast<size_t>(c)]->attach(in, frames);
+    loudest_input = std::max(loudest_input, peak_of(input[c] + offset, frames));
+    main_input.attach(c, input[c] + offset);
   }
   meters.input_db = std::max(meters.input_db, decibels_of(loudest_input));
   choose_source(input, sidechain, offset, frames);
 
   mix.process_block(frames);
   // The input was read into the graph above, so the output may overwrite it.
+  double loudest_output = 0;
   for (int c = 0; c < channels; ++c)
   {
-    std::copy_n(mix.output_array(c), frames, output[c] + offset);
+    loudest_output = std::max(loudest_output, copy_with_peak(mix.output_array(c), frames, output[c] + offset));
   }
-  measure(output, offset, frames);
+  meters.output_db = std::max(meters.output_db, decibels_of(loudest_output));
+  measure(frames);
   if (learn.outcome == LearnOutcome::listening)
   {
     collect_learn(frames);
@@ -456,10 +492,7 @@ void GateChain::setup(double sample_rate, int channels, int sidechain_channels, 
   fresh->apply(kept);
   // One block of the largest size sizes every buffer of the graph now, so
   // that processing never allocates.
-  for (const auto& source : fresh->sidechain_inputs)
-  {
-    source->process_block(fresh->max_block);
-  }
+  fresh->sidechain_input.process_block(fresh->max_block);
   fresh->mix.process_block(fresh->max_block);
   fresh->reset();
   graph = std::move(fresh);

@@ -219,7 +219,7 @@ Vst::tresult GatePlugin::Restore(Vst::IBStream* state)
     restore_generation.fetch_add(1, std::memory_order_acq_rel);
     for (std::size_t id = 0; id < values->size(); ++id)
     {
-      component_values[id].store((*values)[id], std::memory_order_relaxed);
+      component_values[id].store((*values)[id], std::memory_order_release);
     }
     restore_generation.fetch_add(1, std::memory_order_release);
     latency_lookahead_ms = (*values)[gate_lookahead];

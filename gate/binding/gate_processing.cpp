@@ -96,13 +96,14 @@ void GatePlugin::TakeRestoredValues()
   {
     return;
   }
+  // Acquiring each value: one a restore began to write brings the restore's
+  // first step with it, which the count then shows, and the values wait for
+  // the next block.
   GateControlValues restored{};
   for (std::size_t id = 0; id < restored.size(); ++id)
   {
-    restored[id] = component_values[id].load(std::memory_order_relaxed);
+    restored[id] = component_values[id].load(std::memory_order_acquire);
   }
-  // A restore that began while copying leaves the values for the next block.
-  std::atomic_thread_fence(std::memory_order_acquire);
   if (restore_generation.load(std::memory_order_relaxed) != generation)
   {
     return;

@@ -4,6 +4,8 @@
 #include "dsp/out_pointer_filter.h"
 #include "dsp/typed_base_filter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -166,5 +168,75 @@ inline std::vector<Signal> run_filter(BaseFilter& filter, const std::vector<Sign
 inline Signal run_filter(BaseFilter& filter, const Signal& input, const std::vector<int64_t>& block_sizes = {4096})
 {
   return run_filter(filter, std::vector<Signal>{input}, block_sizes).front();
+}
+// A filter fed from `inputs` source ports and read on all of its outputs,
+// kept connected so that a signal can run through it in stretches, with
+// settings changed in between.
+class FilterRig
+{
+public:
+  FilterRig(BaseFilter& filter, int32_t inputs)
+    : filter(filter), source(nullptr, inputs, 0, false), sink(nullptr, filter.get_output_port_count(), 0, false)
+  {
+    set_rates({&source, &filter, &sink});
+    for (int32_t port = 0; port < filter.get_input_port_count(); ++port)
+    {
+      filter.connect_input(port, source, port % inputs);
+    }
+    for (int32_t port = 0; port < filter.get_output_port_count(); ++port)
+    {
+      sink.connect_input(port, filter, port);
+    }
+  }
+
+  // Runs the signals in blocks of the given sizes (the last repeats).
+  std::vector<Signal> run(const std::vector<Signal>& inputs, const std::vector<int64_t>& block_sizes)
+  {
+    const auto frames = static_cast<int64_t>(inputs.front().size());
+    std::vector<Signal> outputs(static_cast<size_t>(filter.get_output_port_count()), Signal(inputs.front().size()));
+    int64_t done = 0;
+    for (size_t block = 0; done < frames; ++block)
+    {
+      const int64_t size = std::min(block_sizes[std::min(block, block_sizes.size() - 1)], frames - done);
+      Signal planar_in;
+      for (const Signal& input : inputs)
+      {
+        planar_in.insert(planar_in.end(), input.begin() + done, input.begin() + done + size);
+      }
+      Signal planar_out(static_cast<size_t>(size) * outputs.size());
+      source.attach(planar_in.data(), size);
+      sink.attach(planar_out.data(), size);
+      sink.process_block(size);
+      for (size_t port = 0; port < outputs.size(); ++port)
+      {
+        std::copy_n(planar_out.begin() + static_cast<int64_t>(port) * size, size, outputs[port].begin() + done);
+      }
+      done += size;
+    }
+    return outputs;
+  }
+
+  Signal run(const Signal& input, const std::vector<int64_t>& block_sizes = {4096})
+  {
+    return run(std::vector<Signal>{input}, block_sizes).front();
+  }
+
+private:
+  BaseFilter& filter;
+  InPointerFilter<double> source;
+  OutPointerFilter<double> sink;
+};
+
+// The block splits every filter must give the same samples for.
+inline const std::vector<std::vector<int64_t>>& block_splits()
+{
+  static const std::vector<std::vector<int64_t>> splits{{1}, {7}, {64}, {512}, {3, 1, 200, 13, 64, 1000, 2}};
+  return splits;
+}
+
+// Whether any sample is subnormal.
+inline bool has_subnormal(const Signal& signal)
+{
+  return std::any_of(signal.begin(), signal.end(), [](double x) { return std::fpclassify(x) == FP_SUBNORMAL; });
 }
 } // namespace Varo::Testing

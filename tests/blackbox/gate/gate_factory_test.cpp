@@ -99,6 +99,19 @@ TEST(GateFactory, CreatesTheClassAsEachOfItsInterfacesAndNothingElse)
   EXPECT_EQ(GateModule()->factory()->createInstance(other, Vst::IComponent::iid, &object), Vst::kNoInterface);
 }
 
+TEST(GateFactory, TheBundleLayoutLoadsAsTheSameModule)
+{
+  // The copy hosts find in the bundle layout is the module itself.
+  Module bundle(VARO_GATE_BUNDLE_FILE);
+  ASSERT_EQ(bundle.factory()->countClasses(), 1);
+  Vst::PClassInfo info{};
+  ASSERT_EQ(bundle.factory()->getClassInfo(0, &info), Vst::kResultOk);
+  EXPECT_EQ(std::vector<std::uint8_t>(info.cid, info.cid + 16), GateClassIdBytes());
+  PluginInstance instance(std::make_shared<Module>(VARO_GATE_BUNDLE_FILE));
+  instance.Initialize();
+  EXPECT_EQ(instance.processor()->canProcessSampleSize(Vst::kSample32), Vst::kResultOk);
+}
+
 using GateComponent = GateTest;
 
 TEST_F(GateComponent, IsItsOwnControllerAndHasAnEditorView)

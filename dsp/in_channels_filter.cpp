@@ -1,0 +1,6 @@
+#include "in_channels_filter.h"
+
+namespace Varo
+{
+template class InChannelsFilter<double>;
+} // namespace Varo

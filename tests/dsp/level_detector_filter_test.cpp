@@ -1,0 +1,192 @@
+#include "dsp/level_detector_filter.h"
+#include "filter_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace Varo::Testing
+{
+namespace
+{
+using Detector = LevelDetectorFilter<double>;
+using Detection = Detector::Detection;
+
+constexpr double rate = 48000;
+
+double weight(double milliseconds) { return std::exp(-1 / (milliseconds * 0.001 * rate)); }
+
+// Noise whose loudness wanders over 60 dB and drops to silence at times.
+Signal wandering(size_t length, unsigned seed)
+{
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  Signal signal(length);
+  for (size_t i = 0; i < length; ++i)
+  {
+    const double envelope = std::pow(10.0, -1.5 + 1.5 * std::sin(static_cast<double>(i) * 0.002));
+    signal[i] = (i / 3000) % 4 == 3 ? 0.0 : envelope * uniform(random);
+  }
+  return signal;
+}
+
+// Levels as written: the mean square of RMS, or the peak that rises at once
+// and falls by the weight each sample, in dB against a floor of 1e-20 in
+// power; then linked in dB.
+std::vector<Signal> reference(const std::vector<Signal>& inputs, Detection detection, double memory, double link)
+{
+  std::vector<Signal> levels;
+  for (const Signal& x : inputs)
+  {
+    Signal level;
+    double mean_square = 0;
+    double peak = 0;
+    for (double sample : x)
+    {
+      mean_square = (1 - memory) * sample * sample + memory * mean_square;
+      peak = std::max(std::abs(sample), memory * peak);
+      level.push_back(detection == Detection::rms ? 10 * std::log10(mean_square + 1e-20)
+                                                  : 20 * std::log10(std::max(peak, 1e-10)));
+    }
+    levels.push_back(level);
+  }
+  for (size_t i = 0; i < levels[0].size(); ++i)
+  {
+    double loudest = -1e9;
+    for (const Signal& level : levels)
+    {
+      loudest = std::max(loudest, level[i]);
+    }
+    for (Signal& level : levels)
+    {
+      level[i] = (1 - link) * level[i] + link * loudest;
+    }
+  }
+  return levels;
+}
+
+TEST(LevelDetectorFilter, FollowsTheWrittenLevelsOfEachDetectionAndLink)
+{
+  struct Case
+  {
+    Detection detection;
+    double milliseconds;
+    double link;
+  };
+  const std::vector<Case> cases{{Detection::rms, 10, 0},   {Detection::rms, 0.1, 1},  {Detection::rms, 100, 0.5},
+                                {Detection::peak, 10, 0},  {Detection::peak, 0.1, 1}, {Detection::peak, 100, 0.3}};
+  const std::vector<Signal> inputs{wandering(20000, 1), wandering(20000, 2)};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << (c.detection == Detection::rms ? "RMS " : "Peak ") << c.milliseconds << " ms, link "
+                                    << c.link);
+    Detector detector(2);
+    detector.set_detection(c.detection);
+    detector.set_memory(weight(c.milliseconds));
+    detector.set_link(c.link);
+    const auto outputs = run_filter(detector, inputs, {333});
+    const auto expected = reference(inputs, c.detection, weight(c.milliseconds), c.link);
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+      for (size_t i = 0; i < inputs[0].size(); ++i)
+      {
+        // The power's floor differs from the reference's by its rounding only.
+        ASSERT_NEAR(outputs[channel][i], expected[channel][i], 1e-6) << channel << " " << i;
+      }
+    }
+  }
+}
+
+TEST(LevelDetectorFilter, LevelsOfSteadySignalsAndTheirTimeConstants)
+{
+  // RMS of a full-scale sine: -3.01 dB; its square's step reaches 63 % of
+  // the final mean square after one time constant.
+  Detector rms(1);
+  rms.set_memory(weight(10));
+  Signal tone(48000);
+  for (size_t i = 0; i < tone.size(); ++i)
+  {
+    tone[i] = std::sin(2 * 3.14159265358979 * 1000 * static_cast<double>(i) / rate);
+  }
+  EXPECT_NEAR(run_filter(rms, tone).back(), -3.0103, 0.01);
+
+  Detector step(1);
+  step.set_memory(weight(10));
+  const Signal ones(480, 1.0);
+  EXPECT_NEAR(std::pow(10.0, run_filter(step, ones).back() / 10), 1 - std::exp(-1.0), 1e-3);
+
+  // Peak: instant rise, then 8.69 dB down (a factor of e) one time constant later.
+  Detector peak(1);
+  peak.set_detection(Detection::peak);
+  peak.set_memory(weight(10));
+  Signal impulse(481, 0.0);
+  impulse[0] = 0.5;
+  const Signal levels = run_filter(peak, impulse);
+  EXPECT_NEAR(levels[0], 20 * std::log10(0.5), 1e-9);
+  EXPECT_NEAR(levels[0] - levels[480], 20 * std::log10(std::exp(1.0)), 1e-6);
+}
+
+TEST(LevelDetectorFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
+{
+  const std::vector<Signal> inputs{wandering(9000, 3), wandering(9000, 4)};
+  for (const Detection detection : {Detection::rms, Detection::peak})
+  {
+    const auto render = [&](const std::vector<int64_t>& sizes) {
+      Detector detector(2);
+      detector.set_detection(detection);
+      detector.set_memory(weight(1));
+      detector.set_link(0.7);
+      return run_filter(detector, inputs, sizes);
+    };
+    const auto whole = render({9000});
+    for (const auto& sizes : block_splits())
+    {
+      SCOPED_TRACE(testing::PrintToString(sizes));
+      EXPECT_EQ(render(sizes), whole);
+    }
+  }
+}
+
+TEST(LevelDetectorFilter, SilenceSettlesOnTheFloorWithoutDenormals)
+{
+  for (const Detection detection : {Detection::rms, Detection::peak})
+  {
+    Detector detector(1);
+    detector.set_detection(detection);
+    detector.set_memory(weight(0.1));
+    FilterRig rig(detector, 1);
+    rig.run(wandering(3000, 5));
+    const Signal levels = rig.run(Signal(200000, 0.0));
+    EXPECT_NEAR(levels.back(), Detector::floor_db, 1e-6);
+    EXPECT_FALSE(has_subnormal(levels));
+  }
+}
+
+TEST(LevelDetectorFilter, HugeFiniteInputsGiveFiniteLevelsThatRecover)
+{
+  Detector detector(1);
+  detector.set_memory(weight(0.1));
+  FilterRig rig(detector, 1);
+  for (double level : rig.run(Signal{1e200, -1.7e308, 1e300}))
+  {
+    EXPECT_TRUE(std::isfinite(level));
+  }
+  EXPECT_LT(rig.run(Signal(4800, 0.001)).back(), -59.0);
+}
+
+TEST(LevelDetectorFilter, BadSettingsAreRefusedAndKept)
+{
+  Detector detector(1);
+  detector.set_memory(0.5);
+  EXPECT_EQ(message_of<std::out_of_range>([&] { detector.set_memory(1.0); }),
+            "Memory factor must be a positive value less than 1 (so that it doesn't diverge)");
+  EXPECT_EQ(message_of<std::out_of_range>([&] { detector.set_memory(-0.1); }),
+            "Memory factor must be a positive value less than 1 (so that it doesn't diverge)");
+  EXPECT_EQ(message_of<std::out_of_range>([&] { detector.set_link(1.5); }), "Link must lie between 0 and 1");
+  EXPECT_EQ(message_of<std::out_of_range>([&] { detector.set_link(std::nan("")); }), "Link must lie between 0 and 1");
+  const Signal levels = run_filter(detector, {1.0, 1.0});
+  EXPECT_NEAR(levels[1], 10 * std::log10(0.75), 1e-9);
+}
+} // namespace
+} // namespace Varo::Testing
