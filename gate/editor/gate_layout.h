@@ -59,6 +59,8 @@ inline constexpr Rect meters{528, 42, 630, 186};
 // The plots inside the curve and history panels.
 inline constexpr int plot_inset = 8;
 inline constexpr int caption_height = 14;
+// Room left of the history's plot for its scale.
+inline constexpr int history_scale_margin = 18;
 // Both plots span the threshold's range, so its lines can go anywhere on it.
 inline constexpr double plot_top_db = 0;
 inline constexpr double plot_bottom_db = -100;

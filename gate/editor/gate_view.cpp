@@ -175,7 +175,8 @@ void GateView::SetScale(int requested)
   const Rect curve = Scaled(GateLayout::curve);
   curve_plot = {curve.left + inset, curve.top + caption, curve.right - inset, curve.bottom - inset};
   const Rect history_panel = Scaled(GateLayout::history);
-  history_plot = {history_panel.left + inset, history_panel.top + caption, history_panel.right - inset,
+  const auto scale_margin = static_cast<int>(std::lround(Scaled(GateLayout::history_scale_margin)));
+  history_plot = {history_panel.left + inset + scale_margin, history_panel.top + caption, history_panel.right - inset,
                   history_panel.bottom - inset};
   MarkAllDirty();
 }
@@ -865,6 +866,7 @@ void GateView::PaintHistory()
     const auto y = static_cast<int>(std::lround(HistoryY(level)));
     canvas.FillRectangle({plot.left, y, plot.right, y + line}, grid);
   }
+
   const int width = std::max(plot.Width(), 1);
   const auto bottom = static_cast<float>(plot.bottom);
   const auto top = static_cast<float>(plot.top);
@@ -879,6 +881,13 @@ void GateView::PaintHistory()
           static_cast<float>(-entry.gain_reduction_db / (GateLayout::plot_top_db - GateLayout::plot_bottom_db));
       canvas.FillColumn(x, top, top + depth * static_cast<float>(plot.Height()), WithAlpha(reduction_colour, 0x70));
     }
+  }
+  // The scale's levels in the margin at the left.
+  for (int level = -80; level < 0; level += 20)
+  {
+    std::snprintf(text.data(), text.size(), "%d", level);
+    canvas.DrawText(*label_font, text.data(), static_cast<float>(plot.left) - Scaled(4), HistoryY(level) + Scaled(4),
+                    dim_ink, TextAlign::right);
   }
   // The output as a line drawn column by column, as thick as a stroke.
   const float half_line = Scaled(0.75f);

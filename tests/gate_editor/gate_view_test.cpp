@@ -608,8 +608,9 @@ TEST(GateViewLearn, AFinishedLearnBecomesAnEditTheHostCanUndo)
   frame.learn_set = false;
   fixture.levels->Push(frame);
   fixture.Refresh();
-  ExpectCalls(fixture.host.calls,
-              {{HostCall::begin, Layout::learn}, {HostCall::perform, Layout::learn, 0}, {HostCall::end, Layout::learn}});
+  ExpectCalls(
+      fixture.host.calls,
+      {{HostCall::begin, Layout::learn}, {HostCall::perform, Layout::learn, 0}, {HostCall::end, Layout::learn}});
 }
 
 TEST(GateViewRepaint, RepaintsOnlyThePartsThatChanged)

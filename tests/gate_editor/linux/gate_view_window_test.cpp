@@ -7,6 +7,7 @@
 #include "run_loop_frame.h"
 #include "virtual_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -214,6 +215,30 @@ TEST_F(GateViewWindowTest, ShowsTheViewAtEachScaleAtItsSize)
     EXPECT_TRUE(host_window->Children().empty());
     view.reset();
   }
+}
+
+// With no scale from the host and none chosen before, the desktop's
+// resolution decides: Xft.dpi 144 is 150 %, 120 is 125 %.
+TEST_F(GateViewWindowTest, TakesTheDesktopsResolutionWhenTheHostGivesNoScale)
+{
+  const Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
+  const auto publish = [&](const std::string& text)
+  {
+    XChangeProperty(display, DefaultRootWindow(display), resources, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XSync(display, False);
+  };
+  const int expected[][2] = {{144, 960}, {120, 800}, {96, 640}};
+  for (const auto& [dpi, width] : expected)
+  {
+    publish("Xft.antialias:\t1\nXft.dpi:\t" + std::to_string(dpi) + "\n");
+    const Ptr<GatePlugView> fresh = MakeObject<GatePlugView>(client);
+    Vst::ViewRect size{};
+    fresh->getSize(&size);
+    EXPECT_EQ(size.right - size.left, width) << dpi;
+  }
+  XDeleteProperty(display, DefaultRootWindow(display), resources);
+  XSync(display, False);
 }
 
 TEST_F(GateViewWindowTest, RefreshesAboutThirtyTimesASecondOnTheHostsRunLoop)
