@@ -21,7 +21,8 @@ Vst::IPlugView* GateEditorLink::CreateView(Vst::FIDString name)
   }
   try
   {
-    return MakeObject<GatePlugView>(*this).detach();
+    Vst::FUnknown* owner = static_cast<Vst::IAudioProcessor*>(&plugin);
+    return MakeObject<GatePlugView>(*this, Ptr<Vst::FUnknown>::share(owner)).detach();
   }
   catch (const std::exception&)
   {

@@ -7,8 +7,8 @@
 
 namespace Varo
 {
-GatePlugView::GatePlugView(GateViewClient& client)
-    : client(client), scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
+GatePlugView::GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner)
+    : owner(std::move(owner)), client(client), scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
 {
   scale_percent = GateView::NearestScale(scale_percent / 100.0);
 }

@@ -20,8 +20,9 @@ namespace Varo
 class GatePlugView final : public RefCounted<Vst::IPlugView, Vst::IPlugViewContentScaleSupport>, GateViewHost
 {
 public:
-  // The client must outlive the view.
-  explicit GatePlugView(GateViewClient& client);
+  // The client lives as long as `owner` does, which the view holds on to:
+  // hosts may release the plug-in before its view.
+  explicit GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner = {});
 
   // A value the plug-in has now, for the open editor.
   void SetParameter(int id, double normalized);
@@ -63,6 +64,7 @@ private:
 
   void ApplyScale(int scale_percent);
 
+  Ptr<Vst::FUnknown> owner;
   GateViewClient& client;
   int scale_percent;
   Ptr<Vst::IPlugFrame> frame;
