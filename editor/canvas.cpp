@@ -249,6 +249,23 @@ void Canvas::AddStrokeSegment(Point from, Point to, float half_width)
   outline.LineTo(from.x + nx, from.y + ny);
 }
 
+bool Canvas::NeedsRoundJoin(Point before, Point corner, Point after, float half_width)
+{
+  const float ax = corner.x - before.x;
+  const float ay = corner.y - before.y;
+  const float bx = after.x - corner.x;
+  const float by = after.y - corner.y;
+  const float lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
+  if (!(lengths > 0))
+  {
+    return false;
+  }
+  // A bevel falls short of the round join by the half width times
+  // 1 - cos(turn / 2); under a tenth of a pixel nobody sees it.
+  const float turn_cosine = std::clamp((ax * bx + ay * by) / lengths, -1.0f, 1.0f);
+  return half_width * (1.0f - std::sqrt((1.0f + turn_cosine) / 2)) > 0.1f;
+}
+
 void Canvas::AddBevel(Point before, Point corner, Point after, float half_width)
 {
   const auto normal = [half_width](Point from, Point to)
@@ -321,18 +338,24 @@ void Canvas::Stroke(const Path& path, float width, Pixel colour, bool round_ends
     }
     // Every piece is wound the same way, so under the non-zero rule they
     // add up to their union: joins are discs or wedges over the corners.
-    const bool round_joins = width > 3;
     const std::size_t count = end - start;
     for (std::size_t index = start; index < end; ++index)
     {
       const bool inner = closed ? count > 2 : (index != start && index + 1 != end);
-      if (inner && !round_joins)
+      if (inner)
       {
         const Point before = points[index == start ? end - 1 : index - 1];
         const Point after = points[index + 1 == end ? start : index + 1];
-        AddBevel(before, points[index], after, half_width);
+        if (NeedsRoundJoin(before, points[index], after, half_width))
+        {
+          outline.AddCircle(points[index].x, points[index].y, half_width);
+        }
+        else
+        {
+          AddBevel(before, points[index], after, half_width);
+        }
       }
-      else if (inner || (round_ends && !closed))
+      else if (round_ends && !closed)
       {
         outline.AddCircle(points[index].x, points[index].y, half_width);
       }

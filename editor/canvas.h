@@ -55,10 +55,10 @@ public:
   // A rounded rectangle on whole pixels: the rows between the corners as
   // whole-pixel rectangles, only the corners' rows scan-converted.
   void FillRoundedRectangle(const Rect& area, float radius, Pixel colour);
-  // Lines of the given width along every polygon of the path; open polygons
-  // get round ends when `round_ends` is set, flat ones otherwise. Joins are
-  // round for lines wider than three pixels and bevelled for thinner ones,
-  // where the difference stays inside a pixel.
+  // Lines of the given width along every polygon of the path, with round
+  // joins; open polygons get round ends when `round_ends` is set, flat ones
+  // otherwise. Where a bevel comes within a tenth of a pixel of the round
+  // join (thin lines, gentle turns) the join is a bevel.
   void Stroke(const Path& path, float width, Pixel colour, bool round_ends = false);
 
   // One line of UTF-8 text from its pen position on the baseline; the
@@ -88,6 +88,7 @@ private:
   void BlendRow(int y, int left, Pixel colour);
   // The outline of one piece of a stroke, wound like the circles of a Path.
   void AddStrokeSegment(Point from, Point to, float half_width);
+  static bool NeedsRoundJoin(Point before, Point corner, Point after, float half_width);
   // The wedge between two pieces meeting at `corner`, wound the same way.
   void AddBevel(Point before, Point corner, Point after, float half_width);
 

@@ -188,9 +188,23 @@ TEST_P(CanvasStroke, CoversItsLengthTimesItsWidthAndTheJoin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Joins, CanvasStroke,
-                         ::testing::Values(StrokeCase{"BevelledWhenThin", 2, 0.5},
-                                           StrokeCase{"RoundWhenWide", 6, std::numbers::pi * 9 / 4}),
+                         ::testing::Values(StrokeCase{"Thin", 2, std::numbers::pi / 4},
+                                           StrokeCase{"Wide", 6, std::numbers::pi * 9 / 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An arc's stroke is the ring between its inner and outer circles: the
+// gentle turns of its chords leave no gaps, whatever their joins.
+TEST(CanvasStrokeArc, CoversTheRingBetweenItsEdges)
+{
+  Bitmap bitmap(60, 40, black);
+  Canvas canvas;
+  canvas.Target(bitmap, bitmap.Bounds());
+  Path path;
+  path.ArcTo(30, 30, 20, std::numbers::pi_v<float>, 2 * std::numbers::pi_v<float>);
+  canvas.Stroke(path, 4, white);
+  const double ring = std::numbers::pi * (22.0 * 22.0 - 18.0 * 18.0) / 2;
+  EXPECT_NEAR(TotalCoverage(bitmap), ring, 0.005 * ring);
+}
 
 TEST(CanvasFillRectangle, FillsWholePixelsInsideTheClip)
 {
