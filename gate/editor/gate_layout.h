@@ -70,6 +70,12 @@ inline constexpr double meter_top_db = 6;
 inline constexpr double meter_bottom_db = -60;
 inline constexpr double reduction_bottom_db = -40;
 
+// Switches that are a single lit button rather than a choice of entries.
+constexpr bool IsToggle(int id)
+{
+  return id == sidechain_listen || id == learn || id == bypass;
+}
+
 // Each switch's place takes its caption above and its buttons below.
 struct SwitchPlace
 {

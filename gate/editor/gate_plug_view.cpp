@@ -8,7 +8,8 @@
 namespace Varo
 {
 GatePlugView::GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner)
-    : owner(std::move(owner)), client(client), scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
+    : owner(std::move(owner)), client(client),
+      scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
 {
   scale_percent = GateView::NearestScale(scale_percent / 100.0);
 }
@@ -215,7 +216,10 @@ void GatePlugView::RequestScale(int scale)
   client.SaveScale(scale);
 }
 
-std::optional<double> GatePlugView::ParameterValue(int id) const { return client.ParameterValue(id); }
+std::optional<double> GatePlugView::ParameterValue(int id) const
+{
+  return client.ParameterValue(id);
+}
 
 void GatePlugView::BeginEdit(int id)
 {

@@ -1,5 +1,7 @@
 #include "gate_view_fixture.h"
 
+#include "gate/editor/gate_palette.h"
+
 #include "editor/case_name.h"
 #include "support/allocation_counter.h"
 
@@ -554,7 +556,7 @@ TEST_P(GateViewPictures, MetersAndTheCurveDotFollowTheLevels)
   EXPECT_NEAR(dot.y, plot.top + 0.2 * plot.Height(), 0.01);
   EXPECT_GT(dot.x, quiet_dot.x);
   // The dot shows the state's colour at its centre, the meter its bar below its top.
-  const Pixel open_colour = 0xFF45C9A4;
+  const Pixel open_colour = GatePalette::accent;
   EXPECT_EQ(fixture.view.Surface().At(static_cast<int>(dot.x), static_cast<int>(dot.y)), open_colour);
 
   // Closed at -70 dB: the range takes 40 dB off, more than the plot shows.
