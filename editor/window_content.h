@@ -40,6 +40,7 @@ public:
   virtual void OnCaptureLost() {}
 
 protected:
-  ~WindowContent() = default;
+  // Virtual: a content type that others derive from is deleted whole.
+  virtual ~WindowContent() = default;
 };
 } // namespace Varo
