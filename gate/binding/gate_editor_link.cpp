@@ -120,11 +120,4 @@ void GateEditorLink::SaveScale(int scale_percent)
   scale_chosen = true;
 }
 
-void GateEditorLink::ViewClosed(GatePlugView* view)
-{
-  if (open_view == view)
-  {
-    open_view = nullptr;
-  }
-}
 } // namespace Varo

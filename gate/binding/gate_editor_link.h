@@ -40,15 +40,12 @@ public:
   void PopupContextMenu(Vst::IPlugView& view, int id, int x, int y) override;
   std::optional<int> SavedScale() const override;
   void SaveScale(int scale_percent) override;
-  void ViewOpened(GatePlugView* view) override { open_view = view; }
-  void ViewClosed(GatePlugView* view) override;
 
 private:
   GatePlugin& plugin;
   GateParameterDisplay display;
   // On the heap: some forty kilobytes.
   std::unique_ptr<LevelQueue> levels = std::make_unique<LevelQueue>();
-  GatePlugView* open_view = nullptr;
   bool scale_chosen = false;
   // Audio thread: Learn's last outcome, repeated in every frame.
   LevelFrame learned;

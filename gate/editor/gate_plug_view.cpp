@@ -87,7 +87,6 @@ Vst::tresult GatePlugView::attached(void* parent, Vst::FIDString type)
     editor.reset();
     return Vst::kResultFalse;
   }
-  client.ViewOpened(this);
   return Vst::kResultOk;
 }
 
@@ -97,7 +96,6 @@ Vst::tresult GatePlugView::removed()
   {
     return Vst::kResultOk;
   }
-  client.ViewClosed(this);
   // The window goes first: a drag it cuts short still ends its edit.
   window.reset();
   editor.reset();

@@ -10,8 +10,6 @@
 
 namespace Varo
 {
-class GatePlugView;
-
 // What VaroGate's plug-in gives its editor view; every call on the host's
 // main thread.
 class GateViewClient
@@ -33,11 +31,6 @@ public:
   // when nobody has chosen one.
   virtual std::optional<int> SavedScale() const = 0;
   virtual void SaveScale(int scale_percent) = 0;
-
-  // The view that shows the editor now, or null: the plug-in sends it the
-  // values that change.
-  virtual void ViewOpened(GatePlugView* view) = 0;
-  virtual void ViewClosed(GatePlugView* view) = 0;
 
 protected:
   ~GateViewClient() = default;

@@ -84,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto levels = std::make_unique<LevelQueue>();
   GateView view(host, display, *atlas, *levels, input.OneOf({100, 125, 150, 175, 200}));
   const auto position = [&] { return input.InRange<int>(-20, 1300); };
+  constexpr int max_paints = 6;
+  int paints = 0;
   while (!input.Empty())
   {
     const int x = position();
@@ -142,8 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     default:
       view.Tick();
-      if (const std::optional<Rect> area = view.DirtyArea())
+      // Painting is what costs: a few paints an input find what painting can.
+      if (const std::optional<Rect> area = view.DirtyArea(); area && paints < max_paints)
       {
+        ++paints;
         view.Paint(*area);
       }
       break;

@@ -48,20 +48,10 @@ public:
     calls.push_back({HostCall::scale, scale_percent});
   }
 
-  void ViewOpened(GatePlugView* view) override { open_view = view; }
-  void ViewClosed(GatePlugView* view) override
-  {
-    if (open_view == view)
-    {
-      open_view = nullptr;
-    }
-  }
-
   GateParameterDisplay display;
   std::unique_ptr<LevelQueue> levels = std::make_unique<LevelQueue>();
   std::array<double, 22> values{};
   std::optional<int> saved_scale;
   std::vector<HostCall> calls;
-  GatePlugView* open_view = nullptr;
 };
 } // namespace Varo::Testing
