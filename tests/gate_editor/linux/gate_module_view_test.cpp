@@ -1,6 +1,8 @@
 // GoogleTest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
+#include "module_view_places.h"
+
 #include "host_window.h"
 #include "run_loop_frame.h"
 #include "virtual_display.h"
@@ -28,25 +30,6 @@ using namespace std::chrono_literals;
 
 constexpr double sample_rate = 48000;
 constexpr int block = 480;
-constexpr std::uint32_t accent = 0x45C9A4;
-constexpr std::uint32_t closed_grey = 0x4C5463;
-
-// Where the view at 100 % puts a level: the curve's plot spans -100 to 0 dB
-// both ways over (18, 60) to (152, 178); the input meter's bar runs from +6
-// dB at y 66 to -60 dB at y 164, around x 545.
-int CurveX(double level)
-{
-  return static_cast<int>(std::floor(18 + (level + 100) / 100 * 134));
-}
-int CurveY(double level)
-{
-  return static_cast<int>(std::floor(60 - level / 100 * 118));
-}
-int MeterY(double level)
-{
-  return static_cast<int>(std::floor(66 + (6 - level) / 66 * 98));
-}
-constexpr int meter_x = 545;
 
 std::uint32_t Colour(const Bitmap& picture, int x, int y)
 {
@@ -142,16 +125,16 @@ TEST_F(GateModuleViewTest, MetersAndTheCurveDotStandWhereTheLevelsPutThem)
   frame->Run(200ms);
   const Bitmap silent = window->Capture();
   // Silence: nothing on the input meter.
-  EXPECT_NE(Colour(silent, meter_x, MeterY(-20) + 3), accent);
+  EXPECT_NE(Colour(silent, meter_x, MeterY(-20) + 3), open_colour);
 
   // A sine peaking at -20 dB: its mean square is 3 dB lower, above the
   // -40 dB threshold, so the gate is open and passes it unchanged.
   Play(-20);
   const Bitmap loud = window->Capture();
-  EXPECT_EQ(Colour(loud, meter_x, MeterY(-20) + 2), accent);
-  EXPECT_NE(Colour(loud, meter_x, MeterY(-20) - 2), accent);
+  EXPECT_EQ(Colour(loud, meter_x, MeterY(-20) + 2), open_colour);
+  EXPECT_NE(Colour(loud, meter_x, MeterY(-20) - 2), open_colour);
   const double detector = -20 - 10 * std::log10(2.0);
-  EXPECT_EQ(Colour(loud, CurveX(detector), CurveY(detector)), accent);
+  EXPECT_EQ(Colour(loud, CurveX(detector), CurveY(detector)), open_colour);
 
   // At -45 dB peak (-48 dB mean square, below the closing level of -43 dB)
   // the gate closes, and the range takes 40 dB off: the dot sits at -88 dB
@@ -159,11 +142,11 @@ TEST_F(GateModuleViewTest, MetersAndTheCurveDotStandWhereTheLevelsPutThem)
   Play(-45);
   const Bitmap quiet = window->Capture();
   const double low = -45 - 10 * std::log10(2.0);
-  EXPECT_EQ(Colour(quiet, CurveX(low), CurveY(low - 40)), closed_grey);
-  EXPECT_NE(Colour(quiet, CurveX(detector), CurveY(detector)), accent);
+  EXPECT_EQ(Colour(quiet, CurveX(low), CurveY(low - 40)), closed_colour);
+  EXPECT_NE(Colour(quiet, CurveX(detector), CurveY(detector)), open_colour);
   // The input meter fell with the level.
-  EXPECT_NE(Colour(quiet, meter_x, MeterY(-20) + 2), accent);
-  EXPECT_EQ(Colour(quiet, meter_x, MeterY(-45) + 2), accent);
+  EXPECT_NE(Colour(quiet, meter_x, MeterY(-20) + 2), open_colour);
+  EXPECT_EQ(Colour(quiet, meter_x, MeterY(-45) + 2), open_colour);
 }
 } // namespace
 } // namespace Varo::Testing
