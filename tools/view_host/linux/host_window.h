@@ -27,8 +27,6 @@ public:
 
   // A host resizing its window for the view's new size.
   void Resize(int new_width, int new_height);
-  int Width() const { return width; }
-  int Height() const { return height; }
 
   // The windows embedded in this one, bottom first.
   std::vector<Window> Children() const;
