@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Varo
 {
@@ -92,8 +93,66 @@ int Editor::ControlUnder(int x, int y) const
   return -1;
 }
 
+// What a control's gesture handler reports through: a value reported outside
+// an open edit of its parameter opens one, which ends with the gesture.
+class Editor::Gesture final : public EditorHost
+{
+public:
+  explicit Gesture(Editor& editor) : editor(editor) {}
+  ~Gesture()
+  {
+    if (opened)
+    {
+      editor.EndEdit();
+    }
+  }
+  Gesture(const Gesture&) = delete;
+  Gesture& operator=(const Gesture&) = delete;
+
+  void BeginEdit(int index) override { editor.BeginEdit(index); }
+  void EndEdit(int) override { editor.EndEdit(); }
+  void SetParamFromEditor(int index, double normalized) override
+  {
+    if (editor.open_edit != index)
+    {
+      editor.BeginEdit(index);
+      opened = true;
+    }
+    editor.host.SetParamFromEditor(index, normalized);
+  }
+  void PopupContextMenu(int index, int x, int y) override { editor.host.PopupContextMenu(index, x, y); }
+
+private:
+  Editor& editor;
+  bool opened = false;
+};
+
+void Editor::BeginEdit(int index)
+{
+  EndEdit();
+  host.BeginEdit(index);
+  open_edit = index;
+}
+
+void Editor::EndEdit()
+{
+  if (open_edit >= 0)
+  {
+    host.EndEdit(std::exchange(open_edit, -1));
+  }
+}
+
+void Editor::DropCapture()
+{
+  captured = -1;
+  EndEdit();
+}
+
 void Editor::OnMouseDown(int x, int y, const MouseModifiers& modifiers)
 {
+  // A press while another is held, such as the right button during a left
+  // drag, ends the drag: its knob no longer has the mouse.
+  DropCapture();
   captured = ControlUnder(x, y);
   if (captured < 0)
   {
@@ -110,8 +169,7 @@ void Editor::OnMouseDown(int x, int y, const MouseModifiers& modifiers)
       host.PopupContextMenu(control.ParameterIndex(), x, y);
       return;
     }
-    host.BeginEdit(control.ParameterIndex());
-    open_edit = control.ParameterIndex();
+    BeginEdit(control.ParameterIndex());
   }
   control.OnMouseDown(x, y, modifiers);
 }
@@ -120,19 +178,13 @@ void Editor::OnMouseUp(int x, int y, const MouseModifiers& modifiers)
 {
   const int target = captured >= 0 ? captured : ControlUnder(x, y);
   captured = -1;
-  if (target < 0)
+  if (target >= 0)
   {
-    return;
+    ControlAt(target).OnMouseUp(x, y, modifiers);
   }
-  Control& control = ControlAt(target);
-  control.OnMouseUp(x, y, modifiers);
-  // Only a gesture that began an edit ends one: the release after a
-  // right-click or a double-click would otherwise end an edit never begun.
-  if (control.HasParameter() && control.ParameterIndex() == open_edit)
-  {
-    host.EndEdit(open_edit);
-  }
-  open_edit = -1;
+  // Only a press begins an edit, so only its release ends one: the release
+  // after a right-click or a double-click finds none open.
+  EndEdit();
 }
 
 void Editor::OnMouseDrag(int x, int y, const MouseModifiers& modifiers)
@@ -145,16 +197,18 @@ void Editor::OnMouseDrag(int x, int y, const MouseModifiers& modifiers)
   const int dy = Movement(mouse_y, y);
   mouse_x = x;
   mouse_y = y;
-  ControlAt(captured).OnMouseDrag(x, y, dx, dy, modifiers, host);
+  Gesture gesture(*this);
+  ControlAt(captured).OnMouseDrag(x, y, dx, dy, modifiers, gesture);
 }
 
 bool Editor::OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers)
 {
-  captured = -1;
+  DropCapture();
   const int target = ControlUnder(x, y);
   if (target >= 0)
   {
-    ControlAt(target).OnMouseDoubleClick(x, y, modifiers, host);
+    Gesture gesture(*this);
+    ControlAt(target).OnMouseDoubleClick(x, y, modifiers, gesture);
   }
   return false;
 }
@@ -164,8 +218,15 @@ void Editor::OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int not
   const int target = captured >= 0 ? captured : ControlUnder(x, y);
   if (target >= 0)
   {
-    ControlAt(target).OnMouseWheel(x, y, modifiers, notches, host);
+    // Over the knob being dragged the notches join the drag's edit.
+    Gesture gesture(*this);
+    ControlAt(target).OnMouseWheel(x, y, modifiers, notches, gesture);
   }
+}
+
+void Editor::OnCaptureLost()
+{
+  DropCapture();
 }
 
 void Editor::OnMouseOver(int, int, const MouseModifiers&) {}

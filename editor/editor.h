@@ -20,6 +20,12 @@ namespace Varo
 // Paint for the area it has to update and copying that area from Surface(),
 // and by delivering gestures in window coordinates. Everything except
 // SetParameterFromPlug runs on the editor (window) thread.
+//
+// Every value a gesture reports lies inside a begin and an end of its
+// parameter, so that a host can pair them for automation and undo: a press on
+// a knob begins an edit that its release, the next press or double-click, or a
+// lost capture ends; a wheel turn or double-click outside such an edit brings
+// its own begin and end.
 class Editor : public WindowContent
 {
 public:
@@ -67,6 +73,9 @@ public:
   // Answers whether the window should capture the mouse; it never should here.
   bool OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers);
   void OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int notches);
+  // The window lost the mouse capture, or is going away, in the middle of a
+  // gesture: the gesture ends here, as a release would end it.
+  void OnCaptureLost();
   // Hovering shows nothing: there are no tooltips and no hover states.
   void OnMouseOver(int x, int y, const MouseModifiers& modifiers);
   // Answers whether the key was taken; no control takes keys, so the window
@@ -74,12 +83,20 @@ public:
   bool OnKeyDown(int x, int y, int key);
 
 private:
+  class Gesture;
+
+  // At most one edit is open at a time, and only while a press on its knob
+  // holds the capture: opening one ends the one before.
+  void BeginEdit(int index);
+  void EndEdit();
+  void DropCapture();
+
   EditorHost& host;
   int frames_per_second;
   std::vector<std::unique_ptr<Control>> controls;
   Bitmap surface;
   int captured = -1;
-  // The parameter whose edit the last press began, or -1.
+  // The parameter whose edit is open with the host, or -1.
   int open_edit = -1;
   int mouse_x = 0;
   int mouse_y = 0;

@@ -3,7 +3,9 @@
 namespace Varo
 {
 // What the editor asks of the plug-in. Indices are parameter indices and
-// values are normalised to [0, 1].
+// values are normalised to [0, 1]. Every SetParamFromEditor comes between a
+// BeginEdit and an EndEdit of its index, one edit at a time, so that a host
+// can pass them on as they come.
 class EditorHost
 {
 public:

@@ -187,24 +187,6 @@ TEST_F(KnobGestures, ARightClickOnAKnobAsksForTheContextMenuAndChangesNothing)
   EXPECT_EQ(host.calls.size(), 1u);
 }
 
-TEST_F(KnobGestures, ReleasesAfterARightClickOrADoubleClickEndNoEdit)
-{
-  const int x = KnobCentreX(3);
-  editor.OnMouseDown(x, knob_centre_y, right_button);
-  editor.OnMouseUp(x, knob_centre_y, right_button);
-  EXPECT_EQ(host.calls, (std::vector<Call>{{Kind::popup_menu, 3, 0, x, knob_centre_y}}));
-
-  host.calls.clear();
-  editor.OnMouseDown(x, knob_centre_y, left_button);
-  editor.OnMouseUp(x, knob_centre_y, left_button);
-  editor.OnMouseDoubleClick(x, knob_centre_y, left_button);
-  editor.OnMouseUp(x, knob_centre_y, left_button);
-  ASSERT_EQ(host.calls.size(), 3u);
-  EXPECT_EQ(host.calls[0], (Call{Kind::begin_edit, 3}));
-  EXPECT_EQ(host.calls[1], (Call{Kind::end_edit, 3}));
-  EXPECT_EQ(host.calls[2].kind, Kind::set_param);
-}
-
 TEST_F(KnobGestures, ARightClickOnTheBackgroundDoesNothing)
 {
   editor.OnMouseDown(5, 5, right_button);
@@ -240,8 +222,9 @@ TEST_P(Wheel, EachNotchMovesTheKnobByAHundredthOrAThousandth)
   editor.SetParameterFromPlug(3, 0.5);
   editor.OnMouseWheel(KnobCentreX(3), knob_centre_y, wheel.modifiers, wheel.notches);
   EXPECT_NEAR(Knob(3).Value(), wheel.expected, 1e-12);
-  ASSERT_EQ(host.calls.size(), 1u);
-  EXPECT_EQ(host.calls[0], (Call{Kind::set_param, 3, Knob(3).Value()}));
+  // A notch is an edit of its own.
+  EXPECT_EQ(host.calls,
+            (std::vector<Call>{{Kind::begin_edit, 3}, {Kind::set_param, 3, Knob(3).Value()}, {Kind::end_edit, 3}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Notches, Wheel,
@@ -278,7 +261,7 @@ TEST_P(DoubleClick, PutsTheThresholdKnobBackToZeroDecibels)
   editor.SetParameterFromPlug(2, GetParam());
   EXPECT_FALSE(editor.OnMouseDoubleClick(KnobCentreX(2), knob_centre_y, left_button));
   EXPECT_EQ(Knob(2).Value(), 1.0);
-  EXPECT_EQ(host.calls, (std::vector<Call>{{Kind::set_param, 2, 1.0}}));
+  EXPECT_EQ(host.calls, (std::vector<Call>{{Kind::begin_edit, 2}, {Kind::set_param, 2, 1.0}, {Kind::end_edit, 2}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(FromAnyPosition, DoubleClick, ::testing::Values(0.0, 0.37, 1.0));
@@ -344,6 +327,175 @@ INSTANTIATE_TEST_SUITE_P(Flags, SkippedKnob,
                                            HiddenCase{"Greyed", false, true, true},
                                            HiddenCase{"HiddenAndGreyed", true, true, false}),
                          [](const auto& info) { return info.param.name; });
+
+// One step of a gesture sequence, at a position of the editor.
+struct Step
+{
+  enum Action
+  {
+    press,
+    release,
+    drag,
+    double_click,
+    wheel,
+    capture_lost,
+  };
+  Action action;
+  int x = 0;
+  int y = 0;
+  MouseModifiers modifiers{};
+  int notches = 0;
+};
+
+struct SequenceCase
+{
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<Call> expected;
+};
+
+// Where the sequences act: the Attack and Threshold knobs' centres, and the
+// background below the Threshold knob.
+constexpr int attack_x = 25 + 21;
+constexpr int threshold_x = 163 + 21;
+constexpr int centre_y = 31 + 21;
+constexpr int below_knobs_y = 90;
+constexpr MouseModifiers both_buttons{.left = true, .right = true};
+
+class GestureSequence : public KnobGestures, public ::testing::WithParamInterface<SequenceCase>
+{
+};
+
+// Every value reported lies inside a begin and an end of its parameter, and
+// every begin gets exactly one end, in this order.
+TEST_P(GestureSequence, PairsEveryEditWithOneBeginAndOneEnd)
+{
+  for (const Step& step : GetParam().steps)
+  {
+    switch (step.action)
+    {
+    case Step::press: editor.OnMouseDown(step.x, step.y, step.modifiers); break;
+    case Step::release: editor.OnMouseUp(step.x, step.y, step.modifiers); break;
+    case Step::drag: editor.OnMouseDrag(step.x, step.y, step.modifiers); break;
+    case Step::double_click: editor.OnMouseDoubleClick(step.x, step.y, step.modifiers); break;
+    case Step::wheel: editor.OnMouseWheel(step.x, step.y, step.modifiers, step.notches); break;
+    case Step::capture_lost: editor.OnCaptureLost(); break;
+    }
+  }
+  const std::vector<Call>& expected = GetParam().expected;
+  ASSERT_EQ(host.calls.size(), expected.size()) << ::testing::PrintToString(host.calls);
+  for (std::size_t position = 0; position < expected.size(); ++position)
+  {
+    const Call& call = host.calls[position];
+    EXPECT_EQ((Call{call.kind, call.index, 0, call.x, call.y}),
+              (Call{expected[position].kind, expected[position].index, 0, expected[position].x, expected[position].y}))
+        << "call " << position;
+    EXPECT_NEAR(call.value, expected[position].value, 1e-12) << "call " << position;
+  }
+  EXPECT_EQ(editor.CapturedControl() < 0 || !editor.ControlAt(editor.CapturedControl()).HasParameter(), true)
+      << "a knob still holds the mouse";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, GestureSequence,
+    ::testing::Values(
+        SequenceCase{"Click",
+                     {{Step::press, threshold_x, centre_y, left_button}, {Step::release, threshold_x, centre_y}},
+                     {{Kind::begin_edit, 2}, {Kind::end_edit, 2}}},
+        SequenceCase{"Drag",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::drag, threshold_x, centre_y + 43, left_button},
+                      {Step::release, threshold_x, centre_y + 43}},
+                     {{Kind::begin_edit, 2}, {Kind::set_param, 2, 0.75}, {Kind::end_edit, 2}}},
+        // The right press drops the left one's capture, so the drag is over;
+        // it ends before the host's menu opens, which may not come back soon.
+        SequenceCase{"RightPressOnAnotherKnobEndsTheDrag",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::drag, attack_x, centre_y + 8, left_button},
+                      {Step::press, attack_x, centre_y + 8, both_buttons},
+                      {Step::drag, attack_x, below_knobs_y, both_buttons},
+                      {Step::release, attack_x, below_knobs_y, left_button},
+                      {Step::release, attack_x, below_knobs_y}},
+                     {{Kind::begin_edit, 2},
+                      {Kind::set_param, 2, 1.0 - 8 / 172.0},
+                      {Kind::end_edit, 2},
+                      {Kind::popup_menu, 0, 0, attack_x, centre_y + 8}}},
+        SequenceCase{"RightPressOnTheSameKnobEndsTheDrag",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::press, threshold_x, centre_y, both_buttons},
+                      {Step::release, threshold_x, centre_y, left_button},
+                      {Step::release, threshold_x, centre_y}},
+                     {{Kind::begin_edit, 2}, {Kind::end_edit, 2}, {Kind::popup_menu, 2, 0, threshold_x, centre_y}}},
+        SequenceCase{"RightPressOnTheBackgroundEndsTheDrag",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::drag, threshold_x, below_knobs_y, left_button},
+                      {Step::press, threshold_x, below_knobs_y, both_buttons},
+                      {Step::drag, threshold_x, below_knobs_y + 5, both_buttons},
+                      {Step::release, threshold_x, below_knobs_y + 5, left_button},
+                      {Step::release, threshold_x, below_knobs_y + 5}},
+                     {{Kind::begin_edit, 2}, {Kind::set_param, 2, 1.0 - 38 / 172.0}, {Kind::end_edit, 2}}},
+        SequenceCase{"RightClickOnAKnob",
+                     {{Step::press, threshold_x, centre_y, {.right = true}}, {Step::release, threshold_x, centre_y}},
+                     {{Kind::popup_menu, 2, 0, threshold_x, centre_y}}},
+        SequenceCase{"WheelOverAKnob",
+                     {{Step::wheel, threshold_x, centre_y, {}, -1}},
+                     {{Kind::begin_edit, 2}, {Kind::set_param, 2, 0.99}, {Kind::end_edit, 2}}},
+        SequenceCase{"WheelDuringADragJoinsItsEdit",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::drag, threshold_x, centre_y + 43, left_button},
+                      {Step::wheel, attack_x, centre_y, left_button, 1},
+                      {Step::release, threshold_x, centre_y + 43}},
+                     {{Kind::begin_edit, 2},
+                      {Kind::set_param, 2, 0.75},
+                      {Kind::set_param, 2, 0.76},
+                      {Kind::end_edit, 2}}},
+        SequenceCase{"WheelAfterARightPressOnTheBackground",
+                     {{Step::press, 5, 5, {.right = true}},
+                      {Step::wheel, threshold_x, centre_y, {.right = true}, 1},
+                      {Step::release, 5, 5}},
+                     {}},
+        // Windows' order: the second press comes as the double-click, and
+        // its release follows.
+        SequenceCase{"DoubleClick",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::release, threshold_x, centre_y},
+                      {Step::double_click, threshold_x, centre_y, left_button},
+                      {Step::release, threshold_x, centre_y}},
+                     {{Kind::begin_edit, 2},
+                      {Kind::end_edit, 2},
+                      {Kind::begin_edit, 2},
+                      {Kind::set_param, 2, 1.0},
+                      {Kind::end_edit, 2}}},
+        SequenceCase{"DoubleClickWithoutTheRelease",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::drag, threshold_x, centre_y + 10, left_button},
+                      {Step::double_click, threshold_x, centre_y + 10, left_button}},
+                     {{Kind::begin_edit, 2},
+                      {Kind::set_param, 2, 1.0 - 10 / 172.0},
+                      {Kind::end_edit, 2},
+                      {Kind::begin_edit, 2},
+                      {Kind::set_param, 2, 1.0},
+                      {Kind::end_edit, 2}}},
+        SequenceCase{"CaptureLostDuringADrag",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::drag, threshold_x, centre_y + 43, left_button},
+                      {Step::capture_lost},
+                      {Step::drag, threshold_x, centre_y + 86, left_button},
+                      {Step::release, threshold_x, centre_y + 86}},
+                     {{Kind::begin_edit, 2}, {Kind::set_param, 2, 0.75}, {Kind::end_edit, 2}}},
+        SequenceCase{"CaptureLostWithoutAGesture", {{Step::capture_lost}}, {}},
+        // A window that missed a release: the next press ends the edit first.
+        SequenceCase{"PressWithoutARelease",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::press, attack_x, centre_y, left_button},
+                      {Step::release, attack_x, centre_y}},
+                     {{Kind::begin_edit, 2}, {Kind::end_edit, 2}, {Kind::begin_edit, 0}, {Kind::end_edit, 0}}},
+        SequenceCase{"ReleaseAwayFromEveryControl",
+                     {{Step::press, threshold_x, centre_y, left_button},
+                      {Step::drag, 500, -40, left_button},
+                      {Step::release, 500, -40}},
+                     {{Kind::begin_edit, 2}, {Kind::set_param, 2, 1.0}, {Kind::end_edit, 2}}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(KnobGestures, KeysAreNeverTaken)
 {

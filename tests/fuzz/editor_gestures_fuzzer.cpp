@@ -21,8 +21,10 @@ namespace
 using namespace Varo;
 using namespace Varo::Fuzzing;
 
-// Checks each report of the editor as it arrives: an edit ends only after it
-// began, and an edit reports the value just stored.
+// Checks each report of the editor as it arrives, as a host that records
+// automation pairs them: one edit is open at a time, every value reported lies
+// inside a begin and an end of its parameter, each begin gets one end, and an
+// edit reports the value just stored.
 class CheckingHost final : public PluginHost
 {
 public:
@@ -31,13 +33,15 @@ public:
   void BeginEdit(int index) override
   {
     Require(IsParameter(index), "edits are of parameters");
-    ++open_edits[static_cast<std::size_t>(index)];
+    Require(open_edit < 0, "an edit begins only after the one before it ended");
+    open_edit = index;
   }
 
   void PerformEdit(int index, double normalized) override
   {
     Require(IsParameter(index), "edits are of parameters");
     Require(normalized >= 0 && normalized <= 1, "the editor reports normalised values");
+    Require(open_edit == index, "a value is reported between a begin and an end of its parameter");
     const Parameter& parameter = *plugin.GetParam(index);
     Require(SameBits(parameter.Value(), Testing::StoredPlain(parameter, normalized)),
             "the value reported is the value stored");
@@ -47,20 +51,26 @@ public:
 
   void EndEdit(int index) override
   {
-    Require(IsParameter(index) && open_edits[static_cast<std::size_t>(index)] > 0, "an edit ends only after it began");
-    --open_edits[static_cast<std::size_t>(index)];
+    Require(IsParameter(index) && open_edit == index, "an edit ends once, after it began");
+    open_edit = -1;
   }
 
-  void PopupContextMenu(int index, int, int) override { Require(IsParameter(index), "menus are for parameters"); }
+  void PopupContextMenu(int index, int, int) override
+  {
+    Require(IsParameter(index), "menus are for parameters");
+    // A host's menu may hold the thread for as long as it is open.
+    Require(open_edit < 0, "no edit is left open while the host shows its menu");
+  }
 
   std::array<double, 5> performed{};
   int edits = 0;
+  // The parameter whose edit is open, or -1.
+  int open_edit = -1;
 
 private:
   static bool IsParameter(int index) { return index >= 0 && index < 5; }
 
   const PluginBase& plugin;
-  std::array<int, 5> open_edits{};
 };
 
 int CoordinateFrom(FuzzInput& input, int extent)
@@ -79,6 +89,15 @@ MouseModifiers ModifiersFrom(FuzzInput& input)
 {
   const std::uint8_t bits = input.Byte();
   return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
+}
+
+// An edit is open exactly while a press on its knob holds the capture: so
+// whatever ends the press (its release, another press, a double-click, a lost
+// capture) ends the edit.
+int OpenEditOf(Editor& editor)
+{
+  const int captured = editor.CapturedControl();
+  return captured >= 0 ? editor.ControlAt(captured).ParameterIndex() : Control::no_parameter;
 }
 
 void RequireKnobsFinite(PluginBase& plugin)
@@ -100,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   while (!input.Empty())
   {
-    const int operation = input.InRange(0, 10);
+    const int operation = input.InRange(0, 11);
     const int edits_before = host.edits;
     const int x = CoordinateFrom(input, editor.Width());
     const int y = CoordinateFrom(input, editor.Height());
@@ -135,8 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         editor.Paint(*area);
       }
       break;
-    default: editor.Paint({x, y, CoordinateFrom(input, editor.Width()), CoordinateFrom(input, editor.Height())}); break;
+    case 10: editor.Paint({x, y, CoordinateFrom(input, editor.Width()), CoordinateFrom(input, editor.Height())}); break;
+    // The window lost the mouse to another one, or closed, with a button down.
+    default: editor.OnCaptureLost(); break;
     }
+    Require(host.open_edit == OpenEditOf(editor), "an edit is open exactly while its knob holds the mouse");
     RequireParametersInRange(plugin);
     RequireKnobsFinite(plugin);
     if (host.edits != edits_before)
@@ -148,6 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the knob shows the value it reported");
     }
   }
+  // The window closes, whatever is held: no edit outlives it.
+  editor.OnCaptureLost();
+  Require(host.open_edit < 0, "every edit that began has ended");
   plugin.SetHost(nullptr);
   return 0;
 }

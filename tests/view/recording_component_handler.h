@@ -58,6 +58,7 @@ public:
     begin_edit,
     perform_edit,
     end_edit,
+    context_menu,
   };
 
   struct Edit
@@ -89,17 +90,17 @@ public:
 
   Vst::tresult beginEdit(Vst::ParamID id) override
   {
-    edits.push_back({Kind::begin_edit, id});
+    Record({Kind::begin_edit, id});
     return Vst::kResultOk;
   }
   Vst::tresult performEdit(Vst::ParamID id, Vst::ParamValue value) override
   {
-    edits.push_back({Kind::perform_edit, id, value});
+    Record({Kind::perform_edit, id, value});
     return Vst::kResultOk;
   }
   Vst::tresult endEdit(Vst::ParamID id) override
   {
-    edits.push_back({Kind::end_edit, id});
+    Record({Kind::end_edit, id});
     return Vst::kResultOk;
   }
   Vst::tresult restartComponent(Vst::int32) override { return Vst::kResultOk; }
@@ -107,6 +108,7 @@ public:
   Vst::IContextMenu* createContextMenu(Vst::IPlugView* view, const Vst::ParamID* id) override
   {
     menu_requests.push_back({view, id != nullptr ? *id : ~Vst::ParamID{0}});
+    calls.push_back({Kind::context_menu, menu_requests.back().id});
     return Ptr<Vst::IContextMenu>(menu).detach();
   }
 
@@ -114,8 +116,16 @@ public:
   Ptr<RecordingContextMenu> menu = MakeObject<RecordingContextMenu>();
   std::vector<Edit> edits;
   std::vector<MenuRequest> menu_requests;
+  // The edits and the context-menu requests together, in the order they came.
+  std::vector<Edit> calls;
 
 private:
+  void Record(const Edit& edit)
+  {
+    edits.push_back(edit);
+    calls.push_back(edit);
+  }
+
   ~RecordingComponentHandler() override = default;
 
   bool offers_context_menu;
@@ -123,7 +133,7 @@ private:
 
 inline void PrintTo(const RecordingComponentHandler::Edit& edit, std::ostream* out)
 {
-  static const char* const names[] = {"beginEdit", "performEdit", "endEdit"};
+  static const char* const names[] = {"beginEdit", "performEdit", "endEdit", "createContextMenu"};
   *out << names[static_cast<int>(edit.kind)] << "(" << edit.id;
   if (edit.kind == RecordingComponentHandler::Kind::perform_edit)
   {

@@ -29,7 +29,9 @@ constexpr Time double_click_milliseconds = 500;
 constexpr int double_click_distance = 2;
 
 constexpr long window_events = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                               StructureNotifyMask;
+                               LeaveWindowMask | StructureNotifyMask;
+// No crossing events while the pointer is grabbed: a LeaveNotify that comes
+// after the grab began says that the grab has gone.
 constexpr unsigned int pointer_events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 MouseModifiers ModifiersOf(unsigned int state)
@@ -127,13 +129,15 @@ private:
   void OnButtonPress(const XButtonEvent& event);
   void OnButtonRelease(const XButtonEvent& event);
   void OnMotion(const XMotionEvent& event);
+  void OnLeave(const XCrossingEvent& event);
   bool IsDoubleClick(const XButtonEvent& event);
   void Capture();
   void ReleaseCapture();
+  // The server broke the grab, or the window goes: the gesture ends.
+  void LoseCapture();
   void PaintArea(const Rect& area);
   // The image the surface is copied through, of the surface's size.
   bool MakeImage();
-  void EndCapture();
 
   WindowContent& editor;
   Display* display;
@@ -152,6 +156,9 @@ private:
   // The pointer is grabbed from a press until the release, like the mouse
   // capture on Windows, so a drag that leaves the window goes on.
   bool captured = false;
+  // The request that took the grab, while it holds: events the server made
+  // before it belong to an earlier grab.
+  std::optional<unsigned long> grab_request;
   std::optional<Rect> exposed;
   std::optional<Click> last_click;
 };
@@ -288,10 +295,11 @@ X11EditorWindow::~X11EditorWindow()
   const XErrorTrap trap(display);
   if (window != 0)
   {
-    // A drag the window's end cuts short ends its gesture too.
-    EndCapture();
+    ReleaseCapture();
     XDestroyWindow(display, window);
   }
+  // A drag in progress cannot get its release any more.
+  editor.OnCaptureLost();
   if (image != nullptr)
   {
     XDestroyImage(image);
@@ -387,13 +395,19 @@ void X11EditorWindow::Handle(const XEvent& event)
   case MotionNotify:
     OnMotion(event.xmotion);
     break;
-  case DestroyNotify:
+  case LeaveNotify:
+    OnLeave(event.xcrossing);
+    break;
+  case UnmapNotify:
+    // An unmapped window loses its grab.
     if (captured)
     {
-      captured = false;
-      editor.OnCaptureLost();
+      LoseCapture();
     }
+    break;
+  case DestroyNotify:
     window = 0;
+    LoseCapture();
     break;
   default:
     break;
@@ -455,6 +469,16 @@ void X11EditorWindow::OnMotion(const XMotionEvent& event)
   editor.OnMouseOver(event.x, event.y, modifiers);
 }
 
+void X11EditorWindow::OnLeave(const XCrossingEvent& event)
+{
+  // A window that became unviewable (the host hid or unmapped it, or one of
+  // its ancestors) loses the grab, and the server tells with crossing events.
+  if (captured && grab_request && event.mode != NotifyGrab && event.serial >= *grab_request)
+  {
+    LoseCapture();
+  }
+}
+
 bool X11EditorWindow::IsDoubleClick(const XButtonEvent& event)
 {
   const bool second = last_click && last_click->button == event.button &&
@@ -468,17 +492,13 @@ bool X11EditorWindow::IsDoubleClick(const XButtonEvent& event)
 
 void X11EditorWindow::Capture()
 {
-  XGrabPointer(display, window, False, pointer_events, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  const unsigned long request = NextRequest(display);
+  const int status =
+      XGrabPointer(display, window, False, pointer_events, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  // Without the grab the press's own implicit grab holds the pointer, and
+  // crossing events say nothing about it.
+  grab_request = status == GrabSuccess ? std::optional<unsigned long>(request) : std::nullopt;
   captured = true;
-}
-
-void X11EditorWindow::EndCapture()
-{
-  if (captured)
-  {
-    ReleaseCapture();
-    editor.OnCaptureLost();
-  }
 }
 
 void X11EditorWindow::ReleaseCapture()
@@ -487,7 +507,15 @@ void X11EditorWindow::ReleaseCapture()
   {
     XUngrabPointer(display, CurrentTime);
     captured = false;
+    grab_request.reset();
   }
+}
+
+void X11EditorWindow::LoseCapture()
+{
+  captured = false;
+  grab_request.reset();
+  editor.OnCaptureLost();
 }
 
 void X11EditorWindow::PaintArea(const Rect& area)

@@ -84,6 +84,8 @@ private:
   WindowContent& editor;
   HWND window = nullptr;
   HWND parent = nullptr;
+  // While a button release gives up the capture.
+  bool releasing = false;
 };
 
 bool Win32EditorWindow::Create(HWND new_parent, const Rect& placement)
@@ -111,12 +113,8 @@ void Win32EditorWindow::Close()
     return;
   }
   const HWND closing = std::exchange(window, nullptr);
-  // A drag the window's end cuts short ends its gesture too; once the window
-  // is detached its capture message would find no editor.
-  if (GetCapture() == closing)
-  {
-    editor.OnCaptureLost();
-  }
+  // A drag in progress cannot get its release any more.
+  editor.OnCaptureLost();
   SetWindowLongPtrW(closing, GWLP_USERDATA, 0);
   DestroyWindow(closing);
   WindowGone();
@@ -225,8 +223,19 @@ LRESULT Win32EditorWindow::Handle(HWND handle, UINT message, WPARAM wparam, LPAR
     return 0;
   case WM_LBUTTONUP:
   case WM_RBUTTONUP:
+    // The release ends the gesture, not the capture change it causes.
+    releasing = true;
     ReleaseCapture();
+    releasing = false;
     editor.OnMouseUp(x, y, ModifiersOf(wparam));
+    return 0;
+  case WM_CAPTURECHANGED:
+    // Another window took the mouse, such as a menu or a dialog of the host's:
+    // no release will come to end the gesture.
+    if (!releasing && reinterpret_cast<HWND>(lparam) != handle)
+    {
+      editor.OnCaptureLost();
+    }
     return 0;
   case WM_LBUTTONDBLCLK:
     if (editor.OnMouseDoubleClick(x, y, ModifiersOf(wparam)))
@@ -262,15 +271,8 @@ LRESULT Win32EditorWindow::Handle(HWND handle, UINT message, WPARAM wparam, LPAR
     // Destroyed with the host's window rather than by Close.
     SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
     window = nullptr;
+    editor.OnCaptureLost();
     WindowGone();
-    return 0;
-  case WM_CAPTURECHANGED:
-    // Also when a release lets go of the capture: the release that follows
-    // then finds no gesture left to end.
-    if (reinterpret_cast<HWND>(lparam) != handle)
-    {
-      editor.OnCaptureLost();
-    }
     return 0;
   case WM_SETFOCUS:
   case WM_KILLFOCUS:

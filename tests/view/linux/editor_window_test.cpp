@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "view/editor_picture.h"
+#include "view/gesture_sequences.h"
 #include "view/recording_component_handler.h"
 
 #include "host_window.h"
@@ -443,10 +444,12 @@ TEST_F(LinuxEditorWindowTest, WheelTurnsTheKnobUnderThePointerByNotches)
     SendButton(ButtonPress, test.button, KnobCentreX(0), knob_centre_y, test.modifiers, time);
     SendButton(ButtonRelease, test.button, KnobCentreX(0), knob_centre_y, test.modifiers, time + 10);
     time += 100;
-    Serve(1);
-    ASSERT_EQ(handler->edits.size(), 1u) << test.turn;
-    EXPECT_EQ(handler->edits[0].id, 0u) << test.turn;
-    EXPECT_NEAR(handler->edits[0].value, before + test.change, 1e-12) << test.turn;
+    Serve(3);
+    ASSERT_EQ(handler->edits.size(), 3u) << test.turn;
+    EXPECT_EQ(handler->edits[0], (Edit{Kind::begin_edit, 0})) << test.turn;
+    EXPECT_EQ(handler->edits[1].id, 0u) << test.turn;
+    EXPECT_NEAR(handler->edits[1].value, before + test.change, 1e-12) << test.turn;
+    EXPECT_EQ(handler->edits[2], (Edit{Kind::end_edit, 0})) << test.turn;
   }
 }
 
@@ -516,5 +519,66 @@ TEST_F(LinuxEditorWindowTest, SurvivesAHostThatDestroysItsWindowFirst)
   EXPECT_EQ(errors_seen_by_host, 0) << "the plug-in's X errors reached the host's handler";
   EXPECT_EQ(XSetErrorHandler(original), &HostErrorHandler) << "the host's error handler was not restored";
 }
+class LinuxGestureSequence : public LinuxEditorWindowTest, public ::testing::WithParamInterface<GestureSequence>
+{
+protected:
+  // Does what a step says with the real pointer, through the X server, and
+  // lets the plug-in handle what came of it.
+  void Perform(const GestureStep& step)
+  {
+    const int screen = DefaultScreen(display);
+    switch (step.action)
+    {
+    case GestureStep::move:
+      XTestFakeMotionEvent(display, screen, host_x + step.x, host_y + step.y, CurrentTime);
+      break;
+    case GestureStep::press_left:
+    case GestureStep::second_press_left: XTestFakeButtonEvent(display, Button1, True, CurrentTime); break;
+    case GestureStep::release_left: XTestFakeButtonEvent(display, Button1, False, CurrentTime); break;
+    case GestureStep::press_right: XTestFakeButtonEvent(display, Button3, True, CurrentTime); break;
+    case GestureStep::release_right: XTestFakeButtonEvent(display, Button3, False, CurrentTime); break;
+    case GestureStep::wheel_up:
+    case GestureStep::wheel_down:
+    {
+      const unsigned int button = step.action == GestureStep::wheel_up ? Button4 : Button5;
+      XTestFakeButtonEvent(display, button, True, CurrentTime);
+      XTestFakeButtonEvent(display, button, False, CurrentTime);
+      break;
+    }
+    // The server breaks the plug-in's grab when the grab window stops being
+    // viewable.
+    case GestureStep::lose_capture: XUnmapWindow(display, host_window->Id()); break;
+    case GestureStep::remove_view: EXPECT_EQ(view->removed(), Vst::kResultOk); break;
+    case GestureStep::destroy_host_window: host_window.reset(); break;
+    }
+    XSync(display, False);
+    frame->Run(60ms);
+  }
+};
+
+// Every performEdit lies inside a beginEdit and an endEdit of its parameter,
+// and every beginEdit gets exactly one endEdit, however the gesture ends.
+TEST_P(LinuxGestureSequence, ReachesTheHostAsPairedEdits)
+{
+  Attach();
+  Serve();
+  for (const GestureStep& step : GetParam().steps)
+  {
+    Perform(step);
+  }
+  // Late events would show here.
+  frame->Run(200ms);
+  const std::vector<Edit>& expected = GetParam().expected;
+  ASSERT_EQ(handler->calls.size(), expected.size()) << ::testing::PrintToString(handler->calls);
+  for (std::size_t position = 0; position < expected.size(); ++position)
+  {
+    const Edit& call = handler->calls[position];
+    EXPECT_EQ((Edit{call.kind, call.id}), (Edit{expected[position].kind, expected[position].id})) << "call " << position;
+    EXPECT_NEAR(call.value, expected[position].value, 1e-12) << "call " << position;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinuxGestureSequence, ::testing::ValuesIn(GestureSequences()),
+                         [](const auto& info) { return info.param.name; });
 } // namespace
 } // namespace Varo::Testing

@@ -1,4 +1,5 @@
 #include "view/editor_picture.h"
+#include "view/gesture_sequences.h"
 #include "view/recording_component_handler.h"
 
 #include "support/file_resources.h"
@@ -317,9 +318,13 @@ TEST_F(WindowsEditorWindowTest, WheelTurnsTheKnobUnderThePointerByWholeNotches)
     // The position comes in screen coordinates.
     const POINT point = ScreenPoint(KnobCentreX(test.knob), knob_centre_y);
     SendMessageW(editor, WM_MOUSEWHEEL, MAKEWPARAM(test.keys, static_cast<WORD>(test.delta)), Position(point.x, point.y));
-    ASSERT_EQ(tested.handler->edits.size(), 1u) << "delta " << test.delta;
-    EXPECT_EQ(tested.handler->edits[0].id, static_cast<Vst::ParamID>(test.knob)) << "delta " << test.delta;
-    EXPECT_NEAR(tested.handler->edits[0].value, before + test.change, 1e-12) << "delta " << test.delta;
+    // Each message is an edit of its own, however many notches it holds.
+    const auto id = static_cast<Vst::ParamID>(test.knob);
+    ASSERT_EQ(tested.handler->edits.size(), 3u) << "delta " << test.delta;
+    EXPECT_EQ(tested.handler->edits[0], (Edit{Kind::begin_edit, id})) << "delta " << test.delta;
+    EXPECT_EQ(tested.handler->edits[1].id, id) << "delta " << test.delta;
+    EXPECT_NEAR(tested.handler->edits[1].value, before + test.change, 1e-12) << "delta " << test.delta;
+    EXPECT_EQ(tested.handler->edits[2], (Edit{Kind::end_edit, id})) << "delta " << test.delta;
   }
   EXPECT_EQ(DifferencesFromCurrentValues(), "");
 }
@@ -430,6 +435,130 @@ TEST_F(WindowsEditorWindowTest, AHostThatDestroysItsWindowFirstCanOpenTheEditorA
   EXPECT_NE(second_host.EditorWindow(), nullptr);
   EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
   EXPECT_FALSE(EditorClassRegistered());
+}
+class WindowsGestureSequence : public WindowsEditorWindowTest, public ::testing::WithParamInterface<GestureSequence>
+{
+protected:
+  // Delivers a step as Windows does: the mouse's messages to the window that
+  // holds the capture, or else to the editor's window under the pointer; the
+  // wheel to the window with the focus.
+  void Perform(const GestureStep& step, HWND editor)
+  {
+    const HWND capture = GetCapture();
+    const HWND target = capture != nullptr ? capture : editor;
+    switch (step.action)
+    {
+    case GestureStep::move:
+      x = step.x;
+      y = step.y;
+      Send(target, WM_MOUSEMOVE);
+      break;
+    case GestureStep::press_left:
+      left = true;
+      Send(target, WM_LBUTTONDOWN);
+      break;
+    case GestureStep::second_press_left:
+      left = true;
+      Send(target, WM_LBUTTONDBLCLK);
+      break;
+    case GestureStep::release_left:
+      left = false;
+      Send(target, WM_LBUTTONUP);
+      break;
+    case GestureStep::press_right:
+      right = true;
+      Send(target, WM_RBUTTONDOWN);
+      break;
+    case GestureStep::release_right:
+      right = false;
+      Send(target, WM_RBUTTONUP);
+      break;
+    case GestureStep::wheel_up:
+    case GestureStep::wheel_down:
+    {
+      const auto delta = static_cast<short>(step.action == GestureStep::wheel_up ? WHEEL_DELTA : -WHEEL_DELTA);
+      const POINT point = ScreenPoint(x, y);
+      SendMessageW(editor, WM_MOUSEWHEEL, MAKEWPARAM(Buttons(), static_cast<WORD>(delta)), Position(point.x, point.y));
+      break;
+    }
+    // As a host's menu or dialog takes the mouse.
+    case GestureStep::lose_capture: SetCapture(host.Handle()); break;
+    case GestureStep::remove_view: EXPECT_EQ(tested.view->removed(), Vst::kResultOk); break;
+    case GestureStep::destroy_host_window: DestroyWindow(host.Handle()); break;
+    }
+  }
+
+  WORD Buttons() const { return static_cast<WORD>((left ? MK_LBUTTON : 0) | (right ? MK_RBUTTON : 0)); }
+
+  // The host's window and the editor's share their origin.
+  void Send(HWND target, UINT message) { SendMessageW(target, message, Buttons(), Position(x, y)); }
+
+  int x = 0;
+  int y = 0;
+  bool left = false;
+  bool right = false;
+};
+
+// Every performEdit lies inside a beginEdit and an endEdit of its parameter,
+// and every beginEdit gets exactly one endEdit, however the gesture ends.
+TEST_P(WindowsGestureSequence, ReachesTheHostAsPairedEdits)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  for (const GestureStep& step : GetParam().steps)
+  {
+    Perform(step, editor);
+  }
+  Pump(50ms);
+  const std::vector<Edit>& expected = GetParam().expected;
+  const std::vector<Edit>& calls = tested.handler->calls;
+  ASSERT_EQ(calls.size(), expected.size()) << ::testing::PrintToString(calls);
+  for (std::size_t position = 0; position < expected.size(); ++position)
+  {
+    EXPECT_EQ((Edit{calls[position].kind, calls[position].id}), (Edit{expected[position].kind, expected[position].id}))
+        << "call " << position;
+    EXPECT_NEAR(calls[position].value, expected[position].value, 1e-12) << "call " << position;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsGestureSequence, ::testing::ValuesIn(GestureSequences()),
+                         [](const auto& info) { return info.param.name; });
+// The system's own input, as a user's mouse makes it: the system decides that
+// the second press is a double-click and where each message goes. The pointer
+// is the display's, shared with every test program, so these run alone.
+using WindowsSystemInputTest = WindowsEditorWindowTest;
+
+TEST_F(WindowsSystemInputTest, ADoubleClickIsTwoPairedEdits)
+{
+  const HWND editor = AttachedEditor();
+  ASSERT_NE(editor, nullptr);
+  Pump(100ms);
+  const POINT point = ScreenPoint(KnobCentreX(threshold), knob_centre_y);
+  const auto input = [](DWORD flags, LONG x = 0, LONG y = 0) {
+    INPUT event{};
+    event.type = INPUT_MOUSE;
+    event.mi.dx = x;
+    event.mi.dy = y;
+    event.mi.dwFlags = flags;
+    return event;
+  };
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  INPUT events[] = {
+      // Absolute positions run from 0 to 65535 across the screen.
+      input(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (point.x * 65535 + width / 2) / (width - 1),
+            (point.y * 65535 + height / 2) / (height - 1)),
+      input(MOUSEEVENTF_LEFTDOWN), input(MOUSEEVENTF_LEFTUP), input(MOUSEEVENTF_LEFTDOWN),
+      input(MOUSEEVENTF_LEFTUP)};
+  ASSERT_EQ(SendInput(std::size(events), events, sizeof(INPUT)), std::size(events));
+  ASSERT_TRUE(PumpUntil([&] { return tested.handler->calls.size() >= 5; }, 5s))
+      << ::testing::PrintToString(tested.handler->calls);
+  Pump(100ms);
+  EXPECT_EQ(tested.handler->calls, (std::vector<Edit>{{Kind::begin_edit, threshold},
+                                                      {Kind::end_edit, threshold},
+                                                      {Kind::begin_edit, threshold},
+                                                      {Kind::perform_edit, threshold, 1.0},
+                                                      {Kind::end_edit, threshold}}));
 }
 } // namespace
 } // namespace Varo::Testing
