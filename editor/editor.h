@@ -5,6 +5,7 @@
 #include "editor_host.h"
 #include "mouse_modifiers.h"
 #include "rect.h"
+#include "window_content.h"
 
 #include <memory>
 #include <optional>
@@ -25,7 +26,7 @@ namespace Varo
 // a knob begins an edit that its release, the next press or double-click, or a
 // lost capture ends; a wheel turn or double-click outside such an edit brings
 // its own begin and end.
-class Editor
+class Editor : public WindowContent
 {
 public:
   Editor(EditorHost& host, int width, int height, int frames_per_second);

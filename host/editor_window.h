@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/vst3/plug_view.h"
-#include "editor/editor.h"
 #include "editor/rect.h"
+#include "editor/window_content.h"
 
 #include <memory>
 #include <optional>
@@ -25,13 +25,22 @@ public:
   // window has gone.
   virtual std::optional<Rect> Placement() const = 0;
 
+  // Takes the content's new size: the window becomes that size where it
+  // stands and shows the content whole.
+  virtual void FitContent() = 0;
+
+  // The scale the desktop asks of windows (1 at 96 dots per inch), for an
+  // editor whose host gives none: X11 reads the server's Xft.dpi setting or
+  // else the screen's size; Windows leaves the scale to the host and gives 1.
+  static double DisplayScale();
+
   // The VST 3 platform type of the parent windows this platform opens in.
   static Vst::FIDString PlatformType();
 
-  // Opens a child window of `parent` over `placement` that shows `editor`, or
-  // gives null when it cannot. `frame` is the host's frame, or null; a
+  // Opens a child window of `parent` over `placement` that shows `content`,
+  // or gives null when it cannot. `frame` is the host's frame, or null; a
   // platform may take services from it.
-  static std::unique_ptr<EditorWindow> Open(Editor& editor, void* parent, Vst::IPlugFrame* frame,
+  static std::unique_ptr<EditorWindow> Open(WindowContent& content, void* parent, Vst::IPlugFrame* frame,
                                             const Rect& placement);
 };
 } // namespace Varo

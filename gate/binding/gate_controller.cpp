@@ -120,9 +120,8 @@ Vst::tresult GatePlugin::setComponentHandler(Vst::IComponentHandler* handler)
   return Vst::kResultOk;
 }
 
-Vst::IPlugView* GatePlugin::createView(Vst::FIDString)
+Vst::IPlugView* GatePlugin::createView(Vst::FIDString name)
 {
-  // Hosts show their generic editor until ours exists.
-  return nullptr;
+  return editor_link.CreateView(name);
 }
 } // namespace Varo

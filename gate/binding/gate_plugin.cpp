@@ -282,6 +282,7 @@ Vst::tresult GatePlugin::SetControllerState(Vst::IBStream* state)
     return Vst::kResultFalse;
   }
   editor_state = *restored;
+  editor_link.ScaleRestored();
   return Vst::kResultOk;
 }
 

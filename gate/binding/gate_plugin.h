@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gate/binding/gate_editor_link.h"
 #include "gate/gate_chain.h"
 #include "gate/gate_editor_state.h"
 #include "gate/gate_parameters.h"
@@ -140,5 +141,9 @@ private:
   std::array<std::atomic<double>, gate_control_count> controller_values;
   Ptr<Vst::IComponentHandler> component_handler;
   GateEditorState editor_state;
+
+  // The editor's side, last: it holds on to the members above.
+  friend class GateEditorLink;
+  GateEditorLink editor_link{*this};
 };
 } // namespace Varo

@@ -187,6 +187,7 @@ Vst::tresult GatePlugin::process(Vst::ProcessData& data)
     settings_changed = false;
   }
   ReportMeters(data.outputParameterChanges);
+  editor_link.SendLevels(block_meters, data.numSamples, setup.sampleRate);
   return Vst::kResultOk;
 }
 
@@ -273,6 +274,7 @@ void GatePlugin::TakeLearnResult(Vst::IParameterChanges* report, Vst::int32 offs
     return;
   }
   learning = false;
+  editor_link.LearnFinished(result);
   if (result.outcome == LearnOutcome::set)
   {
     const double threshold = FindGateParameter(gate_threshold)->clamp(result.threshold_db);

@@ -47,4 +47,13 @@ public:
 
   virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
 };
+
+class IPlugViewContentScaleSupport : public FUnknown
+{
+public:
+  using Base = FUnknown;
+  static constexpr Uid iid = MakeUid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+
+  virtual tresult setContentScaleFactor(float factor) = 0;
+};
 } // namespace Vst

@@ -1,8 +1,10 @@
-// Draws the editor's two images, under the file names the module's resources
-// take them from, into the folder given on the command line. The same program gives the same files on
-// any machine with the fonts of scripts/setup.
+// Draws the editors' artwork into the folder given on the command line:
+// VaroExpander's Background.png and KNB02uni43.png, VaroGate's glyph atlas
+// GateGlyphs.png with its table GateGlyphs.txt. The same program gives the
+// same files on any machine with the fonts of scripts/setup.
 #include "background_painter.h"
 #include "editor_layout.h"
+#include "glyph_atlas_painter.h"
 #include "knob_strip_painter.h"
 #include "png_writer.h"
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 int main(int argc, char** argv)
@@ -31,6 +34,9 @@ int main(int argc, char** argv)
     const auto file_name = [](std::string_view file) { return std::filesystem::path(file).filename(); };
     Varo::write_png(Varo::paint_background(fonts).get(), (folder / file_name(Layout::background_file)).string());
     Varo::write_png(Varo::paint_knob_strip().get(), (folder / file_name(Layout::knob_file)).string());
+    const Varo::GlyphAtlasPicture glyphs = Varo::paint_glyph_atlas();
+    Varo::write_png(glyphs.image.get(), (folder / "GateGlyphs.png").string());
+    std::ofstream((folder / "GateGlyphs.txt").string(), std::ios::binary) << glyphs.metrics;
     std::printf("fonts: %s, %s, %s\n", fonts.title.file().c_str(), fonts.caption.file().c_str(),
                 fonts.range_mark.file().c_str());
   }

@@ -9,6 +9,7 @@
 #include "host/vst3/run_loop.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -101,11 +102,12 @@ class X11EditorWindow final : public EditorWindow
 {
 public:
   // Takes over the connection.
-  X11EditorWindow(Editor& editor, Display* display) : editor(editor), display(display) {}
+  X11EditorWindow(WindowContent& editor, Display* display) : editor(editor), display(display) {}
   ~X11EditorWindow() override;
 
   bool Create(Window parent, Vst::IPlugFrame* frame, const Rect& placement);
   std::optional<Rect> Placement() const override;
+  void FitContent() override;
 
   // Handles every event that has arrived.
   void ProcessEvents();
@@ -134,12 +136,16 @@ private:
   // The server broke the grab, or the window goes: the gesture ends.
   void LoseCapture();
   void PaintArea(const Rect& area);
+  // The image the surface is copied through, of the surface's size.
+  bool MakeImage();
 
-  Editor& editor;
+  WindowContent& editor;
   Display* display;
   // 0 once the window is destroyed, by us or with the host's window.
   Window window = 0;
   Colormap colormap = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
   GC gc = nullptr;
   XImage* image = nullptr;
   std::optional<ChannelPlacement> red;
@@ -198,18 +204,9 @@ bool X11EditorWindow::Create(Window parent, Vst::IPlugFrame* frame, const Rect& 
                          static_cast<unsigned int>(std::max(placement.Height(), 1)), 0, visual.depth, InputOutput,
                          visual.visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
   gc = XCreateGC(display, window, 0, nullptr);
-
-  const Bitmap& surface = editor.Surface();
-  image = XCreateImage(display, visual.visual, static_cast<unsigned int>(visual.depth), ZPixmap, 0, nullptr,
-                       static_cast<unsigned int>(surface.Width()), static_cast<unsigned int>(surface.Height()), 32, 0);
-  if (image == nullptr)
-  {
-    return false;
-  }
-  // XDestroyImage frees the pixels with free().
-  image->data = static_cast<char*>(
-      std::calloc(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(surface.Height()), 1));
-  if (image->data == nullptr)
+  this->visual = visual.visual;
+  depth = visual.depth;
+  if (!MakeImage())
   {
     return false;
   }
@@ -226,10 +223,48 @@ bool X11EditorWindow::Create(Window parent, Vst::IPlugFrame* frame, const Rect& 
   if (!run_loop)
   {
     // Without a run loop nothing would ever paint: show the editor once.
-    PaintArea(surface.Bounds());
+    PaintArea(editor.Surface().Bounds());
   }
   XFlush(display);
   return true;
+}
+
+bool X11EditorWindow::MakeImage()
+{
+  if (image != nullptr)
+  {
+    XDestroyImage(image);
+    image = nullptr;
+  }
+  const Bitmap& surface = editor.Surface();
+  image = XCreateImage(display, visual, static_cast<unsigned int>(depth), ZPixmap, 0, nullptr,
+                       static_cast<unsigned int>(std::max(surface.Width(), 1)),
+                       static_cast<unsigned int>(std::max(surface.Height(), 1)), 32, 0);
+  if (image == nullptr)
+  {
+    return false;
+  }
+  // XDestroyImage frees the pixels with free().
+  image->data = static_cast<char*>(
+      std::calloc(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height), 1));
+  return image->data != nullptr;
+}
+
+void X11EditorWindow::FitContent()
+{
+  if (window == 0)
+  {
+    return;
+  }
+  const XErrorTrap trap(display);
+  const Bitmap& surface = editor.Surface();
+  XResizeWindow(display, window, static_cast<unsigned int>(std::max(surface.Width(), 1)),
+                static_cast<unsigned int>(std::max(surface.Height(), 1)));
+  if (MakeImage())
+  {
+    PaintArea(surface.Bounds());
+  }
+  XFlush(display);
 }
 
 void X11EditorWindow::ConnectRunLoop(Vst::IPlugFrame* frame)
@@ -314,6 +349,7 @@ void X11EditorWindow::Refresh()
   const XErrorTrap trap(display);
   // Events a round trip has queued would not wake the run loop again.
   HandleEvents();
+  editor.Tick();
   if (const std::optional<Rect> area = editor.DirtyArea())
   {
     PaintArea(*area);
@@ -491,7 +527,18 @@ void X11EditorWindow::PaintArea(const Rect& area)
     return;
   }
   editor.Paint(clipped);
-  for (int y = clipped.top; y < clipped.bottom; ++y)
+  // The usual visual holds 0x00RRGGBB words in the machine's byte order, as
+  // the surface does: rows are copied, not converted pixel by pixel.
+  const bool same_layout = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                           image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                           image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+  for (int y = clipped.top; y < clipped.bottom && same_layout; ++y)
+  {
+    const Pixel* row = surface.Row(y);
+    auto* target = reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+    std::copy(row + clipped.left, row + clipped.right, target + clipped.left);
+  }
+  for (int y = clipped.top; y < clipped.bottom && !same_layout; ++y)
   {
     const Pixel* row = surface.Row(y);
     for (int x = clipped.left; x < clipped.right; ++x)
@@ -510,7 +557,44 @@ Vst::FIDString EditorWindow::PlatformType()
   return Vst::kPlatformTypeX11EmbedWindowID;
 }
 
-std::unique_ptr<EditorWindow> EditorWindow::Open(Editor& editor, void* parent, Vst::IPlugFrame* frame,
+double EditorWindow::DisplayScale()
+{
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr)
+  {
+    return 1;
+  }
+  constexpr double standard_dpi = 96;
+  double dpi = 0;
+  // Desktops publish their chosen resolution as the Xft.dpi resource.
+  if (const char* resources = XResourceManagerString(display))
+  {
+    XrmInitialize();
+    if (const XrmDatabase database = XrmGetStringDatabase(resources))
+    {
+      char* type = nullptr;
+      XrmValue value{};
+      if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr)
+      {
+        dpi = std::atof(value.addr);
+      }
+      XrmDestroyDatabase(database);
+    }
+  }
+  if (!(dpi > 0))
+  {
+    const int screen = DefaultScreen(display);
+    const int millimetres = DisplayWidthMM(display, screen);
+    if (millimetres > 0)
+    {
+      dpi = DisplayWidth(display, screen) * 25.4 / millimetres;
+    }
+  }
+  XCloseDisplay(display);
+  return dpi > 0 ? dpi / standard_dpi : 1;
+}
+
+std::unique_ptr<EditorWindow> EditorWindow::Open(WindowContent& editor, void* parent, Vst::IPlugFrame* frame,
                                                  const Rect& placement)
 {
   // The host hands over the X window id itself as the pointer.

@@ -66,11 +66,12 @@ MouseModifiers ModifiersOf(WPARAM key_state)
 class Win32EditorWindow final : public EditorWindow
 {
 public:
-  explicit Win32EditorWindow(Editor& editor) : editor(editor) {}
+  explicit Win32EditorWindow(WindowContent& editor) : editor(editor) {}
   ~Win32EditorWindow() override { Close(); }
 
   bool Create(HWND parent, const Rect& placement);
   std::optional<Rect> Placement() const override;
+  void FitContent() override;
 
   // The window's messages once it knows its editor.
   LRESULT Handle(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
@@ -80,7 +81,7 @@ private:
   void Paint(HWND handle);
   void CopySurface(HDC device, const Rect& area) const;
 
-  Editor& editor;
+  WindowContent& editor;
   HWND window = nullptr;
   HWND parent = nullptr;
   // While a button release gives up the capture.
@@ -128,6 +129,19 @@ std::optional<Rect> Win32EditorWindow::Placement() const
   }
   MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&area), 2);
   return Rect{area.left, area.top, area.right, area.bottom};
+}
+
+void Win32EditorWindow::FitContent()
+{
+  if (window == nullptr)
+  {
+    return;
+  }
+  const Bitmap& surface = editor.Surface();
+  SetWindowPos(window, nullptr, 0, 0, surface.Width(), surface.Height(),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
 }
 
 void Win32EditorWindow::CopySurface(HDC device, const Rect& area) const
@@ -179,6 +193,7 @@ LRESULT Win32EditorWindow::Handle(HWND handle, UINT message, WPARAM wparam, LPAR
   case WM_TIMER:
     if (wparam == refresh_timer)
     {
+      editor.Tick();
       if (const std::optional<Rect> dirty = editor.DirtyArea())
       {
         const RECT area{dirty->left, dirty->top, dirty->right, dirty->bottom};
@@ -291,7 +306,13 @@ Vst::FIDString EditorWindow::PlatformType()
   return Vst::kPlatformTypeHWND;
 }
 
-std::unique_ptr<EditorWindow> EditorWindow::Open(Editor& editor, void* parent, Vst::IPlugFrame*,
+// Windows hosts hand their scale to the view; the system's own is theirs to apply.
+double EditorWindow::DisplayScale()
+{
+  return 1;
+}
+
+std::unique_ptr<EditorWindow> EditorWindow::Open(WindowContent& editor, void* parent, Vst::IPlugFrame*,
                                                  const Rect& placement)
 {
   auto window = std::make_unique<Win32EditorWindow>(editor);

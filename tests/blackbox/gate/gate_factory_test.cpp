@@ -114,13 +114,19 @@ TEST(GateFactory, TheBundleLayoutLoadsAsTheSameModule)
 
 using GateComponent = GateTest;
 
-TEST_F(GateComponent, IsItsOwnControllerAndHasNoEditorYet)
+TEST_F(GateComponent, IsItsOwnControllerAndHasAnEditorView)
 {
   Vst::TUID controller_class{};
   EXPECT_EQ(component().getControllerClassId(controller_class), Vst::kNotImplemented);
   EXPECT_FALSE(instance.has_separate_controller());
   ASSERT_NE(instance.controller(), nullptr);
-  EXPECT_EQ(controller().createView("editor"), nullptr);
+  Vst::IPlugView* view = controller().createView("editor");
+  ASSERT_NE(view, nullptr);
+  Vst::ViewRect size{};
+  EXPECT_EQ(view->getSize(&size), Vst::kResultOk);
+  EXPECT_EQ(size.right - size.left, 640 * (size.bottom - size.top) / 360);
+  view->release();
+  EXPECT_EQ(controller().createView("other"), nullptr);
 }
 } // namespace
 } // namespace Varo::Testing

@@ -34,6 +34,14 @@ X11HostWindow::~X11HostWindow()
   XSync(display, False);
 }
 
+void X11HostWindow::Resize(int new_width, int new_height)
+{
+  width = new_width;
+  height = new_height;
+  XResizeWindow(display, window, static_cast<unsigned int>(width), static_cast<unsigned int>(height));
+  XSync(display, False);
+}
+
 void* X11HostWindow::ParentHandle() const
 {
   return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));

@@ -25,6 +25,9 @@ public:
   // The window as the parent handle of platform type "X11EmbedWindowID".
   void* ParentHandle() const;
 
+  // A host resizing its window for the view's new size.
+  void Resize(int new_width, int new_height);
+
   // The windows embedded in this one, bottom first.
   std::vector<Window> Children() const;
 

@@ -6,9 +6,19 @@
 
 namespace Varo
 {
-Vst::tresult RunLoopFrame::resizeView(Vst::IPlugView*, Vst::ViewRect*)
+Vst::tresult RunLoopFrame::resizeView(Vst::IPlugView* view, Vst::ViewRect* new_size)
 {
-  return Vst::kResultFalse;
+  if (view == nullptr || new_size == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  resize_requests.push_back(*new_size);
+  if (!resize_handler || !resize_handler(*new_size))
+  {
+    return Vst::kResultFalse;
+  }
+  view->onSize(new_size);
+  return Vst::kResultTrue;
 }
 
 Vst::tresult RunLoopFrame::registerEventHandler(Vst::IEventHandler* handler, int fd)

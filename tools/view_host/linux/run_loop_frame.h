@@ -20,8 +20,15 @@ class RunLoopFrame final : public RefCounted<Vst::IPlugFrame, Vst::IRunLoop>
 public:
   RunLoopFrame() = default;
 
-  // IPlugFrame: the view's size is fixed.
+  // IPlugFrame: refused unless a resize handler agrees; then the frame tells
+  // the view its new size through onSize, as hosts do, before it answers.
   Vst::tresult resizeView(Vst::IPlugView* view, Vst::ViewRect* new_size) override;
+
+  // Answers whether the host takes the new size (and resizes its window).
+  using ResizeHandler = std::function<bool(const Vst::ViewRect&)>;
+  void SetResizeHandler(ResizeHandler handler) { resize_handler = std::move(handler); }
+  // Every size asked for, agreed or not.
+  const std::vector<Vst::ViewRect>& ResizeRequests() const { return resize_requests; }
 
   // IRunLoop
   Vst::tresult registerEventHandler(Vst::IEventHandler* handler, int fd) override;
@@ -64,5 +71,7 @@ private:
 
   std::vector<EventHandler> event_handlers;
   std::vector<Timer> timers;
+  ResizeHandler resize_handler;
+  std::vector<Vst::ViewRect> resize_requests;
 };
 } // namespace Varo

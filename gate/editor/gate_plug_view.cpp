@@ -1,0 +1,241 @@
+#include "gate_plug_view.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace Varo
+{
+GatePlugView::GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner)
+    : owner(std::move(owner)), client(client),
+      scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
+{
+  scale_percent = GateView::NearestScale(scale_percent / 100.0);
+}
+
+GatePlugView::~GatePlugView()
+{
+  removed();
+}
+
+Vst::ViewRect GatePlugView::SizeAt(int scale)
+{
+  return {0, 0, GateView::WidthAt(scale), GateView::HeightAt(scale)};
+}
+
+int GatePlugView::ScaleForSize(int width, int height)
+{
+  int nearest = GateLayout::scales.front();
+  long best = -1;
+  for (const int scale : GateLayout::scales)
+  {
+    const long distance =
+        std::labs(long{GateView::WidthAt(scale)} - width) + std::labs(long{GateView::HeightAt(scale)} - height);
+    if (best < 0 || distance < best)
+    {
+      best = distance;
+      nearest = scale;
+    }
+  }
+  return nearest;
+}
+
+void GatePlugView::SetParameter(int id, double normalized)
+{
+  if (editor)
+  {
+    editor->SetParameter(id, normalized);
+  }
+}
+
+Vst::tresult GatePlugView::isPlatformTypeSupported(Vst::FIDString type)
+{
+  const bool supported =
+      client.Atlas() != nullptr && type != nullptr && std::strcmp(type, EditorWindow::PlatformType()) == 0;
+  return supported ? Vst::kResultTrue : Vst::kResultFalse;
+}
+
+Vst::tresult GatePlugView::attached(void* parent, Vst::FIDString type)
+{
+  if (isPlatformTypeSupported(type) != Vst::kResultTrue || window)
+  {
+    return Vst::kResultFalse;
+  }
+  try
+  {
+    editor = std::make_unique<GateView>(static_cast<GateViewHost&>(*this), client.Display(), *client.Atlas(),
+                                        client.Levels(), scale_percent);
+    for (int id = 0; id < gate_control_count; ++id)
+    {
+      editor->SetParameter(id, client.ParameterValue(id));
+    }
+    // Levels from before the editor opened are stale.
+    LevelFrame stale;
+    while (client.Levels().Pop(stale))
+    {
+    }
+    const Vst::ViewRect size = SizeAt(scale_percent);
+    window = EditorWindow::Open(*editor, parent, frame.get(), {0, 0, size.right, size.bottom});
+  }
+  catch (const std::exception&)
+  {
+    window.reset();
+  }
+  if (!window)
+  {
+    editor.reset();
+    return Vst::kResultFalse;
+  }
+  return Vst::kResultOk;
+}
+
+Vst::tresult GatePlugView::removed()
+{
+  if (!editor)
+  {
+    return Vst::kResultOk;
+  }
+  // The window goes first: a drag it cuts short still ends its edit.
+  window.reset();
+  editor.reset();
+  return Vst::kResultOk;
+}
+
+Vst::tresult GatePlugView::onWheel(float)
+{
+  return Vst::kResultFalse;
+}
+
+Vst::tresult GatePlugView::onKeyDown(Vst::char16, Vst::int16, Vst::int16)
+{
+  return Vst::kResultFalse;
+}
+
+Vst::tresult GatePlugView::onKeyUp(Vst::char16, Vst::int16, Vst::int16)
+{
+  return Vst::kResultFalse;
+}
+
+Vst::tresult GatePlugView::getSize(Vst::ViewRect* size)
+{
+  if (size == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  *size = SizeAt(scale_percent);
+  return Vst::kResultOk;
+}
+
+Vst::tresult GatePlugView::onSize(Vst::ViewRect* new_size)
+{
+  if (new_size == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  ApplyScale(ScaleForSize(new_size->right - new_size->left, new_size->bottom - new_size->top));
+  return Vst::kResultOk;
+}
+
+Vst::tresult GatePlugView::onFocus(Vst::TBool)
+{
+  return Vst::kResultFalse;
+}
+
+Vst::tresult GatePlugView::setFrame(Vst::IPlugFrame* new_frame)
+{
+  frame = Ptr<Vst::IPlugFrame>::share(new_frame);
+  return Vst::kResultOk;
+}
+
+Vst::tresult GatePlugView::canResize()
+{
+  return Vst::kResultTrue;
+}
+
+Vst::tresult GatePlugView::checkSizeConstraint(Vst::ViewRect* rect)
+{
+  if (rect == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  const Vst::ViewRect size = SizeAt(ScaleForSize(rect->right - rect->left, rect->bottom - rect->top));
+  rect->right = rect->left + size.right;
+  rect->bottom = rect->top + size.bottom;
+  return Vst::kResultTrue;
+}
+
+Vst::tresult GatePlugView::setContentScaleFactor(float factor)
+{
+  if (!std::isfinite(factor) || factor <= 0)
+  {
+    return Vst::kInvalidArgument;
+  }
+  RequestScale(GateView::NearestScale(factor));
+  return Vst::kResultOk;
+}
+
+void GatePlugView::ApplyScale(int scale)
+{
+  if (scale == scale_percent && (!editor || editor->ScalePercent() == scale))
+  {
+    return;
+  }
+  scale_percent = scale;
+  if (editor)
+  {
+    editor->SetScale(scale);
+  }
+  if (window)
+  {
+    window->FitContent();
+  }
+}
+
+void GatePlugView::RequestScale(int scale)
+{
+  if (scale == scale_percent)
+  {
+    return;
+  }
+  // Before the view is shown, the host reads the new size from getSize.
+  if (!window || !frame)
+  {
+    ApplyScale(scale);
+    return;
+  }
+  Vst::ViewRect size = SizeAt(scale);
+  if (frame->resizeView(this, &size) != Vst::kResultTrue)
+  {
+    return;
+  }
+  // Hosts that resize without calling onSize have agreed all the same.
+  ApplyScale(scale);
+  client.SaveScale(scale);
+}
+
+std::optional<double> GatePlugView::ParameterValue(int id) const
+{
+  return client.ParameterValue(id);
+}
+
+void GatePlugView::BeginEdit(int id)
+{
+  client.BeginEdit(id);
+}
+
+void GatePlugView::PerformEdit(int id, double normalized)
+{
+  client.PerformEdit(id, normalized);
+}
+
+void GatePlugView::EndEdit(int id)
+{
+  client.EndEdit(id);
+}
+
+void GatePlugView::PopupContextMenu(int id, int x, int y)
+{
+  client.PopupContextMenu(*this, id, x, y);
+}
+} // namespace Varo

@@ -1,0 +1,152 @@
+// GoogleTest first: Xlib defines None and Bool as macros.
+#include <gtest/gtest.h>
+
+#include "module_view_places.h"
+
+#include "host_window.h"
+#include "run_loop_frame.h"
+#include "virtual_display.h"
+
+#include "host/vst3/interfaces.h"
+#include "tools/hostlib/mono_processing.h"
+#include "tools/hostlib/module.h"
+#include "tools/hostlib/plugin_instance.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace Varo::Testing
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+constexpr double sample_rate = 48000;
+constexpr int block = 480;
+
+std::uint32_t Colour(const Bitmap& picture, int x, int y)
+{
+  return picture.At(x, y) & 0xFFFFFFu;
+}
+
+// VaroGate's module loaded as a Linux host loads it, its editor in a window
+// of a private X server, audio of known levels run through it.
+class GateModuleViewTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!VirtualDisplay::Available())
+    {
+      GTEST_SKIP() << "Xvfb is not installed; scripts/setup installs it";
+    }
+    std::string error;
+    server = VirtualDisplay::Start(error);
+    ASSERT_TRUE(server) << error;
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    display = XOpenDisplay(server->Name().c_str());
+    ASSERT_NE(display, nullptr);
+    instance = std::make_unique<PluginInstance>(std::make_shared<const Module>(VARO_GATE_MODULE_PATH));
+    instance->Initialize();
+    ASSERT_NE(instance->controller(), nullptr);
+    view = Ptr<Vst::IPlugView>::adopt(instance->controller()->createView("editor"));
+    ASSERT_TRUE(view);
+    const auto scaling = view.query<Vst::IPlugViewContentScaleSupport>();
+    ASSERT_TRUE(scaling);
+    ASSERT_EQ(scaling->setContentScaleFactor(1.0f), Vst::kResultOk);
+    Vst::ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), Vst::kResultOk);
+    ASSERT_EQ(size.right - size.left, 640);
+    ASSERT_EQ(size.bottom - size.top, 360);
+    window = std::make_unique<X11HostWindow>(display, 0, 0, 640, 360);
+    view->setFrame(frame.get());
+    ASSERT_EQ(view->attached(window->ParentHandle(), Vst::kPlatformTypeX11EmbedWindowID), Vst::kResultOk);
+    processing = std::make_unique<MonoProcessing>(*instance, ProcessingSetup{sample_rate, block});
+  }
+
+  void TearDown() override
+  {
+    processing.reset();
+    if (view)
+    {
+      view->removed();
+      view->setFrame(nullptr);
+      view.reset();
+    }
+    window.reset();
+    instance.reset();
+    if (display != nullptr)
+    {
+      XCloseDisplay(display);
+    }
+  }
+
+  // A second of a 1 kHz sine with the given peak, then the run loop served
+  // until the view has shown it.
+  void Play(double peak_db)
+  {
+    const double amplitude = std::pow(10.0, peak_db / 20);
+    std::vector<float> input(block);
+    std::vector<float> output(block);
+    for (int start = 0; start < static_cast<int>(sample_rate); start += block)
+    {
+      for (int index = 0; index < block; ++index)
+      {
+        input[static_cast<std::size_t>(index)] =
+            static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 1000 * (start + index) / sample_rate));
+      }
+      ASSERT_EQ(processing->Process(std::span<const float>(input), std::span<float>(output)), Vst::kResultOk);
+      if (start % (block * 20) == 0)
+      {
+        frame->Run(1ms);
+      }
+    }
+    frame->Run(300ms);
+  }
+
+  std::unique_ptr<VirtualDisplay> server;
+  Display* display = nullptr;
+  std::unique_ptr<PluginInstance> instance;
+  Ptr<Vst::IPlugView> view;
+  std::unique_ptr<X11HostWindow> window;
+  Ptr<RunLoopFrame> frame = MakeObject<RunLoopFrame>();
+  std::unique_ptr<MonoProcessing> processing;
+};
+
+TEST_F(GateModuleViewTest, MetersAndTheCurveDotStandWhereTheLevelsPutThem)
+{
+  frame->Run(200ms);
+  const Bitmap silent = window->Capture();
+  // Silence: nothing on the input meter.
+  EXPECT_NE(Colour(silent, meter_x, MeterY(-20) + 3), open_colour);
+
+  // A sine peaking at -20 dB: its mean square is 3 dB lower, above the
+  // -40 dB threshold, so the gate is open and passes it unchanged.
+  Play(-20);
+  const Bitmap loud = window->Capture();
+  EXPECT_EQ(Colour(loud, meter_x, MeterY(-20) + 2), open_colour);
+  EXPECT_NE(Colour(loud, meter_x, MeterY(-20) - 2), open_colour);
+  const double detector = -20 - 10 * std::log10(2.0);
+  EXPECT_EQ(Colour(loud, CurveX(detector), CurveY(detector)), open_colour);
+
+  // At -45 dB peak (-48 dB mean square, below the closing level of -43 dB)
+  // the gate closes, and the range takes 40 dB off: the dot sits at -88 dB
+  // on the output axis, grey.
+  Play(-45);
+  const Bitmap quiet = window->Capture();
+  const double low = -45 - 10 * std::log10(2.0);
+  EXPECT_EQ(Colour(quiet, CurveX(low), CurveY(low - 40)), closed_colour);
+  EXPECT_NE(Colour(quiet, CurveX(detector), CurveY(detector)), open_colour);
+  // The input meter fell with the level.
+  EXPECT_NE(Colour(quiet, meter_x, MeterY(-20) + 2), open_colour);
+  EXPECT_EQ(Colour(quiet, meter_x, MeterY(-45) + 2), open_colour);
+}
+} // namespace
+} // namespace Varo::Testing
