@@ -2,6 +2,7 @@
 
 #include "channel_io.h"
 #include "host/editor_window.h"
+#include "host/split_state.h"
 
 #include "host/vst3/interfaces.h"
 #include "host/vst3/ptr.h"
@@ -15,36 +16,10 @@
 
 namespace Varo
 {
-// IComponent and IEditController both declare setState and getState with the
-// same signature. These two classes give each its own final overrider: the
-// component and the controller keep the same bytes, but restore them in their
-// own ways.
-class StatefulComponent : public Vst::IComponent
-{
-public:
-  Vst::tresult setState(Vst::IBStream* state) final { return SetComponentState(state); }
-  Vst::tresult getState(Vst::IBStream* state) final { return GetComponentState(state); }
-
-protected:
-  virtual Vst::tresult SetComponentState(Vst::IBStream* state) = 0;
-  virtual Vst::tresult GetComponentState(Vst::IBStream* state) = 0;
-};
-
-class StatefulController : public Vst::IEditController
-{
-public:
-  Vst::tresult setState(Vst::IBStream* state) final { return SetControllerState(state); }
-  Vst::tresult getState(Vst::IBStream* state) final { return GetControllerState(state); }
-
-protected:
-  virtual Vst::tresult SetControllerState(Vst::IBStream* state) = 0;
-  virtual Vst::tresult GetControllerState(Vst::IBStream* state) = 0;
-};
-
 // A plug-in as one VST 3 object that is both its audio processor and its edit
 // controller. It maps the host's calls onto the plug-in base and the plug-in's
 // three operations.
-class Vst3Plugin : public RefCounted<Vst::IAudioProcessor, StatefulComponent, StatefulController,
+class Vst3Plugin : public RefCounted<Vst::IAudioProcessor, ComponentStateHalf, ControllerStateHalf,
                                      Vst::IEditController2, Vst::IUnitInfo>,
                    public PluginHost
 {
