@@ -1,11 +1,11 @@
 #include "host/block_conversion.h"
+#include "host/bus_arrangement.h"
 #include "host/denormal_guard.h"
 #include "host/sample_guard.h"
 #include "normalized_value.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>
-#include <bit>
 #include <exception>
 #include <mutex>
 
@@ -41,8 +41,8 @@ Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arran
   {
     return Vst::kResultFalse;
   }
-  const int input_speakers = std::popcount(input_arrangements[0]);
-  const int output_speakers = std::popcount(output_arrangements[0]);
+  const int input_speakers = ChannelCount(input_arrangements[0]);
+  const int output_speakers = ChannelCount(output_arrangements[0]);
   if (!channel_io.IsLegal(input_speakers, output_speakers))
   {
     return Vst::kResultFalse;

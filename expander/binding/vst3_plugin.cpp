@@ -2,7 +2,7 @@
 
 #include "plugin_state.h"
 
-#include "host/vst3/text.h"
+#include "host/bus_arrangement.h"
 
 #include <mutex>
 
@@ -121,13 +121,7 @@ Vst::tresult Vst3Plugin::getBusInfo(Vst::MediaType type, Vst::BusDirection direc
     return Vst::kResultFalse;
   }
   const Bus& bus = (*buses)[static_cast<size_t>(index)];
-  info = Vst::BusInfo{};
-  info.mediaType = type;
-  info.direction = direction;
-  info.channelCount = std::popcount(bus.arrangement);
-  WidenText(bus.name, info.name);
-  info.busType = Vst::kMain;
-  info.flags = Vst::kDefaultActive;
+  info = AudioBusRecord(direction, bus.name, bus.arrangement, Vst::kMain, true);
   return Vst::kResultOk;
 }
 
