@@ -130,7 +130,7 @@ private:
   struct InputChannel
   {
     bool connected = false;
-    double* read = nullptr;
+    const double* read = nullptr;
     // The host's array of the current piece, in the block's sample type.
     const void* host = nullptr;
     std::vector<double> scratch;
@@ -182,7 +182,7 @@ private:
   std::vector<Vst::ParameterInfo> parameter_list;
   std::vector<InputChannel> inputs;
   std::vector<OutputChannel> outputs;
-  std::vector<double*> read_pointers;
+  std::vector<const double*> read_pointers;
   std::vector<double*> write_pointers;
   std::atomic<bool> bypass = false;
   Vst::int32 block_size = 0;
