@@ -158,6 +158,10 @@ private:
   void ReportValuesChanged();
   // A preset restore that tells the host when it changed values.
   bool RestorePreset(int index);
+  // A state restore through `read`, under the plug-in mutex, that tells the
+  // host when it changed values.
+  using StateReader = Vst::tresult (*)(PluginBase&, std::atomic<bool>&, Vst::IBStream&);
+  Vst::tresult RestoreState(Vst::IBStream* state, StateReader read);
 
   // The parameter a host ID names, or null for Bypass, Preset and unknown IDs.
   Parameter* ParameterOf(Vst::ParamID id);
