@@ -3,7 +3,7 @@
 // with Lookahead 5 ms and the sidechain high-pass at 100 Hz.
 #include "bench_signals.h"
 
-#include "tools/hostlib/bus_processing.h"
+#include "tools/hostlib/audio_processing.h"
 #include "tools/hostlib/module.h"
 #include "tools/hostlib/mono_processing.h"
 #include "tools/hostlib/parameter_changes.h"
@@ -49,7 +49,7 @@ void GateProcess(benchmark::State& state, int channels)
   static const std::shared_ptr<const Module> module = LoadedModule(VARO_GATE_MODULE_PATH);
   PluginInstance instance(module);
   instance.Initialize();
-  BusProcessing processing(instance, {rate, block, Vst::kSample32}, {channels});
+  AudioProcessing processing(instance, {rate, block, Vst::kSample32}, BusPlan::Main(channels));
   std::vector<std::vector<float>> inputs;
   std::vector<std::vector<float>> outputs(static_cast<std::size_t>(channels), std::vector<float>(block));
   for (int channel = 0; channel < channels; ++channel)
@@ -68,10 +68,10 @@ void GateProcess(benchmark::State& state, int channels)
   Ptr<ParameterChanges> settings = MakeObject<ParameterChanges>(4, 1);
   settings->AddChange(8, 0, instance.controller()->plainParamToNormalized(8, 5));
   settings->AddChange(12, 0, instance.controller()->plainParamToNormalized(12, 100));
-  processing.Process<float>(in, out, {}, block, settings.get());
+  processing.Process(block, in, out, settings.get());
   for (auto _ : state)
   {
-    processing.Process<float>(in, out, {}, block);
+    processing.Process(block, in, out);
     benchmark::DoNotOptimize(out[0]);
     benchmark::ClobberMemory();
   }

@@ -43,7 +43,7 @@ public:
   // result when it is not called or when other values changed meanwhile.
   virtual void PrepareParam(int index, double plain);
   // Processes one block of channel arrays, `frames` long.
-  virtual void ProcessAudio(double** inputs, double** outputs, int32_t frames) = 0;
+  virtual void ProcessAudio(const double* const* inputs, double** outputs, int32_t frames) = 0;
   virtual void OnActivate(bool active);
 
   PluginMutex& Mutex() { return mutex; }

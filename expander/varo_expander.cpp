@@ -96,7 +96,7 @@ void VaroExpander::PrepareParam(int index, double plain)
   }
 }
 
-void VaroExpander::ProcessAudio(double** inputs, double** outputs, int32_t frames)
+void VaroExpander::ProcessAudio(const double* const* inputs, double** outputs, int32_t frames)
 {
   chain.process(inputs[0], outputs[0], frames);
 }

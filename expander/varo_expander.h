@@ -35,7 +35,7 @@ public:
   void ApplyParam(int index) override;
   // A Slope or Softness edit builds its gain table here, into the spare one.
   void PrepareParam(int index, double plain) override;
-  void ProcessAudio(double** inputs, double** outputs, int32_t frames) override;
+  void ProcessAudio(const double* const* inputs, double** outputs, int32_t frames) override;
 
 private:
   ExpanderChain chain;

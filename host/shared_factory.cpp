@@ -1,5 +1,7 @@
 #include "host/shared_factory.h"
 
+#include <exception>
+
 namespace Varo
 {
 namespace
@@ -13,16 +15,36 @@ void ForgetFactory(PluginFactory* factory)
     module_factory = nullptr;
   }
 }
+
+// A factory with one reference, or null.
+PluginFactory* MakeFactory(const ModuleFacts& facts, PluginFactory::CreateFunction create)
+{
+  PluginFactory* factory = nullptr;
+  try
+  {
+    factory = new PluginFactory(FactoryRecord(facts));
+    factory->RegisterClass(ClassRecord(facts), create, nullptr);
+    return factory;
+  }
+  catch (const std::exception&)
+  {
+    if (factory != nullptr)
+    {
+      factory->release();
+    }
+    return nullptr;
+  }
+}
 } // namespace
 
-Vst::IPluginFactory* SharedModuleFactory(PluginFactory* (*make)())
+Vst::IPluginFactory* SharedModuleFactory(const ModuleFacts& facts, PluginFactory::CreateFunction create)
 {
   if (module_factory != nullptr)
   {
     module_factory->addRef();
     return module_factory;
   }
-  module_factory = make();
+  module_factory = MakeFactory(facts, create);
   if (module_factory != nullptr)
   {
     module_factory->on_destroy = ForgetFactory;

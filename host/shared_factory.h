@@ -1,12 +1,14 @@
 #pragma once
 
+#include "host/module_facts.h"
 #include "host/plugin_factory.h"
 #include "host/vst3/plugin_factory.h"
 
 namespace Varo
 {
-// The module's one factory, made by `make` the first time (it returns a
-// factory with one reference, or null) and forgotten when it goes: a new one
-// with one reference, or the existing one with one more.
-Vst::IPluginFactory* SharedModuleFactory(PluginFactory* (*make)());
+// The module's one factory, with the records of `facts` and their one class,
+// made by `create`. Made the first time (null when that fails) and forgotten
+// when it goes: a new one with one reference, or the existing one with one
+// more.
+Vst::IPluginFactory* SharedModuleFactory(const ModuleFacts& facts, PluginFactory::CreateFunction create);
 } // namespace Varo

@@ -1,11 +1,10 @@
 #include "host/block_conversion.h"
+#include "host/bus_arrangement.h"
 #include "host/denormal_guard.h"
-#include "host/sample_guard.h"
 #include "normalized_value.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>
-#include <bit>
 #include <exception>
 #include <mutex>
 
@@ -41,8 +40,8 @@ Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arran
   {
     return Vst::kResultFalse;
   }
-  const int input_speakers = std::popcount(input_arrangements[0]);
-  const int output_speakers = std::popcount(output_arrangements[0]);
+  const int input_speakers = ChannelCount(input_arrangements[0]);
+  const int output_speakers = ChannelCount(output_arrangements[0]);
   if (!channel_io.IsLegal(input_speakers, output_speakers))
   {
     return Vst::kResultFalse;
@@ -233,42 +232,23 @@ void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::i
   {
     InputChannel& channel = inputs[index];
     const auto host_channel = static_cast<Vst::int32>(index);
-    void* host_array = nullptr;
+    const void* host_array = nullptr;
     if (host_channel < host_channels)
     {
-      host_array = single ? static_cast<void*>(bus->channelBuffers32[index])
-                          : static_cast<void*>(bus->channelBuffers64[index]);
+      if (single && bus->channelBuffers32[index] != nullptr)
+      {
+        host_array = bus->channelBuffers32[index] + offset;
+      }
+      else if (!single && bus->channelBuffers64[index] != nullptr)
+      {
+        host_array = bus->channelBuffers64[index] + offset;
+      }
     }
     channel.connected = host_array != nullptr;
     channel.host = host_array;
-    if (!channel.connected)
-    {
-      // A channel the block does not carry reads silence.
-      std::fill_n(channel.scratch.begin(), frames, 0.0);
-      channel.read = channel.scratch.data();
-    }
-    else if (single)
-    {
-      const float* samples = static_cast<const float*>(host_array) + offset;
-      channel.host = samples;
-      channel.read = channel.scratch.data();
-      if (!WidenAndCheck(samples, channel.read, frames))
-      {
-        std::transform(channel.read, channel.read + frames, channel.scratch.begin(), GuardSample);
-      }
-    }
-    else
-    {
-      // The host's array is read in place unless it needs guarding.
-      double* samples = static_cast<double*>(host_array) + offset;
-      channel.host = samples;
-      channel.read = samples;
-      if (!AllGuarded(samples, frames))
-      {
-        std::transform(samples, samples + frames, channel.scratch.begin(), GuardSample);
-        channel.read = channel.scratch.data();
-      }
-    }
+    // A channel the block does not carry reads silence; double precision is
+    // read in place unless it needs guarding.
+    channel.read = GuardedInput(host_array, single, frames, channel.scratch.data());
   }
 }
 

@@ -34,29 +34,10 @@ Vst::FUnknown* CreateVaroExpander(void*)
     return nullptr;
   }
 }
-
-PluginFactory* MakeFactory()
-{
-  PluginFactory* factory = nullptr;
-  try
-  {
-    factory = new PluginFactory(FactoryRecord(Facts::VaroExpander));
-    factory->RegisterClass(ClassRecord(Facts::VaroExpander), CreateVaroExpander, nullptr);
-    return factory;
-  }
-  catch (const std::exception&)
-  {
-    if (factory != nullptr)
-    {
-      factory->release();
-    }
-    return nullptr;
-  }
-}
 } // namespace
 
 Vst::IPluginFactory* GetModuleFactory()
 {
-  return SharedModuleFactory(MakeFactory);
+  return SharedModuleFactory(Facts::VaroExpander, CreateVaroExpander);
 }
 } // namespace Varo

@@ -2,7 +2,7 @@
 
 #include "plugin_state.h"
 
-#include "host/vst3/text.h"
+#include "host/bus_arrangement.h"
 
 #include <mutex>
 
@@ -121,13 +121,7 @@ Vst::tresult Vst3Plugin::getBusInfo(Vst::MediaType type, Vst::BusDirection direc
     return Vst::kResultFalse;
   }
   const Bus& bus = (*buses)[static_cast<size_t>(index)];
-  info = Vst::BusInfo{};
-  info.mediaType = type;
-  info.direction = direction;
-  info.channelCount = std::popcount(bus.arrangement);
-  WidenText(bus.name, info.name);
-  info.busType = Vst::kMain;
-  info.flags = Vst::kDefaultActive;
+  info = AudioBusRecord(direction, bus.name, bus.arrangement, Vst::kMain, true);
   return Vst::kResultOk;
 }
 
@@ -154,7 +148,7 @@ Vst::tresult Vst3Plugin::setActive(Vst::TBool state)
   return Vst::kResultOk;
 }
 
-Vst::tresult Vst3Plugin::SetControllerState(Vst::IBStream* state)
+Vst::tresult Vst3Plugin::RestoreState(Vst::IBStream* state, StateReader read)
 {
   if (state == nullptr)
   {
@@ -165,7 +159,7 @@ Vst::tresult Vst3Plugin::SetControllerState(Vst::IBStream* state)
   {
     std::lock_guard lock(plugin->Mutex());
     const RestoreMark mark = MarkBeforeRestore();
-    result = ReadPluginState(*plugin, bypass, *state);
+    result = read(*plugin, bypass, *state);
     changed = ChangedSince(mark);
   }
   // Outside the mutex: the host reads every value again in this call, and the
@@ -175,6 +169,11 @@ Vst::tresult Vst3Plugin::SetControllerState(Vst::IBStream* state)
     ReportValuesChanged();
   }
   return result;
+}
+
+Vst::tresult Vst3Plugin::SetControllerState(Vst::IBStream* state)
+{
+  return RestoreState(state, ReadPluginState);
 }
 
 Vst::tresult Vst3Plugin::GetControllerState(Vst::IBStream* state)
@@ -188,25 +187,7 @@ Vst::tresult Vst3Plugin::GetControllerState(Vst::IBStream* state)
 
 Vst::tresult Vst3Plugin::SetComponentState(Vst::IBStream* state)
 {
-  if (state == nullptr)
-  {
-    return Vst::kInvalidArgument;
-  }
-  Vst::tresult result = Vst::kResultOk;
-  bool changed = false;
-  {
-    std::lock_guard lock(plugin->Mutex());
-    const RestoreMark mark = MarkBeforeRestore();
-    result = ReadComponentState(*plugin, bypass, *state);
-    changed = ChangedSince(mark);
-  }
-  // Outside the mutex: the host reads every value again in this call, and the
-  // audio thread need not wait for it.
-  if (changed)
-  {
-    ReportValuesChanged();
-  }
-  return result;
+  return RestoreState(state, ReadComponentState);
 }
 
 Vst::tresult Vst3Plugin::GetComponentState(Vst::IBStream* state)

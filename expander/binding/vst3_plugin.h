@@ -2,6 +2,7 @@
 
 #include "channel_io.h"
 #include "host/editor_window.h"
+#include "host/split_state.h"
 
 #include "host/vst3/interfaces.h"
 #include "host/vst3/ptr.h"
@@ -15,36 +16,10 @@
 
 namespace Varo
 {
-// IComponent and IEditController both declare setState and getState with the
-// same signature. These two classes give each its own final overrider: the
-// component and the controller keep the same bytes, but restore them in their
-// own ways.
-class StatefulComponent : public Vst::IComponent
-{
-public:
-  Vst::tresult setState(Vst::IBStream* state) final { return SetComponentState(state); }
-  Vst::tresult getState(Vst::IBStream* state) final { return GetComponentState(state); }
-
-protected:
-  virtual Vst::tresult SetComponentState(Vst::IBStream* state) = 0;
-  virtual Vst::tresult GetComponentState(Vst::IBStream* state) = 0;
-};
-
-class StatefulController : public Vst::IEditController
-{
-public:
-  Vst::tresult setState(Vst::IBStream* state) final { return SetControllerState(state); }
-  Vst::tresult getState(Vst::IBStream* state) final { return GetControllerState(state); }
-
-protected:
-  virtual Vst::tresult SetControllerState(Vst::IBStream* state) = 0;
-  virtual Vst::tresult GetControllerState(Vst::IBStream* state) = 0;
-};
-
 // A plug-in as one VST 3 object that is both its audio processor and its edit
 // controller. It maps the host's calls onto the plug-in base and the plug-in's
 // three operations.
-class Vst3Plugin : public RefCounted<Vst::IAudioProcessor, StatefulComponent, StatefulController,
+class Vst3Plugin : public RefCounted<Vst::IAudioProcessor, ComponentStateHalf, ControllerStateHalf,
                                      Vst::IEditController2, Vst::IUnitInfo>,
                    public PluginHost
 {
@@ -155,7 +130,7 @@ private:
   struct InputChannel
   {
     bool connected = false;
-    double* read = nullptr;
+    const double* read = nullptr;
     // The host's array of the current piece, in the block's sample type.
     const void* host = nullptr;
     std::vector<double> scratch;
@@ -183,6 +158,10 @@ private:
   void ReportValuesChanged();
   // A preset restore that tells the host when it changed values.
   bool RestorePreset(int index);
+  // A state restore through `read`, under the plug-in mutex, that tells the
+  // host when it changed values.
+  using StateReader = Vst::tresult (*)(PluginBase&, std::atomic<bool>&, Vst::IBStream&);
+  Vst::tresult RestoreState(Vst::IBStream* state, StateReader read);
 
   // The parameter a host ID names, or null for Bypass, Preset and unknown IDs.
   Parameter* ParameterOf(Vst::ParamID id);
@@ -207,7 +186,7 @@ private:
   std::vector<Vst::ParameterInfo> parameter_list;
   std::vector<InputChannel> inputs;
   std::vector<OutputChannel> outputs;
-  std::vector<double*> read_pointers;
+  std::vector<const double*> read_pointers;
   std::vector<double*> write_pointers;
   std::atomic<bool> bypass = false;
   Vst::int32 block_size = 0;

@@ -21,29 +21,10 @@ Vst::FUnknown* CreateGate(void*)
     return nullptr;
   }
 }
-
-PluginFactory* MakeFactory()
-{
-  PluginFactory* factory = nullptr;
-  try
-  {
-    factory = new PluginFactory(FactoryRecord(Facts::VaroGate));
-    factory->RegisterClass(ClassRecord(Facts::VaroGate), CreateGate, nullptr);
-    return factory;
-  }
-  catch (const std::exception&)
-  {
-    if (factory != nullptr)
-    {
-      factory->release();
-    }
-    return nullptr;
-  }
-}
 } // namespace
 
 Vst::IPluginFactory* GetModuleFactory()
 {
-  return SharedModuleFactory(MakeFactory);
+  return SharedModuleFactory(Facts::VaroGate, CreateGate);
 }
 } // namespace Varo

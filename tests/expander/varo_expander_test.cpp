@@ -64,7 +64,7 @@ Signal process(VaroExpander& plugin, const Signal& input, size_t block)
   Signal output(input.size());
   for (size_t done = 0; done < input.size(); done += block)
   {
-    double* in = const_cast<double*>(input.data() + done);
+    const double* in = input.data() + done;
     double* out = output.data() + done;
     plugin.ProcessAudio(&in, &out, static_cast<int32_t>(std::min(block, input.size() - done)));
   }

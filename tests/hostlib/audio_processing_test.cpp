@@ -1,5 +1,6 @@
 #include "tools/hostlib/audio_processing.h"
 
+#include "fake_module_events.h"
 #include "support/allocation_counter.h"
 #include "tools/hostlib/bus_layout.h"
 #include "tools/hostlib/component_handler.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -24,8 +26,7 @@ constexpr Vst::ParamID kGate = 101;
 // Mono or stereo main buses and a mono sidechain, the sidechain active or not.
 Varo::BusPlan Plan(int channels, bool sidechain)
 {
-  const Vst::SpeakerArrangement main = Varo::ArrangementFor(channels);
-  return {{main, Vst::kMono}, {main}, {true, sidechain}, {true}};
+  return Varo::BusPlan::Main(channels, 1, sidechain);
 }
 
 class AudioProcessingTest : public testing::Test
@@ -36,6 +37,52 @@ protected:
   std::shared_ptr<Varo::Module> module = std::make_shared<Varo::Module>(VARO_SIDECHAIN_MODULE_BUNDLE);
   Varo::PluginInstance instance{module};
 };
+
+// The fake mono effect, which reports every call it takes and refuses every
+// arrangement but mono in and out.
+class MainPlanTest : public Varo::Testing::FakeModuleTest
+{
+protected:
+  Varo::PluginInstance instance{module};
+};
+
+TEST_F(MainPlanTest, OneChannelSetsAPlugInUpAsAHostDoesAndStopsIt)
+{
+  instance.Initialize();
+  {
+    Varo::AudioProcessing processing(instance, {48000.0, 256, Vst::kSample64, Vst::kRealtime},
+                                     Varo::BusPlan::Main(1));
+  }
+  const std::vector<std::string> expected = {
+    "entry", "factory", "create", "initialize Varo Host", "setBusArrangements mono", "setupProcessing 48000 256 1",
+    "activateBus 0 1", "activateBus 1 1", "setActive 1", "setProcessing 1", "setProcessing 0", "setActive 0"};
+  EXPECT_EQ(events.events(), expected);
+}
+
+TEST_F(MainPlanTest, RefusedPlansThrowAndNameTheArrangements)
+{
+  const struct
+  {
+    Varo::BusPlan plan;
+    const char* message;
+  } cases[] = {
+    {Varo::BusPlan::Main(2), "The plug-in refused stereo/stereo bus arrangements: result 1"},
+    {Varo::BusPlan::Main(1, 1, true), "The plug-in refused mono+mono/mono bus arrangements: result 1"},
+    {Varo::BusPlan::Main(3), "The plug-in refused 3/3 bus arrangements: result 1"},
+  };
+  for (const auto& row : cases)
+  {
+    try
+    {
+      Varo::AudioProcessing processing(instance, {}, row.plan);
+      ADD_FAILURE() << row.message << ": the plan was taken";
+    }
+    catch (const Varo::HostError& error)
+    {
+      EXPECT_STREQ(error.what(), row.message);
+    }
+  }
+}
 
 TEST_F(AudioProcessingTest, ReadsTheBusesTheComponentDescribes)
 {

@@ -39,7 +39,7 @@ public:
   PluginWithoutEditor() : PluginBase("1-1", 0, 0, 0) {}
   void ApplySampleRate() override {}
   void ApplyParam(int) override {}
-  void ProcessAudio(double**, double**, int32_t) override {}
+  void ProcessAudio(const double* const*, double**, int32_t) override {}
 };
 
 // A host frame that does nothing but count who holds it.

@@ -54,7 +54,17 @@ std::vector<Vst::AudioBusBuffers> Buses(const std::vector<Vst::SpeakerArrangemen
 }
 } // namespace
 
-BusPlan BusPlan::Mono() { return {{Vst::kMono}, {Vst::kMono}, {true}, {true}}; }
+BusPlan BusPlan::Main(int channels, int aux_channels, bool aux_active)
+{
+  const Vst::SpeakerArrangement main = ArrangementFor(channels);
+  BusPlan plan{{main}, {main}, {true}, {true}};
+  if (aux_channels > 0)
+  {
+    plan.inputs.push_back(ArrangementFor(aux_channels));
+    plan.active_inputs.push_back(aux_active);
+  }
+  return plan;
+}
 
 AudioProcessing::AudioProcessing(PluginInstance& instance, const ProcessingSetup& setup, BusPlan plan)
     : instance(instance), processing_setup(setup), bus_plan(std::move(plan))

@@ -26,8 +26,10 @@ struct BusPlan
   std::vector<bool> active_inputs;
   std::vector<bool> active_outputs;
 
-  // One mono input and one mono output, both active.
-  static BusPlan Mono();
+  // A main input and output of `channels` each (mono for one, else the first
+  // speakers), both active, and, when `aux_channels` is not 0, an auxiliary
+  // input (a sidechain) of that many after the main one, active or not.
+  static BusPlan Main(int channels, int aux_channels = 0, bool aux_active = false);
 };
 
 // A plug-in running with the buses of a plan, block by block. Construction

@@ -7,7 +7,7 @@
 namespace Varo
 {
 // A plug-in running with one mono input and one mono output, block by block,
-// set up and stopped as AudioProcessing does with a mono plan.
+// set up and stopped as AudioProcessing does with a plan of mono main buses.
 class MonoProcessing
 {
 public:

@@ -33,9 +33,9 @@ double CurveDb(double level, double threshold, double ratio, double knee, double
 // A fresh gate, mono or stereo, with its settings given as plain values.
 struct Gate
 {
-  explicit Gate(std::initializer_list<std::pair<Vst::ParamID, double>> settings, BusLayout layout = {1},
+  explicit Gate(std::initializer_list<std::pair<Vst::ParamID, double>> settings, BusPlan plan = BusPlan::Main(1),
                 Vst::int32 block = 480)
-      : instance(GateModule()), run((instance.Initialize(), instance), layout, block)
+      : instance(GateModule()), run((instance.Initialize(), instance), std::move(plan), block)
   {
     for (const auto& [id, plain] : settings)
     {
@@ -129,7 +129,7 @@ TEST_F(GateDynamics, TheSidechainBusDrivesTheGateAndTheMainInputTakesOverWithout
   for (const auto& row : cases)
   {
     SCOPED_TRACE(row.name);
-    Gate gate({{Id::sidechain, row.source}}, {1, 1, row.active});
+    Gate gate({{Id::sidechain, row.source}}, BusPlan::Main(1, 1, row.active));
     const std::vector<double> key = row.key_level > -200 ? Square(24000, row.key_level) : std::vector<double>(24000);
     const Signal output = gate.run.Run({main}, {key});
     EXPECT_NEAR(GainDb(output[0], main, 12000, 24000), row.gain, 0.1);
@@ -168,7 +168,7 @@ TEST_F(GateDynamics, DuckModeLowersTheMainSignalWhileTheKeyIsAboveTheThreshold)
   const std::vector<double> main = Square(72000, -20);
   const std::vector<double> key = Concatenated({Square(24000, -60), Square(24000, -10), Square(24000, -60)});
   Gate gate({{Id::mode, 1}, {Id::sidechain, 1}, {Id::range, -20}, {Id::knee, 0}, {Id::hold, 0}, {Id::release, 20}},
-            {1, 1, true});
+            BusPlan::Main(1, 1, true));
   const Signal output = gate.run.Run({main}, {key});
   EXPECT_NEAR(GainDb(output[0], main, 12000, 24000), 0, 0.1);
   EXPECT_NEAR(GainDb(output[0], main, 36000, 48000), -20, 0.1);
@@ -184,7 +184,8 @@ TEST_F(GateDynamics, StereoLinkBlendsEachChannelsLevelWithTheLoudest)
   for (const auto& [link, quiet_gain] : {std::pair{0.0, -20.0}, std::pair{25.0, -10.0}, std::pair{100.0, 0.0}})
   {
     SCOPED_TRACE(link);
-    Gate gate({{Id::link, link}, {Id::ratio, 2}, {Id::knee, 0}, {Id::range, -80}, {Id::hysteresis, 0}}, {2});
+    Gate gate({{Id::link, link}, {Id::ratio, 2}, {Id::knee, 0}, {Id::range, -80}, {Id::hysteresis, 0}},
+              BusPlan::Main(2));
     const Signal output = gate.run.Run({loud, quiet});
     EXPECT_NEAR(GainDb(output[0], loud, 14400, 24000), 0, 0.1);
     EXPECT_NEAR(GainDb(output[1], quiet, 14400, 24000), quiet_gain, 0.1);
@@ -197,7 +198,7 @@ TEST_F(GateDynamics, AClosedGateAtRangeMinusInfinityGivesExactZeros)
   {
     PluginInstance fresh(GateModule());
     fresh.Initialize();
-    GateRun run(fresh, {2}, 512, size);
+    GateRun run(fresh, BusPlan::Main(2), 512, size);
     run.Set(Id::range, -100);
     run.Set(Id::release, 5);
     const std::vector<double> input = Concatenated({Square(24000, -6), Square(48000, -60)});

@@ -149,8 +149,8 @@ std::string GateTest::Text(Vst::ParamID id, double normalized)
   return NarrowText(text);
 }
 
-GateRun::GateRun(PluginInstance& instance, BusLayout layout, Vst::int32 block, Vst::int32 sample_size)
-    : instance(instance), block(block), processing(instance, {rate, block, sample_size}, layout),
+GateRun::GateRun(PluginInstance& instance, BusPlan plan, Vst::int32 block, Vst::int32 sample_size)
+    : instance(instance), block(block), processing(instance, {rate, block, sample_size}, std::move(plan)),
       pending(MakeObject<ParameterChanges>(32, 16)), reported(MakeObject<ParameterChanges>(32, 16))
 {
 }
@@ -172,9 +172,10 @@ Signal GateRun::Run(const Signal& input, const Signal& key)
     reported->Clear();
     // Single precision goes through copies of each piece.
     std::vector<std::vector<float>> narrow_in(input.size()), narrow_key(key.size()), narrow_out(input.size());
-    std::vector<const double*> in_arrays, key_arrays;
+    // The main channels, then the key's.
+    std::vector<const double*> in_arrays;
     std::vector<double*> out_arrays;
-    std::vector<const float*> in_floats, key_floats;
+    std::vector<const float*> in_floats;
     std::vector<float*> out_floats;
     for (std::size_t channel = 0; channel < input.size(); ++channel)
     {
@@ -188,16 +189,16 @@ Signal GateRun::Run(const Signal& input, const Signal& key)
     }
     for (std::size_t channel = 0; channel < key.size(); ++channel)
     {
-      key_arrays.push_back(key[channel].data() + done);
+      in_arrays.push_back(key[channel].data() + done);
       narrow_key[channel].assign(key[channel].begin() + static_cast<std::ptrdiff_t>(done),
                                  key[channel].begin() + static_cast<std::ptrdiff_t>(done) + size);
-      key_floats.push_back(narrow_key[channel].data());
+      in_floats.push_back(narrow_key[channel].data());
     }
     Vst::IParameterChanges* changes = done == 0 ? pending.get() : nullptr;
     Vst::tresult result = Vst::kResultOk;
     if (single)
     {
-      result = processing.Process<float>(in_floats, out_floats, key_floats, size, changes, reported.get());
+      result = processing.Process(size, in_floats, out_floats, changes, reported.get());
       for (std::size_t channel = 0; channel < input.size(); ++channel)
       {
         std::copy(narrow_out[channel].begin(), narrow_out[channel].end(),
@@ -206,7 +207,7 @@ Signal GateRun::Run(const Signal& input, const Signal& key)
     }
     else
     {
-      result = processing.Process<double>(in_arrays, out_arrays, key_arrays, size, changes, reported.get());
+      result = processing.Process(size, in_arrays, out_arrays, changes, reported.get());
     }
     EXPECT_EQ(result, Vst::kResultOk);
     Reported values;

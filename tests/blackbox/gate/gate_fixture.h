@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/vst3/interfaces.h"
-#include "tools/hostlib/bus_processing.h"
+#include "tools/hostlib/audio_processing.h"
 #include "tools/hostlib/component_handler.h"
 #include "tools/hostlib/memory_stream.h"
 #include "tools/hostlib/module.h"
@@ -85,14 +85,14 @@ protected:
 class GateRun
 {
 public:
-  GateRun(PluginInstance& instance, BusLayout layout = {}, Vst::int32 block = 512,
+  GateRun(PluginInstance& instance, BusPlan plan = BusPlan::Main(2), Vst::int32 block = 512,
           Vst::int32 sample_size = Vst::kSample64);
 
   // From the next block on (at offset 0, or at `offset` of it).
   void Set(Vst::ParamID id, double plain, Vst::int32 offset = 0);
 
   // Runs the whole input through, the changes set so far going with its first
-  // block; `key` feeds the auxiliary bus when the layout has one.
+  // block; `key` feeds the auxiliary bus when the plan has one.
   Signal Run(const Signal& input, const Signal& key = {});
 
   // One entry per block of the last run.
@@ -103,7 +103,7 @@ public:
 private:
   PluginInstance& instance;
   Vst::int32 block;
-  BusProcessing processing;
+  AudioProcessing processing;
   Ptr<ParameterChanges> pending;
   Ptr<ParameterChanges> reported;
   std::vector<Reported> block_reports;

@@ -93,7 +93,7 @@ TEST_F(GateLearn, SpeechOverANoiseFloorSetsTheThresholdAboveTheFloor)
     SCOPED_TRACE(hysteresis);
     PluginInstance fresh(GateModule());
     fresh.Initialize();
-    GateRun run(fresh, {1}, block);
+    GateRun run(fresh, BusPlan::Main(1), block);
     const std::vector<double> input = SpeechOverNoise(4 * 48000, 21);
     const std::optional<double> expected = LearnedThreshold(input, hysteresis);
     ASSERT_TRUE(expected.has_value());
@@ -128,7 +128,7 @@ TEST_F(GateLearn, SpeechOverANoiseFloorSetsTheThresholdAboveTheFloor)
 
 TEST_F(GateLearn, SteadyNoiseAloneReportsThatThereIsNoQuietPassage)
 {
-  GateRun run(instance, {1}, block);
+  GateRun run(instance, BusPlan::Main(1), block);
   const std::vector<double> input = PinkNoise(4 * 48000, -30, 8);
   ASSERT_FALSE(LearnedThreshold(input, 3).has_value());
   run.Set(Id::learn, 1);

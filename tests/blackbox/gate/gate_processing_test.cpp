@@ -23,7 +23,7 @@ std::vector<double> Delayed(const std::vector<double>& input, std::size_t latenc
 
 TEST_F(GateProcessing, ABlockOfTheOtherSampleSizeIsRefusedUntouched)
 {
-  GateRun run(instance, {1}, 64, Vst::kSample32);
+  GateRun run(instance, BusPlan::Main(1), 64, Vst::kSample32);
   std::vector<double> input(64, 0.5);
   std::vector<double> output(64, 7.0);
   double* input_channel = input.data();
@@ -90,7 +90,7 @@ TEST_F(GateProcessing, WithLookaheadMixZeroAndBypassGiveTheDelayedInputBitForBit
     PluginInstance fresh(GateModule());
     fresh.Initialize();
     fresh.controller()->setParamNormalized(Id::lookahead, fresh.controller()->plainParamToNormalized(Id::lookahead, 5));
-    GateRun run(fresh, {1});
+    GateRun run(fresh, BusPlan::Main(1));
     run.Set(Id::lookahead, 5);
     run.Set(id, id == Id::mix ? 0 : 1);
     const Signal output = run.Run({input});
@@ -110,7 +110,7 @@ TEST_F(GateProcessing, LookaheadOpensTheGateBeforeTheBurstArrives)
   {
     PluginInstance fresh(GateModule());
     fresh.Initialize();
-    GateRun run(fresh, {1});
+    GateRun run(fresh, BusPlan::Main(1));
     run.Set(Id::lookahead, lookahead);
     const Signal output = run.Run({input});
     const auto latency = static_cast<std::size_t>(std::lround(lookahead * rate / 1000));
@@ -129,7 +129,7 @@ TEST_F(GateProcessing, AThresholdPointAtOffset300TakesEffectAtSample300)
   const auto render = [&](bool split_by_host) {
     PluginInstance fresh(GateModule());
     fresh.Initialize();
-    BusProcessing processing(fresh, {rate, 512, Vst::kSample64}, {1});
+    AudioProcessing processing(fresh, {rate, 512, Vst::kSample64}, BusPlan::Main(1));
     Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(8, 8);
     const auto normalized = [&](Vst::ParamID id, double plain) {
       return fresh.controller()->plainParamToNormalized(id, plain);
@@ -143,22 +143,22 @@ TEST_F(GateProcessing, AThresholdPointAtOffset300TakesEffectAtSample300)
     // The gate settles closed over a first block.
     const double* in = held.data();
     double* out = output.data();
-    processing.Process<double>({&in, 1}, {&out, 1}, {}, 512, changes.get());
+    processing.Process(512, {&in, 1}, {&out, 1}, changes.get());
     changes->Clear();
     in = held.data() + 512;
     out = output.data() + 512;
     if (split_by_host)
     {
-      processing.Process<double>({&in, 1}, {&out, 1}, {}, 300, nullptr);
+      processing.Process(300, {&in, 1}, {&out, 1}, nullptr);
       changes->AddChange(Id::threshold, 0, normalized(Id::threshold, -60));
       in += 300;
       out += 300;
-      processing.Process<double>({&in, 1}, {&out, 1}, {}, 212, changes.get());
+      processing.Process(212, {&in, 1}, {&out, 1}, changes.get());
     }
     else
     {
       changes->AddChange(Id::threshold, 300, normalized(Id::threshold, -60));
-      processing.Process<double>({&in, 1}, {&out, 1}, {}, 512, changes.get());
+      processing.Process(512, {&in, 1}, {&out, 1}, changes.get());
     }
     return output;
   };
@@ -171,7 +171,7 @@ TEST_F(GateProcessing, AThresholdPointAtOffset300TakesEffectAtSample300)
 
 TEST_F(GateProcessing, MetersAreReportedEveryBlock)
 {
-  GateRun run(instance, {1}, 480);
+  GateRun run(instance, BusPlan::Main(1), 480);
   const Signal output = run.Run({Concatenated({Square(4800, -60), Square(4800, -6)})});
   ASSERT_EQ(run.reports().size(), 20u);
   for (const Reported& report : run.reports())
@@ -209,8 +209,8 @@ TEST_F(GateProcessing, SinglePrecisionIsDoublePrecisionBetweenTwoConversions)
   const std::vector<double> input(narrow_input.begin(), narrow_input.end());
   PluginInstance single_instance(GateModule());
   single_instance.Initialize();
-  GateRun single(single_instance, {2}, 256, Vst::kSample32);
-  GateRun twice(instance, {2}, 256, Vst::kSample64);
+  GateRun single(single_instance, BusPlan::Main(2), 256, Vst::kSample32);
+  GateRun twice(instance, BusPlan::Main(2), 256, Vst::kSample64);
   const Signal narrow = single.Run({input, input});
   const Signal wide = twice.Run({input, input});
   for (std::size_t i = 0; i < input.size(); ++i)
@@ -233,7 +233,7 @@ TEST_F(GateProcessing, NonFiniteInputCountsAsSilenceAndNeverPoisonsTheGate)
       const auto render = [&](double burst) {
         PluginInstance fresh(GateModule());
         fresh.Initialize();
-        GateRun run(fresh, {2, 2, true}, 480, size);
+        GateRun run(fresh, BusPlan::Main(2, 2, true), 480, size);
         run.Set(Id::sidechain, 1);
         const std::vector<double> input = Concatenated({before, std::vector<double>(960, burst), after});
         return run.Run({input, input}, {input, input});
@@ -255,15 +255,14 @@ TEST_F(GateProcessing, NothingIsAllocatedAndNothingWaitedForFromTheFirstBlock)
   {
     GTEST_SKIP() << "the Windows module has its own allocator, out of this program's sight";
   }
-  BusProcessing processing(instance, {rate, 512, Vst::kSample32}, {2, 2, true});
+  AudioProcessing processing(instance, {rate, 512, Vst::kSample32}, BusPlan::Main(2, 2, true));
   Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(32, 8);
   Ptr<ParameterChanges> reported = MakeObject<ParameterChanges>(32, 8);
   const std::vector<double> noise = PinkNoise(512, -30, 5);
   std::vector<float> left(noise.begin(), noise.end());
   std::vector<float> right(left);
   std::vector<float> key(left);
-  const float* inputs[] = {left.data(), right.data()};
-  const float* keys[] = {key.data(), key.data()};
+  const float* inputs[] = {left.data(), right.data(), key.data(), key.data()};
   float* outputs[] = {left.data(), right.data()};
   const std::optional<std::int64_t> waits_before = ThreadWaits();
   AllocationCounter counter;
@@ -278,7 +277,7 @@ TEST_F(GateProcessing, NothingIsAllocatedAndNothingWaitedForFromTheFirstBlock)
     changes->AddChange(Id::bypass, 400, block % 200 < 100 ? 0 : 1);
     changes->AddChange(Id::learn, 3, block % 300 == 0 ? 1 : 0);
     changes->AddChange(Id::lookahead, 0, block < 1000 ? 0 : 0.1);
-    processing.Process<float>(inputs, outputs, keys, 512, changes.get(), reported.get());
+    processing.Process(512, inputs, outputs, changes.get(), reported.get());
   }
   EXPECT_EQ(counter.count(), 0u);
   const std::optional<std::int64_t> waits_after = ThreadWaits();

@@ -177,7 +177,7 @@ TEST_F(GateStateRestore, ControllerStateHoldsOnlyTheEditorScale)
 
 TEST_F(GateStateRestore, TheProcessorFollowsARestoredState)
 {
-  GateRun run(instance, {1});
+  GateRun run(instance, BusPlan::Main(1));
   const std::vector<double> input = Square(9600, -12);
   const Signal before = run.Run({input});
   ASSERT_EQ(SetState(StateOf({{17, -12}})), Vst::kResultOk);
