@@ -39,6 +39,7 @@ Audio AudioFromBytes(const std::string& bytes);
 
 // The plug-ins the tests drive besides VaroExpander.
 inline constexpr const char* kSidechainModule = VARO_SIDECHAIN_MODULE;
+inline constexpr const char* kGateModule = VARO_GATE_MODULE;
 
 
 // A folder of its own for each test, where the files are made, rendered and

@@ -169,9 +169,9 @@ void EffectInstance::Restore(const EffectSettings& settings)
     const std::vector<std::uint8_t> before = State();
     Vst::tresult result = instance.component()->setState(stream.get());
     // A component may pass over a state it cannot read without failing (as
-    // for the empty states older sessions hold); a file that changed nothing
-    // yet differs from the state in force was not taken.
-    if (result == Vst::kResultOk && settings.state != before && State() == before)
+    // for the empty states older sessions hold).
+    if (result == Vst::kResultOk && settings.state != before && State() == before &&
+        !TakesUnchangingState(*stream, before))
     {
       result = Vst::kResultFalse;
     }
@@ -201,12 +201,7 @@ void EffectInstance::Restore(const EffectSettings& settings)
     controller().setParamNormalized(value.id, value.normalized);
     changes->AddChange(value.id, 0, value.normalized);
   }
-  output_changes->Clear();
-  const Vst::tresult result =
-      single ? processing->Process(0, std::span<const float* const>(), std::span<float* const>(), changes.get(),
-                                   output_changes.get())
-             : processing->Process(0, std::span<const double* const>(), std::span<double* const>(), changes.get(),
-                                   output_changes.get());
+  const Vst::tresult result = HandOver(*changes);
   if (result != Vst::kResultOk)
   {
     throw HostError("The plug-in failed the block that hands it the settings: result " + std::to_string(result));
@@ -225,6 +220,42 @@ void EffectInstance::Restore(const EffectSettings& settings)
   {
     processing->Restart();
   }
+}
+
+bool EffectInstance::TakesUnchangingState(MemoryStream& stream, const std::vector<std::uint8_t>& before)
+{
+  // A state may name only some values and leave the rest at their defaults,
+  // so its bytes say nothing. Move one setting away and restore again: a
+  // state that is read brings it back.
+  const auto& all = parameter_list.all();
+  const auto moved = std::find_if(all.begin(), all.end(), [](const ParameterDescription& parameter)
+                                  { return parameter.setting() && parameter.automatable() && !parameter.bypass(); });
+  if (moved == all.end())
+  {
+    return true;
+  }
+  Ptr<ParameterChanges> away = MakeObject<ParameterChanges>(1, 1);
+  away->AddChange(moved->id, 0, controller().getParamNormalized(moved->id) < 0.5 ? 1.0 : 0.0);
+  if (HandOver(*away) != Vst::kResultOk)
+  {
+    return true;
+  }
+  const std::vector<std::uint8_t> elsewhere = State();
+  if (elsewhere == before)
+  {
+    return true;
+  }
+  stream.Rewind();
+  return instance.component()->setState(&stream) == Vst::kResultOk && State() != elsewhere;
+}
+
+Vst::tresult EffectInstance::HandOver(ParameterChanges& changes)
+{
+  output_changes->Clear();
+  return single ? processing->Process(0, std::span<const float* const>(), std::span<float* const>(), &changes,
+                                      output_changes.get())
+                : processing->Process(0, std::span<const double* const>(), std::span<double* const>(), &changes,
+                                      output_changes.get());
 }
 
 void EffectInstance::PassOnReportedSettings()

@@ -2,6 +2,7 @@
 
 #include "tools/hostlib/audio_processing.h"
 #include "tools/hostlib/component_handler.h"
+#include "tools/hostlib/memory_stream.h"
 #include "tools/hostlib/module.h"
 #include "tools/hostlib/parameter_changes.h"
 #include "tools/hostlib/parameter_list.h"
@@ -22,6 +23,13 @@ struct ParameterValue
   Vst::ParamValue normalized;
 };
 
+// A value the user did not set but an option implies, and that option.
+struct ImpliedValue
+{
+  Vst::ParamID id;
+  std::string option;
+};
+
 // The settings every instance of a render starts from.
 struct EffectSettings
 {
@@ -31,6 +39,8 @@ struct EffectSettings
   std::string state_name;
   // Values that override the state, in order.
   std::vector<ParameterValue> values;
+  // Which of them an option implied, for the report.
+  std::vector<ImpliedValue> implied;
 };
 
 // The channels asked of the plug-in's buses: as many on the main input as on
@@ -79,6 +89,11 @@ public:
 private:
   void Arrange(std::span<const ChannelPlan> plans);
   void Restore(const EffectSettings& settings);
+  // Whether the component takes `stream`, a state that changed nothing of
+  // the state in force: it holds that state's values, or it was passed over.
+  bool TakesUnchangingState(MemoryStream& stream, const std::vector<std::uint8_t>& before);
+  // Hands `changes` to the processor in a block of no frames.
+  Vst::tresult HandOver(ParameterChanges& changes);
   void PassOnReportedSettings();
 
   PluginInstance instance;

@@ -99,6 +99,10 @@ nlohmann::ordered_json ReportJson(const FileReport& report, const std::string& p
                                {"value", Number(setting.plain)},
                                {"unit", setting.units},
                                {"normalized", Number(setting.normalized)}};
+    if (!setting.implied_by.empty())
+    {
+      settings[setting.title]["implied_by"] = setting.implied_by;
+    }
   }
   json["settings"] = settings;
   nlohmann::ordered_json changed = nlohmann::ordered_json::object();

@@ -432,7 +432,8 @@ std::string UsageText(std::string_view default_plugin, const std::vector<Shortcu
   line("--bypass", "pass the audio through unchanged, by the plug-in's own bypass");
   line("--state FILE", "load a state the plug-in saved first; the settings above override it");
   line("--save-state FILE", "write the plug-in's state once everything is applied");
-  line("--sidechain FILE", "feed FILE to the plug-in's sidechain input (same sampling rate)");
+  line("--sidechain FILE", "feed FILE to the plug-in's sidechain input (same sampling rate) as the key it "
+                          "listens to: a Sidechain choice (VaroGate's) is set to External unless --set names it");
   line("--list-params", "print the plug-in's parameters: names, ranges, defaults, units, values");
   text += "\nFiles:\n";
   line("--type T", "format of '-' (sox style: it names the file after it, or a piped one when it comes "
@@ -461,9 +462,10 @@ std::string UsageText(std::string_view default_plugin, const std::vector<Shortcu
           "the settings in effect are shown, then a line per file: duration, speed against real time,\n"
           "peak levels, how much of the time the gain was reduced by more than 3 dB (from the plug-in's\n"
           "gain-reduction meter when it reports one, else measured from the levels per 10 ms) and by how\n"
-          "much; warnings follow (a file wholly below the threshold, non-finite samples replaced by\n"
-          "silence, a file cut short, a state that switches bypass on). A plug-in's latency is made up\n"
-          "for: the output lines up with the input and is as long.\n"
+          "much; warnings follow (a file wholly below the threshold, so a gate turns all of it down\n"
+          "and a ducker none of it, non-finite samples replaced by silence, a file cut short, a state\n"
+          "that switches bypass on). A plug-in's latency is made up for: the output lines up with the\n"
+          "input and is as long.\n"
           "\n"
           "Exit status: 0 when everything was rendered; 1 when some files of a batch failed (each is\n"
           "named) or on an internal error; 2 for a problem with the command line, the plug-in, or the\n"

@@ -12,6 +12,7 @@
 #include "tools/varo_render/sound_file.h"
 #include "tools/varo_render/state_file.h"
 #include "tools/varo_render/static_curve.h"
+#include "tools/varo_render/threshold_warning.h"
 #include "tools/varo_render/user_error.h"
 
 #include <algorithm>
@@ -135,13 +136,6 @@ std::string Plural(std::size_t count, const std::string& thing)
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-std::string DecibelText(double value, const char* unit)
-{
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f %s", value, unit);
-  return text;
-}
-
 const SettingInEffect* BypassSetting(const std::vector<SettingInEffect>& settings, const ParameterList& parameters)
 {
   const ParameterDescription* bypass = parameters.Bypass();
@@ -213,6 +207,7 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   EffectRack& rack = *locked.rack;
   EffectInstance& first = rack.instance(0);
   report.settings = ReadSettingsInEffect(first.controller(), first.parameters());
+  MarkImplied(report.settings, context.settings.implied);
   report.instances = static_cast<int>(rack.size());
   report.channels_per_instance = rack.channels_per_instance();
   const auto latency = static_cast<std::int64_t>(rack.latency());
@@ -300,6 +295,7 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   std::int64_t to_drop = latency;
   std::int64_t emitted = 0;
   std::int64_t read = 0;
+  double key_peak = 0;
 
   const auto emit = [&](const double* frames_out, std::size_t frames)
   {
@@ -357,6 +353,10 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
     if (key_source)
     {
       key_source->Read(std::span<double>(key.data(), frames * key_channels));
+      for (std::size_t index = 0; index < frames * key_channels; ++index)
+      {
+        key_peak = std::max(key_peak, std::abs(key[index]));
+      }
     }
     waiting.insert(waiting.end(), in.begin(), in.begin() + static_cast<std::ptrdiff_t>(frames * channels));
     read += static_cast<std::int64_t>(frames);
@@ -380,8 +380,10 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   report.format = FormatName(format.info.format);
   report.input_peak = meter.input_peak();
   report.output_peak = meter.output_peak();
-  const ReductionStatistics& reduction = meters.has_reduction() ? meters.statistics() : meter.measured_reduction();
-  report.reduction_source = meters.has_reduction() ? "the plug-in's meter" : "measured";
+  // A bypassed plug-in's meter may go on showing what it would do.
+  const bool metered = meters.has_reduction() && !bypassed;
+  const ReductionStatistics& reduction = metered ? meters.statistics() : meter.measured_reduction();
+  report.reduction_source = metered ? "the plug-in's meter" : "measured";
   report.reducing_share = reduction.reducing_share();
   report.median_reduction_db = reduction.median_while_reducing_db();
   report.max_reduction_db = reduction.max_db();
@@ -401,13 +403,12 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
     report.warnings.push_back(Plural(key_source->replaced(), "non-finite sidechain sample") +
                               " (NaN or infinity) replaced by silence");
   }
-  const std::optional<double> threshold = PlainSetting(report.settings, "Threshold", "dB");
-  if (threshold && !bypassed && !sidechain && report.input_peak > 0 &&
-      20 * std::log10(report.input_peak) < *threshold)
+  if (const std::optional<std::string> warning = BelowThresholdWarning(
+          report.settings, bypassed,
+          {job.input_shown, report.input_peak,
+           sidechain ? std::optional<std::string>(options.sidechain->string()) : std::nullopt, key_peak}))
   {
-    report.warnings.push_back("all of " + job.input_shown + " lies below the threshold (its peak is " +
-                              DecibelText(20 * std::log10(report.input_peak), "dBFS") + ", Threshold " +
-                              DecibelText(*threshold, "dB") + "): all of it is turned down");
+    report.warnings.push_back(*warning);
   }
   for (const SettingInEffect& after : ReadSettingsInEffect(first.controller(), first.parameters()))
   {
@@ -435,14 +436,14 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
     plot.precision = options.precision;
     plot.settings_line = SettingsLine(report.settings);
     plot.bypassed = bypassed;
-    plot.threshold_db = threshold;
+    plot.threshold_db = PlainSetting(report.settings, "Threshold", "dB");
     plot.knee_db = PlainSetting(report.settings, "Knee", "dB");
-    plot.ladder = LadderFor(threshold, LongestTimeMs(report.settings));
+    plot.ladder = LadderFor(plot.threshold_db, LongestTimeMs(report.settings));
     plot.curve = MeasureStaticCurve({context.module, context.settings, rate, input_info.channels,
                                      static_cast<int>(key_channels)},
                                     plot.ladder, [] { InterruptGuard::Check(); });
     plot.timeline = meter.timeline();
-    if (meters.has_reduction())
+    if (metered)
     {
       plot.reported_reduction_db = meters.reduction_db();
       plot.reduction_title = meters.reduction_title();

@@ -271,8 +271,10 @@ Loaded Load(const RenderOptions& options, bool listing)
     loaded.module = std::make_shared<const Module>(loaded.path);
     const PluginProbe probe(loaded.module);
     loaded.name = probe.name();
-    ResolvedSettings resolved = ResolveSettings(probe, options.settings, options.bypass);
+    ResolvedSettings resolved =
+        ResolveSettings(probe, options.settings, options.bypass, options.sidechain.has_value());
     loaded.settings.values = std::move(resolved.values);
+    loaded.settings.implied = std::move(resolved.implied);
     loaded.notes = std::move(resolved.notes);
     if (listing)
     {

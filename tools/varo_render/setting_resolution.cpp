@@ -90,9 +90,41 @@ void Keep(std::vector<ParameterValue>& values, ParameterValue value)
     values.push_back(value);
   }
 }
+
+bool SameWord(std::string_view a, std::string_view b)
+{
+  const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A sidechain file is only heard when the plug-in listens to its bus.
+void ImplyExternalKey(Vst::IEditController& controller, const ParameterList& parameters, ResolvedSettings& resolved)
+{
+  const auto source = std::find_if(parameters.all().begin(), parameters.all().end(),
+                                   [](const ParameterDescription& parameter)
+                                   { return SameWord(parameter.title, "Sidechain") && parameter.list() &&
+                                            parameter.setting() && parameter.step_count > 0; });
+  if (source == parameters.all().end() ||
+      std::any_of(resolved.values.begin(), resolved.values.end(),
+                  [&](const ParameterValue& value) { return value.id == source->id; }))
+  {
+    return;
+  }
+  for (Vst::int32 step = 0; step <= source->step_count; ++step)
+  {
+    const double normalized = static_cast<double>(step) / source->step_count;
+    if (SameWord(ShownValueWithoutUnit(controller, *source, normalized), "External"))
+    {
+      Keep(resolved.values, {source->id, normalized});
+      resolved.implied.push_back({source->id, "--sidechain"});
+      return;
+    }
+  }
+}
 } // namespace
 
-ResolvedSettings ResolveSettings(const PluginProbe& probe, const std::vector<SettingRequest>& requests, bool bypass)
+ResolvedSettings ResolveSettings(const PluginProbe& probe, const std::vector<SettingRequest>& requests, bool bypass,
+                                 bool keyed)
 {
   Vst::IEditController& controller = probe.controller();
   ResolvedSettings resolved;
@@ -148,6 +180,10 @@ ResolvedSettings ResolveSettings(const PluginProbe& probe, const std::vector<Set
       throw UserError("--bypass: " + probe.name() + " has no bypass parameter");
     }
     Keep(resolved.values, {parameter->id, 1.0});
+  }
+  if (keyed)
+  {
+    ImplyExternalKey(controller, probe.parameters(), resolved);
   }
   return resolved;
 }

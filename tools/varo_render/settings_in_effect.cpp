@@ -18,9 +18,23 @@ std::vector<SettingInEffect> ReadSettingsInEffect(Vst::IEditController& controll
     const double normalized = controller.getParamNormalized(parameter.id);
     settings.push_back({parameter.id, parameter.title, ShownUnit(parameter),
                         ShownValue(controller, parameter, normalized),
-                        controller.normalizedParamToPlain(parameter.id, normalized), normalized});
+                        controller.normalizedParamToPlain(parameter.id, normalized), normalized, {}});
   }
   return settings;
+}
+
+void MarkImplied(std::vector<SettingInEffect>& settings, std::span<const ImpliedValue> implied)
+{
+  for (const ImpliedValue& value : implied)
+  {
+    for (SettingInEffect& setting : settings)
+    {
+      if (setting.id == value.id)
+      {
+        setting.implied_by = value.option;
+      }
+    }
+  }
 }
 
 std::string SettingsLine(const std::vector<SettingInEffect>& settings)
@@ -29,6 +43,10 @@ std::string SettingsLine(const std::vector<SettingInEffect>& settings)
   for (const SettingInEffect& setting : settings)
   {
     line += (line.empty() ? "" : ", ") + setting.title + " " + setting.text;
+    if (!setting.implied_by.empty())
+    {
+      line += " (for " + setting.implied_by + ")";
+    }
   }
   return line;
 }

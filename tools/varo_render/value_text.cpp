@@ -36,8 +36,10 @@ std::string ShownValue(Vst::IEditController& controller, const ParameterDescript
 {
   std::string text = ShownValueWithoutUnit(controller, parameter, normalized);
   const std::string unit = ShownUnit(parameter);
-  // A plug-in may put the unit into its text already.
-  if (!unit.empty() && !text.ends_with(unit))
+  // A plug-in may put the unit into its text already, and a word such as
+  // "Off" or "-inf" takes none.
+  const bool number = !text.empty() && text.back() >= '0' && text.back() <= '9';
+  if (!unit.empty() && number && !text.ends_with(unit))
   {
     text += " " + unit;
   }

@@ -6,7 +6,8 @@
 
 namespace Varo
 {
-// A value as the plug-in shows it, with the parameter's unit: "-40.0 dB".
+// A value as the plug-in shows it, with the parameter's unit after a number:
+// "-40.0 dB", but "Off" and "-inf" as they are.
 // Where the plug-in gives no text: Off and On for a toggle (a list of two), else the plain
 // value. A unit of "-" means none.
 std::string ShownValue(Vst::IEditController& controller, const ParameterDescription& parameter,

@@ -1,0 +1,654 @@
+#include "render_fixture.h"
+
+#include <cairo.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace Varo::Testing
+{
+namespace
+{
+constexpr int kRate = 48000;
+constexpr int kDouble = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+
+double Gain(double db) { return std::pow(10.0, db / 20); }
+
+// A sine of peak `level_db` dBFS, or silence for a level of minus infinity.
+std::vector<double> Tone(double seconds, double level_db, double frequency = 440)
+{
+  std::vector<double> samples(static_cast<std::size_t>(std::lround(seconds * kRate)));
+  for (std::size_t index = 0; index < samples.size(); ++index)
+  {
+    samples[index] = Gain(level_db) * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(index) / kRate);
+  }
+  return samples;
+}
+
+std::vector<double> Joined(std::initializer_list<std::vector<double>> parts)
+{
+  std::vector<double> joined;
+  for (const std::vector<double>& part : parts)
+  {
+    joined.insert(joined.end(), part.begin(), part.end());
+  }
+  return joined;
+}
+
+Audio Stereo(const std::vector<double>& left, const std::vector<double>& right)
+{
+  Audio audio{kRate, 2, kDouble, {}};
+  for (std::size_t frame = 0; frame < left.size(); ++frame)
+  {
+    audio.samples.push_back(left[frame]);
+    audio.samples.push_back(right[frame]);
+  }
+  return audio;
+}
+
+// The gain from `input` to `output` in dB over frames [begin, end) of one
+// channel, from their powers.
+double GainDb(const Audio& input, const Audio& output, int channel, std::size_t begin, std::size_t end)
+{
+  double in = 0;
+  double out = 0;
+  const auto channels = static_cast<std::size_t>(input.channels);
+  for (std::size_t frame = begin; frame < end; ++frame)
+  {
+    in += std::pow(input.samples[frame * channels + static_cast<std::size_t>(channel)], 2);
+    out += std::pow(output.samples[frame * channels + static_cast<std::size_t>(channel)], 2);
+  }
+  return 10 * std::log10(out / in);
+}
+
+std::size_t Frame(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
+
+// VaroGate's state as its format has it, written out by hand: "VGat", version
+// 1, the count, then (ID, plain value) pairs, little-endian.
+std::vector<std::uint8_t> GateState(const std::vector<std::pair<std::uint32_t, double>>& pairs)
+{
+  std::vector<std::uint8_t> bytes{'V', 'G', 'a', 't'};
+  const auto put = [&bytes](std::uint64_t value, int size)
+  {
+    for (int byte = 0; byte < size; ++byte)
+    {
+      bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));
+    }
+  };
+  put(1, 4);
+  put(pairs.size(), 4);
+  for (const auto& [id, value] : pairs)
+  {
+    put(id, 4);
+    put(std::bit_cast<std::uint64_t>(value), 8);
+  }
+  return bytes;
+}
+
+// The (ID, plain value) pairs of a state of that form.
+std::map<std::uint32_t, double> GateValues(const std::vector<std::uint8_t>& bytes)
+{
+  const auto get = [&bytes](std::size_t at, int size)
+  {
+    std::uint64_t value = 0;
+    for (int byte = 0; byte < size; ++byte)
+    {
+      value |= static_cast<std::uint64_t>(bytes.at(at + static_cast<std::size_t>(byte))) << (8 * byte);
+    }
+    return value;
+  };
+  std::map<std::uint32_t, double> values;
+  for (std::size_t pair = 0; pair < get(8, 4); ++pair)
+  {
+    values[static_cast<std::uint32_t>(get(12 + 12 * pair, 4))] = std::bit_cast<double>(get(16 + 12 * pair, 8));
+  }
+  return values;
+}
+
+class RenderGateTest : public RenderTest
+{
+protected:
+  // Renders through VaroGate with a JSON report and expects success.
+  ProgramResult RenderGate(std::vector<std::string> arguments) const
+  {
+    arguments.insert(arguments.end(), {"--plugin", kGateModule, "--json", "report.json"});
+    ProgramResult result = Render(arguments);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return result;
+  }
+
+  nlohmann::json Report() const
+  {
+    std::ifstream file(Path("report.json"));
+    return nlohmann::json::parse(file).at(0);
+  }
+};
+
+// A row of --list-params, cut at the columns of its heading.
+std::map<std::string, std::string> ListedRow(const std::string& listing, const std::string& id)
+{
+  std::istringstream lines(listing);
+  std::string line;
+  std::vector<std::pair<std::string, std::size_t>> columns;
+  while (std::getline(lines, line))
+  {
+    if (line.starts_with("  ID "))
+    {
+      for (const char* name : {"ID", "name", "value", "range", "default", "unit", "flags"})
+      {
+        columns.emplace_back(name, line.find(std::string(" ") + name) + 1);
+      }
+      continue;
+    }
+    if (columns.empty() || !line.starts_with("  " + id + " "))
+    {
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t column = 0; column < columns.size(); ++column)
+    {
+      const std::size_t start = columns[column].second;
+      const std::size_t end = column + 1 < columns.size() ? columns[column + 1].second : line.size();
+      std::string cell = start < line.size() ? line.substr(start, end - start) : "";
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      row[columns[column].first] = cell;
+    }
+    return row;
+  }
+  return {};
+}
+
+TEST_F(RenderGateTest, TheParameterListIsVaroGatesTable)
+{
+  struct RowCase
+  {
+    const char* id;
+    const char* name;
+    const char* value;
+    const char* range;
+    const char* default_value;
+    const char* unit;
+    const char* flags;
+  };
+  const RowCase rows[] = {
+      {"0", "Threshold", "-40.0 dB", "-100.0 dB .. 0.0 dB", "-40.0 dB", "dB", "automatable"},
+      {"2", "Ratio", "100.0:1", "1.0:1 .. 100.0:1", "100.0:1", ":1", "automatable"},
+      {"4", "Range", "-40.0 dB", "-inf .. 0.0 dB", "-40.0 dB", "dB", "automatable"},
+      {"5", "Attack", "0.500 ms", "0.0100 ms .. 1000 ms", "0.500 ms", "ms", "automatable"},
+      {"6", "Hold", "50.0 ms", "0 ms .. 2000 ms", "50.0 ms", "ms", "automatable"},
+      {"8", "Lookahead", "0 ms", "0 ms .. 50.0 ms", "0 ms", "ms", ""},
+      {"9", "Detector", "RMS", "Peak, RMS", "RMS", "", "automatable, list"},
+      {"11", "Sidechain", "Internal", "Internal, External", "Internal", "", "automatable, list"},
+      {"12", "SC high-pass", "Off", "Off .. 8000 Hz", "Off", "Hz", "automatable"},
+      {"13", "SC low-pass", "Off", "20 Hz .. Off", "Off", "Hz", "automatable"},
+      {"17", "Output", "0.0 dB", "-24.0 dB .. 24.0 dB", "0.0 dB", "dB", "automatable"},
+      {"18", "Learn", "Off", "Off, On", "Off", "", "list"},
+      {"19", "Bypass", "Off", "Off, On", "Off", "", "automatable, list, bypass"},
+      {"20", "Mode", "Gate", "Gate, Duck", "Gate", "", "automatable, list"},
+      {"21", "SC slope", "12 dB/oct", "12 dB/oct, 24 dB/oct", "12 dB/oct", "", "automatable, list"},
+      {"100", "Gain reduction", "-", "-100.0 dB .. 0.0 dB", "-", "dB", "meter"},
+      {"103", "Gate", "-", "Closed, Hold, Open", "-", "", "meter, list"},
+      {"104", "Sidechain signal", "-", "Absent, Present", "-", "", "meter, list"},
+      {"105", "Learn result", "-", "None, Set, No quiet passage", "-", "", "meter, list"},
+  };
+  const ProgramResult result = Render({"--list-params", "--plugin", kGateModule});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  for (const char* line : {"VaroGate by Ketterwood: ", "  input \"Input\" stereo, main\n",
+                           "  input \"Sidechain\" stereo, auxiliary, inactive until asked for\n",
+                           "  output \"Output\" stereo, main\n", "  latency 0 samples at 48000 Hz"})
+  {
+    EXPECT_NE(result.out.find(line), std::string::npos) << "no \"" << line << "\" in\n" << result.out;
+  }
+  for (const RowCase& expected : rows)
+  {
+    SCOPED_TRACE(expected.name);
+    const std::map<std::string, std::string> row = ListedRow(result.out, expected.id);
+    ASSERT_FALSE(row.empty()) << result.out;
+    EXPECT_EQ(row.at("name"), expected.name);
+    EXPECT_EQ(row.at("value"), expected.value);
+    EXPECT_EQ(row.at("range"), expected.range);
+    EXPECT_EQ(row.at("default"), expected.default_value);
+    EXPECT_EQ(row.at("unit"), expected.unit);
+    EXPECT_EQ(row.at("flags"), expected.flags);
+  }
+  EXPECT_TRUE(ListedRow(result.out, "22").empty());
+
+  // The values and the latency follow the settings asked for.
+  const ProgramResult set = Render({"--list-params", "--plugin", kGateModule, "--set", "Mode=Duck", "--set",
+                                    "Lookahead=5 ms", "--set", "Range=-100"});
+  ASSERT_EQ(set.exit_code, 0) << set.err;
+  EXPECT_NE(set.out.find("  latency 240 samples at 48000 Hz with these settings\n"), std::string::npos) << set.out;
+  EXPECT_EQ(ListedRow(set.out, "20").at("value"), "Duck");
+  EXPECT_EQ(ListedRow(set.out, "8").at("value"), "5.00 ms");
+  EXPECT_EQ(ListedRow(set.out, "4").at("value"), "-inf");
+}
+
+TEST_F(RenderGateTest, ParametersByNameRenderAsTheSameValuesInAStateFile)
+{
+  struct NameCase
+  {
+    const char* name;
+    std::vector<std::string> by_name;
+    std::vector<std::pair<std::uint32_t, double>> state;
+  };
+  const NameCase cases[] = {
+      {"threshold with its unit", {"--set", "Threshold=-30 dB"}, {{0, -30}}},
+      {"duck mode", {"--set", "Mode=Duck", "--set", "Threshold=-35"}, {{20, 1}, {0, -35}}},
+      {"by ID, with and without units",
+       {"--set", "4=-60", "--set", "Hold=100 ms", "--set", "7=300"},
+       {{4, -60}, {6, 100}, {7, 300}}},
+      {"lists and filters",
+       {"--set", "Detector=Peak", "--set", "SC slope=24 dB/oct", "--set", "SC high-pass=200 Hz"},
+       {{9, 0}, {21, 1}, {12, 200}}},
+      {"ratio, knee and hysteresis",
+       {"--set", "Ratio=4.0:1", "--set", "Knee=12", "--set", "Hysteresis=10 dB"},
+       {{2, 4}, {3, 12}, {1, 10}}},
+      {"mix, output and link", {"--set", "Mix=50 %", "--set", "Output=-6", "--set", "Stereo link=0"},
+       {{16, 50}, {17, -6}, {15, 0}}},
+  };
+  WriteAudio("in.wav", Bursts(24000, kRate, 2, kDouble));
+  RenderGate({"in.wav", "defaults.wav"});
+  const Audio defaults = ReadAudio("defaults.wav");
+  for (const NameCase& names : cases)
+  {
+    SCOPED_TRACE(names.name);
+    WriteBytes("preset.state", GateState(names.state));
+    std::vector<std::string> by_name{"in.wav", "named.wav", "--save-state", "named.state"};
+    by_name.insert(by_name.end(), names.by_name.begin(), names.by_name.end());
+    RenderGate(by_name);
+    RenderGate({"in.wav", "stated.wav", "--state", "preset.state", "--save-state", "stated.state"});
+    const Audio named = ReadAudio("named.wav");
+    EXPECT_EQ(named.samples, ReadAudio("stated.wav").samples);
+    EXPECT_NE(named.samples, defaults.samples) << "the setting does not show";
+    // Hosts hand values over normalised: a logarithmic or square-law knob
+    // may bring one back an ulp or two away, which changes no sample.
+    const std::map<std::uint32_t, double> named_values = GateValues(ReadBytes("named.state"));
+    const std::map<std::uint32_t, double> stated_values = GateValues(ReadBytes("stated.state"));
+    ASSERT_EQ(named_values.size(), 21u);
+    ASSERT_EQ(stated_values.size(), named_values.size());
+    for (const auto& [id, value] : stated_values)
+    {
+      EXPECT_NEAR(named_values.at(id), value, 1e-12 * std::max(1.0, std::abs(value))) << "ID " << id;
+    }
+  }
+}
+
+TEST_F(RenderGateTest, TheSettingsLineShowsTheTextsOfVaroGate)
+{
+  WriteAudio("in.wav", Bursts(4800, kRate, 1, kDouble));
+  const ProgramResult result = RenderGate({"in.wav", "out.wav", "--set", "Range=-100", "--set", "Ratio=4"});
+  EXPECT_TRUE(result.out.starts_with("settings: Threshold -40.0 dB, Hysteresis 3.0 dB, Ratio 4.0:1, Knee 6.0 dB, "
+                                     "Range -inf, Attack 0.500 ms, Hold 50.0 ms, Release 150 ms, Lookahead 0 ms, "
+                                     "Detector RMS, Reactivity 10.0 ms, Sidechain Internal, SC high-pass Off, "
+                                     "SC low-pass Off, SC listen Off, Stereo link 100 %, Mix 100 %, Output 0.0 dB, "
+                                     "Learn Off, Bypass Off, Mode Gate, SC slope 12 dB/oct\n"))
+      << result.out;
+  EXPECT_EQ(Report().at("settings").at("SC high-pass").at("text"), "Off");
+  EXPECT_EQ(Report().at("settings").at("SC high-pass").at("value"), 10);
+}
+
+// A quiet track, 30 dB below the threshold, and a loud key: the key opens
+// the gate only when VaroGate listens to it.
+TEST_F(RenderGateTest, ASidechainFileOpensTheGateOnAQuietTrack)
+{
+  struct KeyCase
+  {
+    const char* name;
+    std::vector<std::string> options;
+    bool open;
+    const char* settings;
+  };
+  const KeyCase cases[] = {
+      {"a sidechain file: listened to without asking", {"--sidechain", "key.wav"}, true,
+       "Sidechain External (for --sidechain),"},
+      {"a sidechain file and External by name", {"--sidechain", "key.wav", "--set", "Sidechain=External"}, true,
+       "Sidechain External,"},
+      {"a sidechain file, but Internal by name", {"--sidechain", "key.wav", "--set", "Sidechain=Internal"}, false,
+       "Sidechain Internal,"},
+      {"a sidechain file, a state saying Internal", {"--sidechain", "key.wav", "--state", "internal.state"}, true,
+       "Sidechain External (for --sidechain),"},
+      {"no sidechain file", {}, false, "Sidechain Internal,"},
+      {"External without a file: the main input takes over", {"--set", "Sidechain=External"}, false,
+       "Sidechain External,"},
+      {"a silent sidechain file: the main input takes over", {"--sidechain", "silent.wav"}, false,
+       "Sidechain External (for --sidechain),"},
+  };
+  WriteAudio("in.wav", Mono(Tone(1.0, -70, 300), kRate, kDouble));
+  WriteAudio("key.wav", Mono(Tone(1.0, -10, 1000), kRate, kDouble));
+  WriteAudio("silent.wav", Mono(Tone(1.0, -std::numeric_limits<double>::infinity()), kRate, kDouble));
+  WriteBytes("internal.state", GateState({{11, 0}}));
+  const Audio input = ReadAudio("in.wav");
+  for (const KeyCase& key : cases)
+  {
+    SCOPED_TRACE(key.name);
+    std::vector<std::string> arguments{"in.wav", "out.wav", "--set", "Threshold=-40"};
+    arguments.insert(arguments.end(), key.options.begin(), key.options.end());
+    const ProgramResult result = RenderGate(arguments);
+    EXPECT_NE(result.out.find(key.settings), std::string::npos) << result.out;
+    const Audio output = ReadAudio("out.wav");
+    ASSERT_EQ(output.frames(), input.frames());
+    // After the attack and any release: the gate's steady gain.
+    const double gain = GainDb(input, output, 0, Frame(0.5), Frame(1.0));
+    if (key.open)
+    {
+      EXPECT_NEAR(gain, 0, 0.01);
+    }
+    else
+    {
+      EXPECT_NEAR(gain, -40, 0.5);
+    }
+    const nlohmann::json sidechain = Report().at("settings").at("Sidechain");
+    EXPECT_EQ(sidechain.contains("implied_by"), std::string(key.settings).find("(for") != std::string::npos);
+  }
+  EXPECT_EQ(Report().at("settings").at("Sidechain").at("implied_by"), "--sidechain");
+}
+
+TEST_F(RenderGateTest, AStereoFileGoesThroughOneLinkedInstance)
+{
+  // Only the left channel is loud, and only in its first half.
+  const std::vector<double> left = Joined({Tone(0.5, -10), Tone(1.5, -70)});
+  const std::vector<double> right = Tone(2.0, -70, 550);
+  WriteAudio("in.wav", Stereo(left, right));
+  const Audio input = ReadAudio("in.wav");
+  struct LinkCase
+  {
+    const char* link;
+    // The right channel's gain while the left is loud.
+    double right_db;
+  };
+  for (const LinkCase& link : {LinkCase{"100", 0}, LinkCase{"0", -40}, LinkCase{"75", 0}})
+  {
+    SCOPED_TRACE(testing::Message() << "link " << link.link << " %");
+    RenderGate({"in.wav", "out.wav", "--set", std::string("Stereo link=") + link.link});
+    EXPECT_EQ(Report().at("instances"), 1);
+    EXPECT_EQ(Report().at("channels_per_instance"), 2);
+    const Audio output = ReadAudio("out.wav");
+    ASSERT_EQ(output.frames(), input.frames());
+    EXPECT_NEAR(GainDb(input, output, 0, Frame(0.1), Frame(0.5)), 0, 0.01);
+    EXPECT_NEAR(GainDb(input, output, 1, Frame(0.1), Frame(0.5)), link.right_db, 0.5);
+    // Both closed once the left has been quiet for many release times.
+    EXPECT_NEAR(GainDb(input, output, 0, Frame(1.8), Frame(2.0)), -40, 0.01);
+    EXPECT_NEAR(GainDb(input, output, 1, Frame(1.8), Frame(2.0)), -40, 0.01);
+  }
+}
+
+TEST_F(RenderGateTest, TheLookaheadIsMadeUpSoThatMixZeroGivesTheInputBack)
+{
+  struct LatencyCase
+  {
+    int rate;
+    const char* lookahead;
+    int latency;
+    const char* block;
+    int channels;
+    bool prime;
+  };
+  const LatencyCase cases[] = {
+      {48000, "0 ms", 0, "512", 2, true},     {48000, "5 ms", 240, "512", 2, true},
+      {48000, "5 ms", 240, "512", 1, false},  {48000, "50 ms", 2400, "64", 2, true},
+      {44100, "5 ms", 221, "100", 1, true},   {96000, "1.3 ms", 125, "1", 1, true},
+  };
+  for (const LatencyCase& latency : cases)
+  {
+    SCOPED_TRACE(testing::Message() << latency.lookahead << " at " << latency.rate << " Hz, blocks of "
+                                    << latency.block << (latency.prime ? "" : ", not primed"));
+    const Audio input = Bursts(static_cast<std::size_t>(latency.rate / 2) + 17, latency.rate, latency.channels,
+                               kDouble);
+    WriteAudio("in.wav", input);
+    std::vector<std::string> arguments{"in.wav", "out.wav", "--set", "Mix=0", "--set",
+                                       std::string("Lookahead=") + latency.lookahead, "--block", latency.block};
+    if (!latency.prime)
+    {
+      arguments.push_back("--no-prime");
+    }
+    RenderGate(arguments);
+    EXPECT_EQ(Report().at("latency_samples"), latency.latency);
+    const Audio output = ReadAudio("out.wav");
+    ASSERT_EQ(output.samples.size(), input.samples.size());
+    std::size_t differing = 0;
+    for (std::size_t index = 0; index < input.samples.size(); ++index)
+    {
+      differing += output.samples[index] != input.samples[index] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "first at "
+                             << std::mismatch(output.samples.begin(), output.samples.end(), input.samples.begin())
+                                        .first -
+                                    output.samples.begin();
+  }
+}
+
+TEST_F(RenderGateTest, WithLookaheadTheFirstMillisecondOfABurstComesThrough)
+{
+  // Quiet, then a burst 40 dB above the threshold.
+  WriteAudio("in.wav", Mono(Joined({Tone(0.5, -70), Tone(0.2, -10), Tone(0.3, -70)}), kRate, kDouble));
+  const Audio input = ReadAudio("in.wav");
+  struct OnsetCase
+  {
+    const char* lookahead;
+    bool whole;
+  };
+  for (const OnsetCase& onset : {OnsetCase{"0", false}, OnsetCase{"5 ms", true}})
+  {
+    SCOPED_TRACE(onset.lookahead);
+    RenderGate({"in.wav", "out.wav", "--set", std::string("Lookahead=") + onset.lookahead});
+    const Audio output = ReadAudio("out.wav");
+    const double gain = GainDb(input, output, 0, Frame(0.5), Frame(0.501));
+    if (onset.whole)
+    {
+      EXPECT_NEAR(gain, 0, 0.1);
+    }
+    else
+    {
+      EXPECT_LT(gain, -3);
+    }
+    EXPECT_NEAR(GainDb(input, output, 0, Frame(0.55), Frame(0.7)), 0, 0.01);
+  }
+}
+
+TEST_F(RenderGateTest, TheBelowThresholdWarningSaysWhatTheModeDoes)
+{
+  struct WarningCase
+  {
+    const char* name;
+    std::vector<std::string> options;
+    // Empty: no warning.
+    std::string warning;
+    // What the render then did: the share of time reduced by more than 3 dB.
+    double reduced_share;
+  };
+  const std::string quiet = "all of in.wav lies below the threshold (its peak is -20.0 dBFS, Threshold -10.0 dB): ";
+  const WarningCase cases[] = {
+      {"gate above the file", {"--set", "Threshold=-10"}, quiet + "all of it is turned down", 1},
+      {"gate within the file", {"--set", "Threshold=-30"}, "", 0.5},
+      {"ducker above the file", {"--set", "Threshold=-10", "--set", "Mode=Duck"}, quiet + "none of it is ducked", 0},
+      // Within the knee, below the threshold, a ducker already turns down a little.
+      {"ducker a little above the file", {"--set", "Threshold=-18", "--set", "Mode=Duck", "--set", "Knee=12"}, "",
+       0.5},
+      {"ducker within the file", {"--set", "Threshold=-30", "--set", "Mode=Duck"}, "", 0.5},
+      {"gate keyed by a quiet sidechain",
+       {"--set", "Threshold=-10", "--sidechain", "quiet.wav"},
+       "all of quiet.wav and in.wav lie below the threshold (peaks -30.0 dBFS and -20.0 dBFS, Threshold -10.0 dB): "
+       "all of in.wav is turned down",
+       1},
+      {"gate keyed by a loud sidechain", {"--set", "Threshold=-10", "--sidechain", "loud.wav"}, "", 0},
+      {"ducker keyed by a quiet sidechain",
+       {"--set", "Threshold=-10", "--set", "Mode=Duck", "--sidechain", "quiet.wav"},
+       "all of quiet.wav and in.wav lie below the threshold (peaks -30.0 dBFS and -20.0 dBFS, Threshold -10.0 dB): "
+       "none of in.wav is ducked",
+       0},
+      {"a loud sidechain not listened to",
+       {"--set", "Threshold=-10", "--sidechain", "loud.wav", "--set", "Sidechain=Internal"},
+       quiet + "all of it is turned down",
+       1},
+      {"bypassed", {"--set", "Threshold=-10", "--bypass"}, "", 0},
+  };
+  // Half a second at -20 dBFS, then half a second at -60 dBFS.
+  WriteAudio("in.wav", Mono(Joined({Tone(0.5, -20), Tone(0.5, -60)}), kRate, kDouble));
+  WriteAudio("quiet.wav", Mono(Tone(1.0, -30, 800), kRate, kDouble));
+  WriteAudio("loud.wav", Mono(Tone(1.0, -3, 800), kRate, kDouble));
+  for (const WarningCase& warning : cases)
+  {
+    SCOPED_TRACE(warning.name);
+    std::vector<std::string> arguments{"in.wav", "out.wav"};
+    arguments.insert(arguments.end(), warning.options.begin(), warning.options.end());
+    const ProgramResult result = RenderGate(arguments);
+    const nlohmann::json warnings = Report().at("warnings");
+    if (warning.warning.empty())
+    {
+      EXPECT_EQ(result.err.find("below the threshold"), std::string::npos) << result.err;
+      EXPECT_TRUE(warnings.empty()) << warnings;
+    }
+    else
+    {
+      EXPECT_EQ(result.err, "varo-render: warning: " + warning.warning + "\n");
+      EXPECT_EQ(warnings, nlohmann::json::array({warning.warning}));
+    }
+    EXPECT_NEAR(Report().at("reduction").at("share_above_3db").get<double>(), warning.reduced_share, 0.1);
+  }
+}
+
+// The picture's pixels, for finding what it shows by colour.
+class Picture
+{
+public:
+  explicit Picture(const std::filesystem::path& path)
+      : surface(cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy)
+  {
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    {
+      throw std::runtime_error("cannot read " + path.string());
+    }
+  }
+
+  int width() const { return cairo_image_surface_get_width(surface.get()); }
+  int height() const { return cairo_image_surface_get_height(surface.get()); }
+
+  // Whether the pixel is the colour of red, green and blue from 0 to 1, to within a shade.
+  bool Is(int x, int y, double red, double green, double blue) const
+  {
+    const unsigned char* row = cairo_image_surface_get_data(surface.get()) +
+                               static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface.get());
+    std::uint32_t pixel = 0;
+    std::copy_n(row + 4 * x, 4, reinterpret_cast<unsigned char*>(&pixel));
+    const auto near = [](std::uint32_t value, double wanted) { return std::abs(int(value & 0xff) - wanted * 255) < 4; };
+    return near(pixel >> 16, red) && near(pixel >> 8, green) && near(pixel, blue);
+  }
+
+private:
+  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface;
+};
+
+// The colours the plot gives a gate's states and its gain line.
+struct Shade
+{
+  double red;
+  double green;
+  double blue;
+};
+constexpr Shade kClosed{0.78, 0.26, 0.22};
+constexpr Shade kHold{0.95, 0.68, 0.18};
+constexpr Shade kOpen{0.32, 0.64, 0.32};
+constexpr Shade kGainLine{0.20, 0.55, 0.25};
+
+bool IsShade(const Picture& picture, int x, int y, const Shade& shade)
+{
+  return picture.Is(x, y, shade.red, shade.green, shade.blue);
+}
+
+bool IsState(const Picture& picture, int x, int y)
+{
+  return IsShade(picture, x, y, kClosed) || IsShade(picture, x, y, kHold) || IsShade(picture, x, y, kOpen);
+}
+
+TEST_F(RenderGateTest, ThePlotShowsTheGatesStateAndItsGainReductionOverTime)
+{
+  // Loud and quiet by turns, a second each.
+  WriteAudio("in.wav", Mono(Joined({Tone(1, -10), Tone(1, -70), Tone(1, -10), Tone(1, -70)}), kRate, kDouble));
+  RenderGate({"in.wav", "out.wav", "--plot", "plot.png"});
+  EXPECT_EQ(Report().at("reduction").at("source"), "the plug-in's meter");
+  const Picture picture(Path("plot.png"));
+
+  // The lanes of list meters: bands of rows that are mostly the states' colours.
+  struct Band
+  {
+    int top;
+    int bottom;
+  };
+  std::vector<Band> bands;
+  for (int y = 0; y < picture.height(); ++y)
+  {
+    int coloured = 0;
+    for (int x = 0; x < picture.width(); ++x)
+    {
+      coloured += IsState(picture, x, y) ? 1 : 0;
+    }
+    if (coloured > picture.width() / 3)
+    {
+      if (!bands.empty() && bands.back().bottom == y)
+      {
+        bands.back().bottom = y + 1;
+      }
+      else
+      {
+        bands.push_back({y, y + 1});
+      }
+    }
+  }
+  // Gate, then Sidechain signal and Learn result.
+  ASSERT_EQ(bands.size(), 3u);
+  const int lane_y = (bands[0].top + bands[0].bottom) / 2;
+  int left = picture.width();
+  int right = 0;
+  for (int x = 0; x < picture.width(); ++x)
+  {
+    if (IsState(picture, x, lane_y))
+    {
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+    }
+  }
+  ASSERT_GT(right - left, picture.width() / 3);
+  const auto x_at = [&](double seconds) { return left + static_cast<int>((right - left) * seconds / 4); };
+  for (double seconds : {0.5, 2.5})
+  {
+    EXPECT_TRUE(IsShade(picture, x_at(seconds), lane_y, kOpen)) << seconds << " s";
+  }
+  for (double seconds : {1.5, 3.5})
+  {
+    EXPECT_TRUE(IsShade(picture, x_at(seconds), lane_y, kClosed)) << seconds << " s";
+  }
+
+  // The gain line below the lanes: at 0 dB while open, at the range (-40 dB) while closed.
+  const auto gain_y = [&](double seconds)
+  {
+    const int x = x_at(seconds);
+    for (int y = bands.back().bottom; y < picture.height(); ++y)
+    {
+      if (IsShade(picture, x, y, kGainLine))
+      {
+        return y;
+      }
+    }
+    return -1;
+  };
+  const int open = gain_y(0.5);
+  const int closed = gain_y(1.5);
+  ASSERT_GT(open, 0);
+  ASSERT_GT(closed, 0);
+  EXPECT_EQ(gain_y(2.5), open);
+  EXPECT_EQ(gain_y(3.5), closed);
+  // The gain axis spans about 50 dB in well over 100 pixels.
+  EXPECT_GT(closed - open, 80);
+}
+} // namespace
+} // namespace Varo::Testing
