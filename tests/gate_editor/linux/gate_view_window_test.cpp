@@ -347,15 +347,7 @@ TEST_F(GateViewWindowTest, MetersAndTheCurveDotMoveWithTheAudiosLevels)
   EXPECT_EQ(DifferencesFromTheView(), 0);
   const Bitmap quiet = host_window->Capture();
   const Point quiet_dot = view->Editor()->DetectorDot();
-  for (int block = 0; block < 20; ++block)
-  {
-    client.levels->Push({.input_db = -6,
-                         .output_db = -6,
-                         .detector_db = -10,
-                         .state = GateState::open,
-                         .samples = 480,
-                         .sample_rate = 48000});
-  }
+  client.PushLoudBlocks();
   frame->RunUntil([&] { return view->Editor()->DetectorDot().x != quiet_dot.x; }, 5s);
   EXPECT_EQ(DifferencesFromTheView(), 0);
   const Bitmap loud = host_window->Capture();

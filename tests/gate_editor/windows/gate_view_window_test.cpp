@@ -183,15 +183,7 @@ TEST_F(GateViewWindowsTest, MetersMoveWithTheLevelsOnTheWindowsTimer)
   Open(100);
   EXPECT_EQ(DifferencesFromTheView(), 0);
   const Point quiet = view->Editor()->DetectorDot();
-  for (int block = 0; block < 20; ++block)
-  {
-    client.levels->Push({.input_db = -6,
-                         .output_db = -6,
-                         .detector_db = -10,
-                         .state = GateState::open,
-                         .samples = 480,
-                         .sample_rate = 48000});
-  }
+  client.PushLoudBlocks();
   EXPECT_TRUE(PumpUntil([&] { return view->Editor()->DetectorDot().x != quiet.x; }, 5s));
   EXPECT_EQ(DifferencesFromTheView(), 0);
 }
