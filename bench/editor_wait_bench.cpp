@@ -1,6 +1,7 @@
 #include "bench_signals.h"
 
 #include "support/bound_expander.h"
+#include "support/mono_block.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,21 +36,9 @@ void AudioThreadWhileDraggingSlope(benchmark::State& state)
   binding.activateBus(Vst::kAudio, Vst::kOutput, 0, 1);
   binding.setActive(1);
 
-  std::vector<double> input = Noise(block);
-  std::vector<double> output(block);
-  double* input_channel = input.data();
-  double* output_channel = output.data();
-  Vst::AudioBusBuffers input_bus{};
-  Vst::AudioBusBuffers output_bus{};
-  input_bus.numChannels = output_bus.numChannels = 1;
-  input_bus.channelBuffers64 = &input_channel;
-  output_bus.channelBuffers64 = &output_channel;
-  Vst::ProcessData data{};
-  data.symbolicSampleSize = Vst::kSample64;
-  data.numSamples = block;
-  data.numInputs = data.numOutputs = 1;
-  data.inputs = &input_bus;
-  data.outputs = &output_bus;
+  Testing::MonoBlock<double> audio(block);
+  const std::vector<double> noise = Noise(block);
+  std::copy(noise.begin(), noise.end(), audio.input.begin());
 
   std::atomic<bool> editing = dragging;
   std::atomic<long> edits = 0;
@@ -72,9 +61,9 @@ void AudioThreadWhileDraggingSlope(benchmark::State& state)
       const auto start = std::chrono::steady_clock::now();
       std::lock_guard lock(expander.plugin().Mutex());
       const auto taken = std::chrono::steady_clock::now();
-      binding.process(data);
+      binding.process(audio.data);
       durations.push_back(std::chrono::duration<double, std::micro>(taken - start).count());
-      benchmark::DoNotOptimize(output.data());
+      benchmark::DoNotOptimize(audio.output.data());
     }
   }
   editing = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/mono_block.h"
+
 #include "host/vst3/interfaces.h"
 #include "tools/hostlib/memory_stream.h"
 #include "tools/hostlib/module.h"
@@ -72,37 +74,5 @@ protected:
 
 // One block as ProcessData, for the calls a tidy host would not make.
 template <typename Sample>
-struct RawBlock
-{
-  explicit RawBlock(size_t frames) : input(frames), output(frames)
-  {
-    input_bus.numChannels = 1;
-    output_bus.numChannels = 1;
-    if constexpr (sizeof(Sample) == 4)
-    {
-      input_bus.channelBuffers32 = &input_channel;
-      output_bus.channelBuffers32 = &output_channel;
-      data.symbolicSampleSize = Vst::kSample32;
-    }
-    else
-    {
-      input_bus.channelBuffers64 = &input_channel;
-      output_bus.channelBuffers64 = &output_channel;
-      data.symbolicSampleSize = Vst::kSample64;
-    }
-    data.numSamples = static_cast<Vst::int32>(frames);
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &input_bus;
-    data.outputs = &output_bus;
-  }
-
-  std::vector<Sample> input;
-  std::vector<Sample> output;
-  Sample* input_channel = input.data();
-  Sample* output_channel = output.data();
-  Vst::AudioBusBuffers input_bus{};
-  Vst::AudioBusBuffers output_bus{};
-  Vst::ProcessData data{};
-};
+using RawBlock = MonoBlock<Sample>;
 } // namespace Varo::Testing

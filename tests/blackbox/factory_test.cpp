@@ -1,5 +1,7 @@
 #include "expander_fixture.h"
 
+#include "record_bytes.h"
+
 #include "host/vst3/text.h"
 
 #include <cstring>
@@ -8,13 +10,6 @@ namespace Varo::Testing
 {
 namespace
 {
-template <typename Record>
-std::vector<std::uint8_t> BytesOf(const Record& record)
-{
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-  return std::vector<std::uint8_t>(bytes, bytes + sizeof(Record));
-}
-
 Vst::PClassInfo2 ExpectedClassRecord()
 {
   Vst::PClassInfo2 expected{};

@@ -2,6 +2,7 @@
 
 #include "dsp/expander_chain.h"
 #include "support/guarded_array.h"
+#include "support/mono_block.h"
 
 #include <algorithm>
 
@@ -14,38 +15,9 @@ constexpr size_t frames = 512;
 // One block whose arrays end where the host's memory ends: a plug-in that
 // reads or writes one element too far faults.
 template <typename Sample>
-struct GuardedBlock
+struct GuardedBlock : MonoBlock<Sample, GuardedArray<Sample>>
 {
-  GuardedBlock() : input(frames), output(frames)
-  {
-    input_bus.numChannels = 1;
-    output_bus.numChannels = 1;
-    if constexpr (sizeof(Sample) == 4)
-    {
-      input_bus.channelBuffers32 = &input_channel;
-      output_bus.channelBuffers32 = &output_channel;
-      data.symbolicSampleSize = Vst::kSample32;
-    }
-    else
-    {
-      input_bus.channelBuffers64 = &input_channel;
-      output_bus.channelBuffers64 = &output_channel;
-      data.symbolicSampleSize = Vst::kSample64;
-    }
-    data.numSamples = static_cast<Vst::int32>(frames);
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &input_bus;
-    data.outputs = &output_bus;
-  }
-
-  GuardedArray<Sample> input;
-  GuardedArray<Sample> output;
-  Sample* input_channel = input.data();
-  Sample* output_channel = output.data();
-  Vst::AudioBusBuffers input_bus{};
-  Vst::AudioBusBuffers output_bus{};
-  Vst::ProcessData data{};
+  GuardedBlock() : MonoBlock<Sample, GuardedArray<Sample>>(frames) {}
 };
 
 class SampleSizeTest : public ExpanderTest

@@ -1,5 +1,7 @@
 #include "fuzz_choices.h"
 
+#include "fuzz_queues.h"
+
 #include "expander/binding/vst3_plugin.h"
 
 #include <limits>
@@ -45,28 +47,6 @@ double NormalizedFrom(FuzzInput& input)
 
 std::vector<QueueShape> QueuesFrom(FuzzInput& input)
 {
-  std::vector<QueueShape> queues(input.InRange(0, 6));
-  for (QueueShape& queue : queues)
-  {
-    queue.id = ParamIdFrom(input);
-    queue.values.resize(input.InRange(0, 3));
-    for (double& value : queue.values)
-    {
-      value = NormalizedFrom(input);
-    }
-    const auto count = static_cast<Vst::int32>(queue.values.size());
-    switch (input.InRange(0, 7))
-    {
-    case 0: queue.claimed_points = count + 1; break;
-    case 1: queue.claimed_points = count - 1; break;
-    case 2: queue.claimed_points = std::numeric_limits<Vst::int32>::min(); break;
-    case 3: queue.claimed_points = std::numeric_limits<Vst::int32>::max(); break;
-    default: queue.claimed_points = count; break;
-    }
-    const std::uint8_t faults = input.Byte();
-    queue.reads_fail = (faults & 0x0F) == 1;
-    queue.missing = (faults & 0xF0) == 0x10;
-  }
-  return queues;
+  return QueueShapesFrom(input, 3, ParamIdFrom, NormalizedFrom);
 }
 } // namespace Varo::Fuzzing

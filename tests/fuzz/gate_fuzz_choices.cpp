@@ -1,5 +1,7 @@
 #include "gate_fuzz_choices.h"
 
+#include "fuzz_queues.h"
+
 #include "tools/hostlib/host_application.h"
 
 #include <bit>
@@ -31,29 +33,7 @@ double GateNormalizedFrom(FuzzInput& input)
 
 std::vector<QueueShape> GateQueuesFrom(FuzzInput& input)
 {
-  std::vector<QueueShape> queues(input.InRange(0, 6));
-  for (QueueShape& queue : queues)
-  {
-    queue.id = GateParamIdFrom(input);
-    queue.values.resize(input.InRange(0, 4));
-    for (double& value : queue.values)
-    {
-      value = GateNormalizedFrom(input);
-    }
-    const auto count = static_cast<Vst::int32>(queue.values.size());
-    switch (input.InRange(0, 7))
-    {
-    case 0: queue.claimed_points = count + 1; break;
-    case 1: queue.claimed_points = count - 1; break;
-    case 2: queue.claimed_points = std::numeric_limits<Vst::int32>::min(); break;
-    case 3: queue.claimed_points = std::numeric_limits<Vst::int32>::max(); break;
-    default: queue.claimed_points = count; break;
-    }
-    const std::uint8_t faults = input.Byte();
-    queue.reads_fail = (faults & 0x0F) == 1;
-    queue.missing = (faults & 0xF0) == 0x10;
-  }
-  return queues;
+  return QueueShapesFrom(input, 4, GateParamIdFrom, GateNormalizedFrom);
 }
 
 std::vector<std::pair<std::uint32_t, double>> StatePairs(const std::vector<std::uint8_t>& bytes)

@@ -3,6 +3,7 @@
 // somewhere, or not at all. getParamStringByValue comes along for the way
 // back: every display text reads back as itself.
 #include "fuzz_input.h"
+#include "fuzz_text.h"
 #include "gate_fuzz_choices.h"
 #include "promise.h"
 
@@ -19,23 +20,7 @@ namespace
 using namespace Varo;
 using namespace Varo::Fuzzing;
 
-constexpr std::size_t text_units = 128;
 constexpr double untouched = -7.25;
-
-std::unique_ptr<Vst::TChar[]> TextFrom(FuzzInput& input)
-{
-  auto text = std::make_unique<Vst::TChar[]>(text_units);
-  const bool terminated = input.Bool();
-  const std::size_t units = std::min(input.Remaining() / 2, terminated ? text_units - 1 : text_units);
-  for (std::size_t unit = 0; unit < units; ++unit)
-  {
-    // Mostly printable characters, so that numbers and units come up.
-    const auto raw = input.Raw<Vst::TChar>();
-    text[unit] = raw < 0x8000 ? static_cast<Vst::TChar>(0x20 + raw % 0x5F) : raw;
-  }
-  std::fill(text.get() + units, text.get() + text_units, terminated ? u'\0' : u'#');
-  return text;
-}
 
 std::u16string Display(GatePlugin& gate, Vst::ParamID id, double normalized)
 {
@@ -52,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput input(data, size);
   const Vst::ParamID id = GateParamIdFrom(input);
   const double normalized = GateNormalizedFrom(input);
-  const auto text = TextFrom(input);
+  const auto text = HostTextFrom(input, true);
   const GateParameter* parameter = FindGateParameter(id);
 
   double parsed = untouched;

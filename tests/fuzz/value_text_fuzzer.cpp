@@ -4,6 +4,7 @@
 // the way back.
 #include "fuzz_choices.h"
 #include "fuzz_input.h"
+#include "fuzz_text.h"
 #include "invariants.h"
 
 #include "support/bound_expander.h"
@@ -18,22 +19,7 @@ namespace
 using namespace Varo;
 using namespace Varo::Fuzzing;
 
-constexpr std::size_t text_units = 128;
 constexpr double untouched = -7.25;
-
-// A buffer of exactly 128 units on the heap, so that reading past it shows.
-std::unique_ptr<Vst::TChar[]> TextFrom(FuzzInput& input)
-{
-  auto text = std::make_unique<Vst::TChar[]>(text_units);
-  const bool terminated = input.Bool();
-  const std::size_t units = std::min(input.Remaining() / 2, terminated ? text_units - 1 : text_units);
-  for (std::size_t unit = 0; unit < units; ++unit)
-  {
-    text[unit] = input.Raw<Vst::TChar>();
-  }
-  std::fill(text.get() + units, text.get() + text_units, terminated ? u'\0' : u'#');
-  return text;
-}
 
 std::u16string_view Visible(const Vst::TChar* text)
 {
@@ -118,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput input(data, size);
   const Vst::ParamID id = ParamIdFrom(input);
   const double normalized = NormalizedFrom(input);
-  const auto text = TextFrom(input);
+  const auto text = HostTextFrom(input, false);
   CheckParse(expander.binding(), id, text.get());
   CheckDisplay(expander.binding(), id, normalized);
   return 0;

@@ -1,4 +1,5 @@
 #include "gate_view_fixture.h"
+#include "view_probes.h"
 
 #include "gate/editor/gate_palette.h"
 
@@ -22,17 +23,6 @@ constexpr MouseModifiers left_button{.left = true};
 constexpr MouseModifiers right_button{.right = true};
 constexpr MouseModifiers shift_drag{.left = true, .shift = true};
 constexpr MouseModifiers control_drag{.left = true, .control = true};
-
-struct Centre
-{
-  int x;
-  int y;
-};
-
-Centre CentreOf(const Rect& area)
-{
-  return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-}
 
 void ExpectCalls(const std::vector<HostCall>& actual, const std::vector<HostCall>& expected)
 {

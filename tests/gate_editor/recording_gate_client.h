@@ -48,6 +48,21 @@ public:
     calls.push_back({HostCall::scale, scale_percent});
   }
 
+  // Twenty blocks of a loud signal through an open gate, as the audio thread
+  // hands them over: enough to move the meters and the curve's dot.
+  void PushLoudBlocks()
+  {
+    for (int block = 0; block < 20; ++block)
+    {
+      levels->Push({.input_db = -6,
+                    .output_db = -6,
+                    .detector_db = -10,
+                    .state = GateState::open,
+                    .samples = 480,
+                    .sample_rate = 48000});
+    }
+  }
+
   GateParameterDisplay display;
   std::unique_ptr<LevelQueue> levels = std::make_unique<LevelQueue>();
   std::array<double, 22> values{};

@@ -5,6 +5,7 @@
 // into a failure; and every value left at the end must be one that some
 // thread set.
 #include "support/bound_expander.h"
+#include "support/mono_block.h"
 #include "worker.h"
 
 #include "host/vst3/component_handler.h"
@@ -108,29 +109,16 @@ protected:
       changes->AddChange(Vst3Plugin::preset_id, 0, 0.0);
     }
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    for (double& sample : input)
+    for (double& sample : audio.input)
     {
       sample = noise(random);
     }
-    double* input_channel = input.data();
-    double* output_channel = output.data();
-    Vst::AudioBusBuffers input_bus{};
-    Vst::AudioBusBuffers output_bus{};
-    input_bus.numChannels = output_bus.numChannels = 1;
-    input_bus.channelBuffers64 = &input_channel;
-    output_bus.channelBuffers64 = &output_channel;
-    Vst::ProcessData data{};
-    data.symbolicSampleSize = Vst::kSample64;
-    data.numSamples = block_size;
-    data.numInputs = data.numOutputs = 1;
-    data.inputs = &input_bus;
-    data.outputs = &output_bus;
-    data.inputParameterChanges = changes.get();
-    if (expander.binding().process(data) != Vst::kResultOk)
+    audio.data.inputParameterChanges = changes.get();
+    if (expander.binding().process(audio.data) != Vst::kResultOk)
     {
       return false;
     }
-    return std::all_of(output.begin(), output.end(), [](double sample) { return std::isfinite(sample); });
+    return std::all_of(audio.output.begin(), audio.output.end(), [](double sample) { return std::isfinite(sample); });
   }
 
   // A knob gesture: press, a few drags, release; or a wheel turn or a
@@ -270,8 +258,7 @@ protected:
   BoundExpander expander;
   Ptr<EditRecorder> recorder = MakeObject<EditRecorder>();
   Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(8, 8);
-  std::vector<double> input = std::vector<double>(block_size);
-  std::vector<double> output = std::vector<double>(block_size);
+  MonoBlock<double> audio{block_size};
   std::vector<std::uint8_t> saved;
   StepSets audio_steps{};
   StepSets host_steps{};
@@ -284,23 +271,8 @@ TEST_F(ConcurrentUse, AudioEditorAndHostThreadsLeaveOnlyValuesTheySet)
     {"editor", std::chrono::microseconds(300), [this](std::mt19937& random) { return TurnKnob(random); }},
     {"host", std::chrono::microseconds(300), [this](std::mt19937& random) { return HostCall(random); }},
   };
-  std::atomic<bool> stop{false};
-  unsigned seed = 1;
-  for (Worker& worker : workers)
-  {
-    worker.Start(stop, seed++);
-  }
-  std::this_thread::sleep_for(RunTime());
-  stop = true;
+  RunSideBySide(workers);
 
-  JoinOrAbort(workers);
-
-  for (const Worker& worker : workers)
-  {
-    EXPECT_GT(worker.rounds.load(), 0) << worker.name;
-    RecordProperty(worker.name + "_rounds", std::to_string(worker.rounds.load()));
-    EXPECT_EQ(worker.failures.load(), 0) << worker.name;
-  }
   for (int index = 0; index < parameter_count; ++index)
   {
     const double value = expander.plugin().GetParam(index)->Value();

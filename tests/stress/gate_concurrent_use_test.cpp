@@ -237,22 +237,8 @@ TEST_F(GateConcurrentUse, AudioControllerAndHostThreadsLeaveOnlyValuesTheySet)
     {"controller", std::chrono::microseconds(300), [this](std::mt19937& random) { return ControllerCall(random); }},
     {"host", std::chrono::microseconds(300), [this](std::mt19937& random) { return HostCall(random); }},
   };
-  std::atomic<bool> stop{false};
-  unsigned seed = 1;
-  for (Worker& worker : workers)
-  {
-    worker.Start(stop, seed++);
-  }
-  std::this_thread::sleep_for(RunTime());
-  stop = true;
-  JoinOrAbort(workers);
+  RunSideBySide(workers);
 
-  for (const Worker& worker : workers)
-  {
-    EXPECT_GT(worker.rounds.load(), 0) << worker.name;
-    RecordProperty(worker.name + "_rounds", std::to_string(worker.rounds.load()));
-    EXPECT_EQ(worker.failures.load(), 0) << worker.name;
-  }
   Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
   ASSERT_EQ(component().getState(stream.get()), Vst::kResultOk);
   stream->Rewind();

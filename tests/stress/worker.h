@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -80,6 +82,28 @@ inline void JoinOrAbort(std::span<Worker> workers)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     worker.thread.join();
+  }
+}
+
+// Runs the workers side by side for RunTime(), then checks that each of them
+// ran and that none failed a check; their round counts go to the report.
+inline void RunSideBySide(std::span<Worker> workers)
+{
+  std::atomic<bool> stop{false};
+  unsigned seed = 1;
+  for (Worker& worker : workers)
+  {
+    worker.Start(stop, seed++);
+  }
+  std::this_thread::sleep_for(RunTime());
+  stop = true;
+  JoinOrAbort(workers);
+
+  for (const Worker& worker : workers)
+  {
+    EXPECT_GT(worker.rounds.load(), 0) << worker.name;
+    ::testing::Test::RecordProperty(worker.name + "_rounds", std::to_string(worker.rounds.load()));
+    EXPECT_EQ(worker.failures.load(), 0) << worker.name;
   }
 }
 } // namespace Varo::Testing

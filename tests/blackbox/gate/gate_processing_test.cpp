@@ -1,6 +1,7 @@
 #include "gate_fixture.h"
 
 #include "support/allocation_counter.h"
+#include "support/mono_block.h"
 #include "support/thread_waits.h"
 
 #include <algorithm>
@@ -24,25 +25,12 @@ std::vector<double> Delayed(const std::vector<double>& input, std::size_t latenc
 TEST_F(GateProcessing, ABlockOfTheOtherSampleSizeIsRefusedUntouched)
 {
   GateRun run(instance, BusPlan::Main(1), 64, Vst::kSample32);
-  std::vector<double> input(64, 0.5);
-  std::vector<double> output(64, 7.0);
-  double* input_channel = input.data();
-  double* output_channel = output.data();
-  Vst::AudioBusBuffers in{};
-  Vst::AudioBusBuffers out{};
-  in.numChannels = 1;
-  out.numChannels = 1;
-  in.channelBuffers64 = &input_channel;
-  out.channelBuffers64 = &output_channel;
-  Vst::ProcessData data{};
-  data.symbolicSampleSize = Vst::kSample64;
-  data.numSamples = 64;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &in;
-  data.outputs = &out;
+  MonoBlock<double> block(64);
+  std::fill(block.input.begin(), block.input.end(), 0.5);
+  std::fill(block.output.begin(), block.output.end(), 7.0);
+  Vst::ProcessData& data = block.data;
   EXPECT_EQ(processor().process(data), Vst::kInvalidArgument);
-  EXPECT_EQ(output, std::vector<double>(64, 7.0));
+  EXPECT_EQ(block.output, std::vector<double>(64, 7.0));
   data.numSamples = -1;
   data.symbolicSampleSize = Vst::kSample32;
   EXPECT_EQ(processor().process(data), Vst::kInvalidArgument);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_gate_client.h"
+#include "view_probes.h"
 
 #include "host_window.h"
 #include "run_loop_frame.h"
@@ -22,35 +23,6 @@ namespace
 {
 using namespace std::chrono_literals;
 namespace Layout = GateLayout;
-
-struct Centre
-{
-  int x;
-  int y;
-};
-
-Centre CentreOf(const Rect& area)
-{
-  return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-}
-
-// The number of pixels that differ, alpha aside.
-int Differences(const Bitmap& shown, const Bitmap& expected)
-{
-  if (shown.Width() != expected.Width() || shown.Height() != expected.Height())
-  {
-    return -1;
-  }
-  int count = 0;
-  for (int y = 0; y < shown.Height(); ++y)
-  {
-    for (int x = 0; x < shown.Width(); ++x)
-    {
-      count += (shown.At(x, y) & 0xFFFFFFu) != (expected.At(x, y) & 0xFFFFFFu) ? 1 : 0;
-    }
-  }
-  return count;
-}
 
 // VaroGate's view in the host's top-level window of a private X server, the
 // host's run loop served by the test, events sent as the server would.
@@ -375,15 +347,7 @@ TEST_F(GateViewWindowTest, MetersAndTheCurveDotMoveWithTheAudiosLevels)
   EXPECT_EQ(DifferencesFromTheView(), 0);
   const Bitmap quiet = host_window->Capture();
   const Point quiet_dot = view->Editor()->DetectorDot();
-  for (int block = 0; block < 20; ++block)
-  {
-    client.levels->Push({.input_db = -6,
-                         .output_db = -6,
-                         .detector_db = -10,
-                         .state = GateState::open,
-                         .samples = 480,
-                         .sample_rate = 48000});
-  }
+  client.PushLoudBlocks();
   frame->RunUntil([&] { return view->Editor()->DetectorDot().x != quiet_dot.x; }, 5s);
   EXPECT_EQ(DifferencesFromTheView(), 0);
   const Bitmap loud = host_window->Capture();

@@ -1,5 +1,6 @@
+#include "module_view_audio.h"
 #include "module_view_places.h"
-#include "win32_host.h"
+#include "view/windows/win32_host.h"
 
 #include "host/vst3/interfaces.h"
 #include "tools/hostlib/mono_processing.h"
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 namespace Varo::Testing
@@ -21,14 +21,6 @@ namespace Varo::Testing
 namespace
 {
 using namespace std::chrono_literals;
-
-constexpr double sample_rate = 48000;
-constexpr int block = 480;
-
-std::uint32_t Colour(const Bitmap& picture, int x, int y)
-{
-  return picture.At(x, y) & 0xFFFFFFu;
-}
 
 // VaroGate's module loaded as a Windows host loads it, its editor in a
 // pop-up window under Wine, audio of known levels run through it.
@@ -41,19 +33,10 @@ protected:
   {
     instance = std::make_unique<PluginInstance>(std::make_shared<const Module>(VARO_GATE_MODULE_PATH));
     instance->Initialize();
-    ASSERT_NE(instance->controller(), nullptr);
-    view = Ptr<Vst::IPlugView>::adopt(instance->controller()->createView("editor"));
-    ASSERT_TRUE(view);
-    const auto scaling = view.query<Vst::IPlugViewContentScaleSupport>();
-    ASSERT_TRUE(scaling);
-    ASSERT_EQ(scaling->setContentScaleFactor(1.0f), Vst::kResultOk);
-    Vst::ViewRect size{};
-    ASSERT_EQ(view->getSize(&size), Vst::kResultOk);
-    ASSERT_EQ(size.right - size.left, 640);
-    ASSERT_EQ(size.bottom - size.top, 360);
-    host = std::make_unique<HostWindow>(640, 360);
+    ASSERT_NO_FATAL_FAILURE(OpenViewAt100(*instance, view));
+    host = std::make_unique<HostWindow>(0, 0, 640, 360);
     ASSERT_EQ(view->attached(host->Handle(), Vst::kPlatformTypeHWND), Vst::kResultOk);
-    processing = std::make_unique<MonoProcessing>(*instance, ProcessingSetup{sample_rate, block});
+    processing = std::make_unique<MonoProcessing>(*instance, ProcessingSetup{module_sample_rate, module_block});
   }
 
   void TearDown() override
@@ -72,18 +55,7 @@ protected:
   // served until the view has shown it.
   void Play(double peak_db)
   {
-    const double amplitude = std::pow(10.0, peak_db / 20);
-    std::vector<float> input(block);
-    std::vector<float> output(block);
-    for (int start = 0; start < static_cast<int>(sample_rate); start += block)
-    {
-      for (int index = 0; index < block; ++index)
-      {
-        input[static_cast<std::size_t>(index)] =
-            static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 1000 * (start + index) / sample_rate));
-      }
-      ASSERT_EQ(processing->Process(std::span<const float>(input), std::span<float>(output)), Vst::kResultOk);
-    }
+    ASSERT_NO_FATAL_FAILURE(PlaySine(*processing, peak_db, [](int) {}));
     Pump(400ms);
   }
 

@@ -1,5 +1,6 @@
 #include "recording_gate_client.h"
-#include "win32_host.h"
+#include "view_probes.h"
+#include "view/windows/win32_host.h"
 
 #include <gtest/gtest.h>
 
@@ -17,39 +18,11 @@ namespace
 using namespace std::chrono_literals;
 namespace Layout = GateLayout;
 
-struct Centre
-{
-  int x;
-  int y;
-};
-
-Centre CentreOf(const Rect& area)
-{
-  return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
-}
-
 std::vector<LONG> ClientSize(HWND window)
 {
   RECT area{};
   GetClientRect(window, &area);
   return {area.right - area.left, area.bottom - area.top};
-}
-
-int Differences(const Bitmap& shown, const Bitmap& expected)
-{
-  if (shown.Width() != expected.Width() || shown.Height() != expected.Height())
-  {
-    return -1;
-  }
-  int count = 0;
-  for (int y = 0; y < shown.Height(); ++y)
-  {
-    for (int x = 0; x < shown.Width(); ++x)
-    {
-      count += (shown.At(x, y) & 0xFFFFFFu) != (expected.At(x, y) & 0xFFFFFFu) ? 1 : 0;
-    }
-  }
-  return count;
 }
 
 // A host's frame that takes every size asked for: it resizes its window and
@@ -96,7 +69,7 @@ protected:
     view = MakeObject<GatePlugView>(client);
     Vst::ViewRect size{};
     ASSERT_EQ(view->getSize(&size), Vst::kResultOk);
-    host = std::make_unique<HostWindow>(size.right, size.bottom);
+    host = std::make_unique<HostWindow>(0, 0, size.right, size.bottom);
     frame->host = host.get();
     view->setFrame(frame.get());
     ASSERT_EQ(view->attached(host->Handle(), Vst::kPlatformTypeHWND), Vst::kResultOk);
@@ -210,15 +183,7 @@ TEST_F(GateViewWindowsTest, MetersMoveWithTheLevelsOnTheWindowsTimer)
   Open(100);
   EXPECT_EQ(DifferencesFromTheView(), 0);
   const Point quiet = view->Editor()->DetectorDot();
-  for (int block = 0; block < 20; ++block)
-  {
-    client.levels->Push({.input_db = -6,
-                         .output_db = -6,
-                         .detector_db = -10,
-                         .state = GateState::open,
-                         .samples = 480,
-                         .sample_rate = 48000});
-  }
+  client.PushLoudBlocks();
   EXPECT_TRUE(PumpUntil([&] { return view->Editor()->DetectorDot().x != quiet.x; }, 5s));
   EXPECT_EQ(DifferencesFromTheView(), 0);
 }

@@ -1,6 +1,7 @@
 #include "view/editor_picture.h"
 #include "view/gesture_sequences.h"
 #include "view/recording_component_handler.h"
+#include "view/windows/win32_host.h"
 
 #include "support/file_resources.h"
 
@@ -28,19 +29,12 @@ using namespace std::chrono_literals;
 using Kind = RecordingComponentHandler::Kind;
 using Edit = RecordingComponentHandler::Edit;
 
-constexpr wchar_t host_class[] = L"VaroTestHostWindow";
-constexpr wchar_t editor_class[] = L"IPlugWndClass";
 constexpr int knob_centre_y = EditorLayout::knob_top + 21;
 constexpr int threshold = 2;
 
 int KnobCentreX(int index)
 {
   return EditorLayout::knob_lefts[static_cast<std::size_t>(index)] + 21;
-}
-
-LPARAM Position(int x, int y)
-{
-  return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
 }
 
 // The key-down messages that reached a host's top-level window.
@@ -55,95 +49,6 @@ LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }
-
-// Serves the thread's messages until `done` answers true or `timeout` passed.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (true)
-  {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done())
-    {
-      return true;
-    }
-    if (std::chrono::steady_clock::now() >= deadline)
-    {
-      return false;
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
-
-void Pump(std::chrono::milliseconds duration)
-{
-  PumpUntil([] { return false; }, duration);
-}
-
-// A host's top-level window: a pop-up, so that all of it is client area.
-class HostWindow
-{
-public:
-  HostWindow(int x, int y)
-      : window(CreateWindowExW(0, host_class, L"Host", WS_POPUP | WS_VISIBLE, x, y, 369, 100, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr))
-  {
-  }
-  ~HostWindow() { DestroyWindow(window); }
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-
-  HWND Handle() const { return window; }
-
-  // The editor's window among this window's children, or null.
-  HWND EditorWindow(HWND parent = nullptr) const
-  {
-    return FindWindowExW(parent != nullptr ? parent : window, nullptr, editor_class, L"IPlug");
-  }
-
-  // What the window shows, child windows included, as opaque 0xFFRRGGBB pixels.
-  Bitmap Capture() const
-  {
-    constexpr int width = 369;
-    constexpr int height = 100;
-    Bitmap picture(width, height);
-    const HDC window_device = GetDC(window);
-    const HDC memory = CreateCompatibleDC(window_device);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(window_device, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, window_device, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int y = 0; y < height; ++y)
-    {
-      for (int x = 0; x < width; ++x)
-      {
-        picture.Set(x, y, 0xFF000000u | (pixels[y * width + x] & 0xFFFFFFu));
-      }
-    }
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, window_device);
-    return picture;
-  }
-
-private:
-  HWND window;
-};
 
 // A child window's rectangle in its parent's coordinates.
 std::vector<LONG> PlaceInParent(HWND window)
@@ -206,11 +111,7 @@ protected:
   {
     // A test program is its own module here.
     SetModuleHandle(GetModuleHandleW(nullptr));
-    WNDCLASSW window_class{};
-    window_class.lpfnWndProc = HostProcedure;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = host_class;
-    RegisterClassW(&window_class);
+    RegisterHostWindowClass(HostProcedure);
   }
 
   void SetUp() override
@@ -248,7 +149,7 @@ protected:
   }
 
   FileResources images{VARO_IMAGE_FOLDER};
-  HostWindow host{40, 40};
+  HostWindow host{40, 40, EditorLayout::width, EditorLayout::height};
   PluginUnderTest tested{images};
 };
 
@@ -281,7 +182,7 @@ TEST_F(WindowsEditorWindowTest, ItsWindowIsAVisibleChildOfTheRegisteredClass)
 
 TEST_F(WindowsEditorWindowTest, TwoInstancesShareTheClassUntilTheSecondWindowCloses)
 {
-  HostWindow second_host{40, 200};
+  HostWindow second_host{40, 200, EditorLayout::width, EditorLayout::height};
   PluginUnderTest second{images};
   EXPECT_FALSE(EditorClassRegistered());
   ASSERT_NE(AttachedEditor(), nullptr);
@@ -403,7 +304,7 @@ TEST_F(WindowsEditorWindowTest, OpeningInAnotherParentMovesTheWindowKeepingItsPl
   const HWND editor = AttachedEditor();
   ASSERT_NE(editor, nullptr);
   MoveWindow(editor, 10, 5, 300, 90, FALSE);
-  HostWindow second_host{40, 200};
+  HostWindow second_host{40, 200, EditorLayout::width, EditorLayout::height};
   const Ptr<Vst::IPlugView> second_view = Ptr<Vst::IPlugView>::adopt(tested.plugin->createView("editor"));
   ASSERT_EQ(second_view->attached(second_host.Handle(), Vst::kPlatformTypeHWND), Vst::kResultOk);
   EXPECT_EQ(host.EditorWindow(), nullptr);
@@ -430,7 +331,7 @@ TEST_F(WindowsEditorWindowTest, AHostThatDestroysItsWindowFirstCanOpenTheEditorA
   EXPECT_FALSE(tested.plugin->EditorWindowOpen());
   EXPECT_EQ(tested.view->removed(), Vst::kResultOk);
 
-  HostWindow second_host{40, 200};
+  HostWindow second_host{40, 200, EditorLayout::width, EditorLayout::height};
   ASSERT_EQ(tested.Attach(second_host.Handle()), Vst::kResultOk);
   EXPECT_NE(second_host.EditorWindow(), nullptr);
   EXPECT_EQ(tested.view->removed(), Vst::kResultOk);

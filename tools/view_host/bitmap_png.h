@@ -1,0 +1,12 @@
+#pragma once
+
+#include "editor/bitmap.h"
+
+#include <string>
+
+namespace Varo
+{
+// Saves a picture as an 8-bit RGB PNG, alpha dropped; answers whether the
+// file was written.
+bool SaveBitmapPng(const Bitmap& picture, const std::string& path);
+} // namespace Varo
