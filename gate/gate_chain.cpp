@@ -315,6 +315,9 @@ void GateChain::Graph::choose_source(const double* const* input, const double* c
                                      int64_t frames)
 {
   const bool external = settings.external_sidechain && sidechain != nullptr && sidechain_channels > 0;
+  // A ducker keyed from outside has nothing to duck for while the key is
+  // absent: it hears silence, where a gate falls back to its own input.
+  const bool keyed_duck = settings.external_sidechain && settings.mode == GateSettings::Mode::duck;
   bool heard_first = false;
   bool changes = false;
   if (external)
@@ -343,8 +346,9 @@ void GateChain::Graph::choose_source(const double* const* input, const double* c
   }
 
   const bool matching = sidechain_channels == channels;
-  const bool use_sidechain = external && (heard_first || changes);
-  if (use_sidechain && (changes || !matching))
+  const bool heard = external && (heard_first || changes);
+  const bool use_sidechain = heard || keyed_duck;
+  if (heard && (changes || !matching))
   {
     // The sidechain of channel c: its own, the only one, or the mean of all
     // for a single main channel.
@@ -371,16 +375,25 @@ void GateChain::Graph::choose_source(const double* const* input, const double* c
         {
           key = sidechain[c % sidechain_channels][offset + i];
         }
-        blend[i] = sidechain_heard[static_cast<size_t>(i)] != 0 ? key : input[c][offset + i];
+        const double absent = keyed_duck ? 0.0 : input[c][offset + i];
+        blend[i] = sidechain_heard[static_cast<size_t>(i)] != 0 ? key : absent;
       }
       sidechain_input.attach(c, blend);
     }
   }
-  else if (use_sidechain)
+  else if (heard)
   {
     for (int c = 0; c < channels; ++c)
     {
       sidechain_input.attach(c, sidechain[c] + offset);
+    }
+  }
+  else if (use_sidechain)
+  {
+    // No array: silence.
+    for (int c = 0; c < channels; ++c)
+    {
+      sidechain_input.attach(c, nullptr);
     }
   }
   if (use_sidechain != sidechain_linked)

@@ -417,6 +417,48 @@ TEST(GateChain, TheExternalSidechainDrivesTheDetectorOnlyWhileItIsThereAndSounds
   EXPECT_FALSE(internal.chain.meters().sidechain_present);
 }
 
+TEST(GateChain, WithoutItsKeyAGateHearsItsOwnInputAndADuckerNothing)
+{
+  // Loud music throughout: a gate that falls back to it opens, a ducker
+  // that fell back to it would duck it under itself.
+  const size_t length = samples(1000);
+  const Signal music = noise(length, -10, 16);
+  const size_t stop = samples(400);
+  Signal stopping = noise(length, -10, 17);
+  std::fill(stopping.begin() + static_cast<int64_t>(stop), stopping.end(), 0.0);
+  const Channels stopping_key{stopping};
+  struct Case
+  {
+    GateSettings::Mode mode;
+    bool bus;
+    double keyed_gain;  // while the key sounds
+    double absent_gain; // once it is gone
+  };
+  const std::vector<Case> cases{{GateSettings::Mode::gate, false, 1, 1},
+                                {GateSettings::Mode::gate, true, 1, 1},
+                                {GateSettings::Mode::duck, false, 1, 1},
+                                {GateSettings::Mode::duck, true, 0.1, 1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << (c.mode == GateSettings::Mode::duck ? "duck" : "gate")
+                                    << (c.bus ? ", key stops" : ", no bus"));
+    GateSettings settings = quick();
+    settings.external_sidechain = true;
+    settings.mode = c.mode;
+    settings.threshold_db = -30;
+    settings.range_db = -20;
+    Gate gate(settings, 1, 1);
+    std::vector<bool> present;
+    const Signal output = gate.run(Channels{music}, c.bus ? &stopping_key : nullptr, {48}, [&](size_t) {
+      present.push_back(gate.chain.meters().sidechain_present);
+    })[0];
+    EXPECT_NEAR(output[stop - 1] / music[stop - 1], c.keyed_gain, 1e-3);
+    EXPECT_EQ(present[stop / 48 - 1], c.bus);
+    EXPECT_NEAR(output.back() / music.back(), c.absent_gain, 1e-3);
+    EXPECT_FALSE(present.back());
+  }
+}
+
 TEST(GateChain, SidechainFiltersRejectTriggersOutsideTheirBand)
 {
   struct Case
