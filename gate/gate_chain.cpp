@@ -223,7 +223,7 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
   : rate(sample_rate), channels(channels), sidechain_channels(sidechain_channels), max_block(max_block),
     main_input(channels), sidechain_input(channels), highpass(channels, ButterworthFilter<double>::Response::high_pass),
     lowpass(channels, ButterworthFilter<double>::Response::low_pass), detector(channels), computer(channels),
-    smoother(channels), delay(channels), gain(channels), mix(channels),
+    smoother(channels, true), delay(channels), gain(channels), mix(channels),
     sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
     sidechain_heard(static_cast<size_t>(max_block)), silence_window(samples_of(sidechain_silence_ms, sample_rate)),
     silent_samples(silence_window), learn_frame_length(std::max<int64_t>(1, samples_of(learn_frame_ms, sample_rate))),
@@ -237,6 +237,7 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     detector.connect_input(channel, lowpass, channel);
     computer.connect_input(channel, detector, channel);
     smoother.connect_input(channel, computer, channel);
+    smoother.connect_input(channels + channel, computer, channels + channel);
     gain.connect_input(2 * channel, smoother, channel);
     gain.connect_input(2 * channel + 1, delay, channel);
     mix.connect_input(3 * channel, gain, channel);
