@@ -110,6 +110,20 @@ protected:
     // one loop per channel takes the rest.
     const int64_t changing = std::min(
       size, std::max({glide_length - glide_done, presence[0].moving_samples(), presence[1].moving_samples()}));
+    if (changing == 0 && presence[0].final_value() == 0 && presence[1].final_value() == 0)
+    {
+      // Out of the path: the input is passed on in place, not copied.
+      for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
+      {
+        const DataType* x = this->input_arrays[channel];
+        History* state = &history[static_cast<size_t>(channel) * sections];
+        this->output_arrays[channel] = const_cast<DataType*>(x);
+        pass_history(x, size, state[0]);
+        pass_history(x, size, state[1]);
+      }
+      warming = std::max<int64_t>(0, warming - size);
+      return;
+    }
     if (changing > 0)
     {
       run_changing(changing);

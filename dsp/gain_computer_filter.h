@@ -116,8 +116,9 @@ protected:
       // from the same levels and the same state is theirs too.
       if (channel > 0 && gate == before_block && same_samples(this->input_arrays[channel], this->input_arrays[0], size))
       {
-        copy_samples(this->output_arrays[0], size, this->output_arrays[channel]);
-        copy_samples(this->output_arrays[channels], size, this->output_arrays[channels + channel]);
+        // In place: nothing is copied, and what follows can tell.
+        this->output_arrays[channel] = this->output_arrays[0];
+        this->output_arrays[channels + channel] = this->output_arrays[channels];
         gate = after_block;
         continue;
       }

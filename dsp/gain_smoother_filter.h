@@ -66,7 +66,8 @@ protected:
       if (channel > 0 && s == first_before && same_samples(x, this->input_arrays[0], size) &&
           (!holding || same_samples(hold, this->input_arrays[channels], size)))
       {
-        copy_samples(this->output_arrays[0], size, y);
+        // In place: nothing is copied, and what follows can tell.
+        this->output_arrays[channel] = this->output_arrays[0];
         states[static_cast<size_t>(channel)] = states[0];
         continue;
       }
@@ -74,9 +75,9 @@ protected:
       {
         const int64_t end = std::min(size, begin + chunk);
         const int64_t count = end - begin;
-        // Held throughout, or settled: the same output the recursion would
+        // Settled, or held throughout: the same output the recursion would
         // give, without its latency.
-        if ((holding && all_equal(hold + begin, count, DataType(1))) || settled(s, x + begin, count, w))
+        if (settled(s, x + begin, count, w) || (holding && all_equal(hold + begin, count, DataType(1))))
         {
           std::fill(y + begin, y + end, s - offset);
           continue;

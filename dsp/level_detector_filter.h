@@ -93,9 +93,10 @@ protected:
         }
       }
       power_to_decibels(loudest, static_cast<size_t>(size), loudest);
+      // One array in place for every channel: what follows can tell.
       for (int32_t channel = 1; channel < channels; ++channel)
       {
-        copy_samples(loudest, size, this->output_arrays[channel]);
+        this->output_arrays[channel] = loudest;
       }
       return;
     }
