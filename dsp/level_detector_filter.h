@@ -153,8 +153,8 @@ private:
   // The mean square y[i] = m y[i - 1] + u[i] is run four samples at a time,
   //   y[i] = m^4 y[i - 4] + b[i], b[i] = a[i] + m^2 a[i - 2], a[i] = u[i] + m u[i - 1],
   // so that a sample waits for the one four before it rather than the one
-  // before; `lanes` channels side by side. A single channel runs its pairs
-  // of samples in the two halves of a vector, each half exactly the same.
+  // before; `lanes` channels side by side, each running its pairs of
+  // samples in the two halves of a vector, each half exactly the scalar step.
   template <int lanes>
   void run_rms(const DataType* const* x, DataType* const* y, int64_t size, State* state) const
   {
@@ -180,40 +180,48 @@ private:
       a2[c] = u2 + m * u3;
     }
     int64_t i = 0;
-    if constexpr (lanes == 1 && std::is_same_v<DataType, double>)
+    if constexpr (std::is_same_v<DataType, double>)
     {
       const __m128d vm = _mm_set1_pd(m), vm2 = _mm_set1_pd(m2), vm4 = _mm_set1_pd(m4), vfresh = _mm_set1_pd(fresh),
                     voffset = _mm_set1_pd(offset), limit = _mm_set1_pd(power_limit);
-      // (v[i - 2], v[i - 1]) of u, a and y, and (y[i - 4], y[i - 3]).
-      __m128d u_before = _mm_set_pd(u1[0], 0.0);
-      __m128d a_before = _mm_set_pd(a1[0], a2[0]);
-      __m128d y_before = _mm_set_pd(y1[0], y2[0]);
-      __m128d y_further = _mm_set_pd(y3[0], y4[0]);
-      const DataType* in = x[0];
-      DataType* out = y[0];
+      // Per channel (v[i - 2], v[i - 1]) of u, a and y, and (y[i - 4], y[i - 3]).
+      __m128d u_before[lanes], a_before[lanes], y_before[lanes], y_further[lanes];
+      for (int c = 0; c < lanes; ++c)
+      {
+        u_before[c] = _mm_set_pd(u1[c], 0.0);
+        a_before[c] = _mm_set_pd(a1[c], a2[c]);
+        y_before[c] = _mm_set_pd(y1[c], y2[c]);
+        y_further[c] = _mm_set_pd(y3[c], y4[c]);
+      }
       for (; i + 2 <= size; i += 2)
       {
-        const __m128d v = _mm_loadu_pd(in + i);
-        const __m128d u = _mm_add_pd(_mm_mul_pd(vfresh, _mm_min_pd(_mm_mul_pd(v, v), limit)), voffset);
-        const __m128d u_previous = _mm_shuffle_pd(u_before, u, 1); // (u[i - 1], u[i])
-        const __m128d a = _mm_add_pd(u, _mm_mul_pd(vm, u_previous));
-        const __m128d b = _mm_add_pd(a, _mm_mul_pd(vm2, a_before));
-        const __m128d p = _mm_add_pd(_mm_mul_pd(vm4, y_further), b);
-        _mm_storeu_pd(out + i, p);
-        u_before = u;
-        a_before = a;
-        y_further = y_before;
-        y_before = p;
+        for (int c = 0; c < lanes; ++c)
+        {
+          const __m128d v = _mm_loadu_pd(x[c] + i);
+          const __m128d u = _mm_add_pd(_mm_mul_pd(vfresh, _mm_min_pd(_mm_mul_pd(v, v), limit)), voffset);
+          const __m128d u_previous = _mm_shuffle_pd(u_before[c], u, 1); // (u[i - 1], u[i])
+          const __m128d a = _mm_add_pd(u, _mm_mul_pd(vm, u_previous));
+          const __m128d b = _mm_add_pd(a, _mm_mul_pd(vm2, a_before[c]));
+          const __m128d p = _mm_add_pd(_mm_mul_pd(vm4, y_further[c]), b);
+          _mm_storeu_pd(y[c] + i, p);
+          u_before[c] = u;
+          a_before[c] = a;
+          y_further[c] = y_before[c];
+          y_before[c] = p;
+        }
       }
       if (i > 0)
       {
-        y1[0] = _mm_cvtsd_f64(_mm_unpackhi_pd(y_before, y_before));
-        y2[0] = _mm_cvtsd_f64(y_before);
-        y3[0] = _mm_cvtsd_f64(_mm_unpackhi_pd(y_further, y_further));
-        y4[0] = _mm_cvtsd_f64(y_further);
-        u1[0] = _mm_cvtsd_f64(_mm_unpackhi_pd(u_before, u_before));
-        a1[0] = _mm_cvtsd_f64(_mm_unpackhi_pd(a_before, a_before));
-        a2[0] = _mm_cvtsd_f64(a_before);
+        for (int c = 0; c < lanes; ++c)
+        {
+          y1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(y_before[c], y_before[c]));
+          y2[c] = _mm_cvtsd_f64(y_before[c]);
+          y3[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(y_further[c], y_further[c]));
+          y4[c] = _mm_cvtsd_f64(y_further[c]);
+          u1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(u_before[c], u_before[c]));
+          a1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(a_before[c], a_before[c]));
+          a2[c] = _mm_cvtsd_f64(a_before[c]);
+        }
       }
     }
     for (; i < size; ++i)
