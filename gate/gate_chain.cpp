@@ -1,6 +1,5 @@
 #include "gate/gate_chain.h"
 
-#include "dsp/apply_decibel_gain_filter.h"
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_filter.h"
 #include "dsp/dry_wet_filter.h"
@@ -197,7 +196,6 @@ struct GateChain::Graph
   GainComputerFilter<double> computer;
   GainSmootherFilter<double> smoother;
   DelayFilter<double> delay;
-  ApplyDecibelGainFilter<double> gain;
   DryWetFilter<double> mix;
 
   // The sidechain source per channel when it has to be put together: a
@@ -223,7 +221,7 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
   : rate(sample_rate), channels(channels), sidechain_channels(sidechain_channels), max_block(max_block),
     main_input(channels), sidechain_input(channels), highpass(channels, ButterworthFilter<double>::Response::high_pass),
     lowpass(channels, ButterworthFilter<double>::Response::low_pass), detector(channels), computer(channels),
-    smoother(channels, true), delay(channels), gain(channels), mix(channels),
+    smoother(channels, true), delay(channels), mix(channels, DryWetFilter<double>::Wet::decibel_gain),
     sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
     sidechain_heard(static_cast<size_t>(max_block)), silence_window(samples_of(sidechain_silence_ms, sample_rate)),
     silent_samples(silence_window), learn_frame_length(std::max<int64_t>(1, samples_of(learn_frame_ms, sample_rate))),
@@ -238,21 +236,19 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     computer.connect_input(channel, detector, channel);
     smoother.connect_input(channel, computer, channel);
     smoother.connect_input(channels + channel, computer, channels + channel);
-    gain.connect_input(2 * channel, smoother, channel);
-    gain.connect_input(2 * channel + 1, delay, channel);
-    mix.connect_input(3 * channel, gain, channel);
+    mix.connect_input(3 * channel, smoother, channel);
     mix.connect_input(3 * channel + 1, delay, channel);
     mix.connect_input(3 * channel + 2, lowpass, channel);
   }
   const auto whole_rate = static_cast<int32_t>(std::lround(sample_rate));
   for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&main_input, &sidechain_input, &highpass, &lowpass,
-                                                               &detector, &computer, &smoother, &delay, &gain, &mix})
+                                                               &detector, &computer, &smoother, &delay, &mix})
   {
     filter->set_input_rate(whole_rate);
     filter->set_output_rate(whole_rate);
   }
   delay.set_max_delay(samples_of(GateSettings::max_lookahead_ms, sample_rate));
-  gain.set_mute_level(GateSettings::range_floor_db);
+  mix.set_mute_level(GateSettings::range_floor_db);
   highpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
   lowpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
   mix.set_glide(std::max<int64_t>(1, samples_of(glide_ms, sample_rate)));
