@@ -410,7 +410,12 @@ void GateChain::Graph::measure(int64_t frames)
   GateState state = GateState::closed;
   for (int c = 0; c < channels; ++c)
   {
-    lowest = std::min(lowest, lowest_of(smoother.output_array(c), frames));
+    // Linked channels share one array of gains.
+    const double* gains = smoother.output_array(c);
+    if (c == 0 || gains != smoother.output_array(c - 1))
+    {
+      lowest = std::min(lowest, lowest_of(gains, frames));
+    }
     detector_db = std::max(detector_db, detector.output_array(c)[frames - 1]);
     switch (computer.state(c))
     {
