@@ -254,8 +254,20 @@ private:
       }
       else if (gate.state == State::open)
       {
-        j = find_change(x, i, size, curve.close_level, true);
-        run_curve(curve, curve.close_level, x, y, i, j);
+        // A gate wide open for the rest of the block, as it mostly is: the
+        // level stays above the knee, so above the closing level too, and
+        // one search shows both.
+        constexpr DataType margin = 1e-6;
+        if (curve.sign > 0 && none_below(x + i, size - i, curve.close_level + curve.half_knee + margin))
+        {
+          j = size;
+          std::fill(y + i, y + j, DataType(0));
+        }
+        else
+        {
+          j = find_change(x, i, size, curve.close_level, true);
+          run_curve(curve, curve.close_level, x, y, i, j);
+        }
         if (j > i)
         {
           gate.last = y[j - 1];

@@ -71,6 +71,12 @@ protected:
         states[static_cast<size_t>(channel)] = states[0];
         continue;
       }
+      if (size > 0 && settled(s, x, size, w))
+      {
+        // The whole block at once, as an open or closed gate gives it.
+        std::fill(y, y + size, s - offset);
+        continue;
+      }
       for (int64_t begin = 0; begin < size; begin += chunk)
       {
         const int64_t end = std::min(size, begin + chunk);
