@@ -25,6 +25,8 @@ int main(int argc, char** argv)
     {"Chain", "GateStereoBursts", "gate stereo on bursts, cost / expander's"},
     {"ExpanderProcess", "GateProcessMono", "VaroGate mono / VaroExpander, cost per sample"},
     {"ExpanderProcess", "GateProcessStereo", "VaroGate stereo linked / VaroExpander, per frame"},
+    {"GateTurnsMono", "", "the same in turns, mono"},
+    {"GateTurnsStereo", "", "the same in turns, stereo linked"},
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -1,5 +1,6 @@
 #include "base_filter.h"
 
+#include <atomic>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -70,7 +71,9 @@ void BaseFilter::set_output_rate(int32_t rate)
 
 void BaseFilter::process_block(int64_t size)
 {
-  mark_pending();
+  // Every request its own mark, whichever graph and thread it comes from.
+  static std::atomic<uint64_t> requests{0};
+  mark_pending(requests.fetch_add(1, std::memory_order_relaxed) + 1);
   pull(size);
 }
 
@@ -87,13 +90,18 @@ void BaseFilter::reserve(int64_t size)
   reserve_buffers(input_size, size);
 }
 
-void BaseFilter::mark_pending()
+void BaseFilter::mark_pending(uint64_t mark)
 {
+  if (marked == mark)
+  {
+    return;
+  }
+  marked = mark;
   for (const PortLink& port_link : links)
   {
     if (port_link.source != nullptr)
     {
-      port_link.source->mark_pending();
+      port_link.source->mark_pending(mark);
     }
   }
   pending = true;

@@ -53,12 +53,16 @@ protected:
   const PortLink& link(int32_t input_port) const { return links[input_port]; }
 
 private:
-  void mark_pending();
+  // Marks this filter and everything upstream once for the request `mark`:
+  // a filter reached along several paths is not walked again.
+  void mark_pending(uint64_t mark);
   void pull(int64_t size);
   // The number of input samples a block of `size` output samples needs.
   int64_t input_size_for(int64_t size) const;
 
   bool pending = true;
+  // The request this filter was last marked for.
+  uint64_t marked = 0;
   int32_t input_port_count;
   int32_t output_port_count;
   int32_t input_rate = 0;

@@ -110,6 +110,20 @@ protected:
     // one loop per channel takes the rest.
     const int64_t changing = std::min(
       size, std::max({glide_length - glide_done, presence[0].moving_samples(), presence[1].moving_samples()}));
+    if (changing == 0 && presence[0].final_value() == 0 && presence[1].final_value() == 0)
+    {
+      // Out of the path: the input is passed on in place, not copied.
+      for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
+      {
+        const DataType* x = this->input_arrays[channel];
+        History* state = &history[static_cast<size_t>(channel) * sections];
+        this->output_arrays[channel] = const_cast<DataType*>(x);
+        pass_history(x, size, state[0]);
+        pass_history(x, size, state[1]);
+      }
+      warming = std::max<int64_t>(0, warming - size);
+      return;
+    }
     if (changing > 0)
     {
       run_changing(changing);
@@ -360,6 +374,31 @@ private:
   {
     const bool first = presence[0].final_value() == 1;
     const bool second = presence[1].final_value() == 1;
+    if constexpr (std::is_same_v<DataType, double>)
+    {
+      if (settled && this->get_output_port_count() == 2 && (first || second))
+      {
+        // A pair of channels in one loop: their recursions overlap.
+        const DataType* x[2] = {this->input_arrays[0] + begin, this->input_arrays[1] + begin};
+        DataType* y[2] = {this->output_arrays[0] + begin, this->output_arrays[1] + begin};
+        History* left = &history[0];
+        History* right = &history[sections];
+        if (first && second)
+        {
+          run_settled_pair<2>(x, y, count, coefficients[0], {&left[0], &right[0]}, coefficients[1],
+                              {&left[1], &right[1]});
+          return;
+        }
+        const int working = first ? 0 : 1;
+        run_settled_pair<1>(x, y, count, coefficients[working], {&left[working], &right[working]}, Coefficients{},
+                            {nullptr, nullptr});
+        for (int channel = 0; channel < 2; ++channel)
+        {
+          pass_history(first ? y[channel] : x[channel], count, history[static_cast<size_t>(channel) * sections + 1 - working]);
+        }
+        return;
+      }
+    }
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
       const DataType* x = this->input_arrays[channel] + begin;
@@ -501,6 +540,56 @@ private:
       second.store(h1);
     }
     return i;
+  }
+
+  // Two channels through `sections_used` settled sections side by side,
+  // each exactly as `run_sections` would run it alone.
+  template <int sections_used>
+  static void run_settled_pair(const double* const x[2], double* const y[2], int64_t size,
+                               const Coefficients& first_coefficients, std::array<History*, 2> first_histories,
+                               const Coefficients& second_coefficients, std::array<History*, 2> second_histories)
+  {
+    const Lookahead k0(first_coefficients);
+    const Lookahead k1(second_coefficients);
+    History h0[2] = {*first_histories[0], *first_histories[1]};
+    History h1[2] = {};
+    if (sections_used == 2)
+    {
+      h1[0] = *second_histories[0];
+      h1[1] = *second_histories[1];
+    }
+    PairSection first[2] = {PairSection(k0, h0[0]), PairSection(k0, h0[1])};
+    PairSection second[2] = {PairSection(k1, h1[0]), PairSection(k1, h1[1])};
+    const __m128d low = _mm_set1_pd(-input_limit);
+    const __m128d high = _mm_set1_pd(input_limit);
+    int64_t i = 0;
+    for (; i + 2 <= size; i += 2)
+    {
+      for (int c = 0; c < 2; ++c)
+      {
+        const __m128d v = _mm_min_pd(high, _mm_max_pd(low, _mm_loadu_pd(x[c] + i)));
+        const __m128d out = first[c].step(v);
+        _mm_storeu_pd(y[c] + i, sections_used == 2 ? second[c].step(out) : out);
+      }
+    }
+    for (int c = 0; c < 2; ++c)
+    {
+      first[c].store(h0[c]);
+      if (sections_used == 2)
+      {
+        second[c].store(h1[c]);
+      }
+      for (int64_t j = i; j < size; ++j)
+      {
+        const DataType v = lookahead_step(k0, h0[c], limited(x[c][j]));
+        y[c][j] = sections_used == 2 ? lookahead_step(k1, h1[c], v) : v;
+      }
+      *first_histories[c] = h0[c];
+      if (sections_used == 2)
+      {
+        *second_histories[c] = h1[c];
+      }
+    }
   }
 
   // The history of a section that passes `signal` through unchanged, so

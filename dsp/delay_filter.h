@@ -10,14 +10,17 @@
 namespace Varo
 {
 // Delays every channel by a whole number of samples, up to a maximum that
-// sizes its memory beforehand.
+// sizes its memory beforehand. Each channel's memory is a line that every
+// block is written onto once, after the inputs before it: the delayed block
+// is then a stretch of that line, handed on in place. When the line is used
+// up, its last inputs move back to its start, once in many blocks.
 template <typename DataType>
 class DelayFilter : public TypedBaseFilter<DataType>
 {
   using Parent = TypedBaseFilter<DataType>;
 
 public:
-  explicit DelayFilter(int channels) : Parent(channels, channels), rings(static_cast<size_t>(channels)) {}
+  explicit DelayFilter(int channels) : Parent(channels, channels), lines(static_cast<size_t>(channels)) {}
   ~DelayFilter() override = default;
 
   // Allocates, and clears the memory.
@@ -27,13 +30,10 @@ public:
     {
       throw std::out_of_range("Maximum delay must not be negative");
     }
-    for (std::vector<DataType>& ring : rings)
-    {
-      ring.assign(static_cast<size_t>(samples), DataType(0));
-    }
     capacity = samples;
     delay = std::min(delay, capacity);
-    write = 0;
+    length = 0;
+    make_room(room);
   }
 
   void set_delay(int64_t samples)
@@ -48,63 +48,78 @@ public:
   // Silence in the memory.
   void reset()
   {
-    for (std::vector<DataType>& ring : rings)
+    for (std::vector<DataType>& line : lines)
     {
-      std::fill(ring.begin(), ring.end(), DataType(0));
+      std::fill(line.begin(), line.end(), DataType(0));
     }
+    write = capacity;
   }
 
 protected:
+  void reserve_buffers(int64_t input_size, int64_t size) override
+  {
+    Parent::reserve_buffers(input_size, size);
+    make_room(size);
+  }
+
   void process_samples(int64_t size) override
   {
+    // Only a block larger than any reserved for allocates here.
+    make_room(size);
+    if (write + size > length)
+    {
+      // The last `capacity` inputs back to the start; the source lies after
+      // the destination, so a forward copy is safe.
+      for (std::vector<DataType>& line : lines)
+      {
+        copy_samples(line.data() + write - capacity, capacity, line.data());
+      }
+      write = capacity;
+    }
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
-      const DataType* x = this->input_arrays[channel];
-      DataType* y = this->output_arrays[channel];
-      DataType* ring = rings[static_cast<size_t>(channel)].data();
-      // The first samples come from the memory, which always holds the last
-      // `capacity` inputs, oldest first from `write`; the rest from the input.
-      const int64_t remembered = std::min(delay, size);
-      int64_t read = write - delay;
-      if (read < 0)
-      {
-        read += capacity;
-      }
-      const int64_t first = std::min(remembered, capacity - read);
-      copy_samples(ring + read, first, y);
-      copy_samples(ring, remembered - first, y + first);
-      copy_samples(x, size - remembered, y + remembered);
-      store(ring, x, size);
+      DataType* line = lines[static_cast<size_t>(channel)].data();
+      copy_samples(this->input_arrays[channel], size, line + write);
+      // No output history is kept, so nothing is read before sample 0.
+      this->output_arrays[channel] = line + write - delay;
     }
-    if (capacity > 0)
-    {
-      write = size >= capacity ? 0 : (write + size) % capacity;
-    }
+    write += size;
   }
 
 private:
-  void store(DataType* ring, const DataType* x, int64_t size) const
+  // Room on the line for blocks of `size` samples after the memory, kept
+  // where it is.
+  void make_room(int64_t size)
   {
-    if (capacity == 0)
+    if (length > 0 && length - capacity >= size)
     {
       return;
     }
-    if (size >= capacity)
+    // Room for several blocks and for the memory several times over, so
+    // that the move back is rare.
+    room = std::max<int64_t>(size, room);
+    const int64_t new_length = capacity + 4 * std::max<int64_t>({room, capacity, 64});
+    for (std::vector<DataType>& line : lines)
     {
-      // Only the last `capacity` inputs stay, laid out from the start.
-      copy_samples(x + size - capacity, capacity, ring);
-      return;
+      std::vector<DataType> longer(static_cast<size_t>(new_length), DataType(0));
+      if (length > 0)
+      {
+        std::copy_n(line.begin() + write - capacity, capacity, longer.begin());
+      }
+      line.swap(longer);
     }
-    const int64_t first = std::min(size, capacity - write);
-    copy_samples(x, first, ring + write);
-    copy_samples(x + first, size - first, ring);
+    length = new_length;
+    write = capacity;
   }
 
   int64_t capacity = 0;
   int64_t delay = 0;
-  // Where the next input goes.
+  // The largest block made room for.
+  int64_t room = 0;
+  int64_t length = 0;
+  // Where the next block goes; the `capacity` inputs before it are the memory.
   int64_t write = 0;
-  std::vector<std::vector<DataType>> rings;
+  std::vector<std::vector<DataType>> lines;
 };
 
 extern template class DelayFilter<double>;

@@ -2,11 +2,15 @@
 
 #include "linear_ramp.h"
 #include "copy_samples.h"
+#include "decibels.h"
+#include "sample_tests.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace Varo
 {
@@ -18,18 +22,37 @@ namespace Varo
 // new values over the glide time, the bypass over its own fade time; once
 // they settle, a bypassed output is the dry input bit for bit. Outputs are
 // kept within the largest finite magnitude, so no gain overflows them.
+// Built for a wet gain, input 3c is instead a gain in dB and the wet signal
+// the dry one times it, exactly as ApplyDecibelGainFilter gives it: gains at
+// or below the mute level give zeros. That spares the pass between them.
 template <typename DataType>
 class DryWetFilter : public TypedBaseFilter<DataType>
 {
   using Parent = TypedBaseFilter<DataType>;
 
 public:
-  explicit DryWetFilter(int channels) : Parent(3 * channels, channels)
+  enum class Wet
+  {
+    signal,
+    decibel_gain
+  };
+
+  explicit DryWetFilter(int channels, Wet wet = Wet::signal)
+    : Parent(3 * channels, channels), wet_kind(wet), wet_sources(static_cast<size_t>(channels))
   {
     mix.jump_to(1);
     gain.jump_to(1);
   }
   ~DryWetFilter() override = default;
+
+  void set_mute_level(DataType decibels)
+  {
+    if (std::isnan(decibels))
+    {
+      throw std::out_of_range("Mute level must be a level");
+    }
+    mute_level = decibels;
+  }
 
   void set_mix(DataType fraction)
   {
@@ -84,6 +107,7 @@ protected:
     const int64_t moving = std::max({mix.moving_samples(), gain.moving_samples(), listen.moving_samples(),
                                      bypass.moving_samples()});
     const int64_t gliding = std::min(size, moving);
+    prepare_wet(size);
     if (gliding > 0)
     {
       run_gliding(0, gliding);
@@ -107,6 +131,90 @@ private:
 
   static DataType limited(DataType value) { return std::min(std::max(value, -limit), limit); }
 
+  // Where a channel's wet signal comes from. With a gain in dB: its factors,
+  // worked out into an output buffer before any output is written there
+  // (the first channel's into its own, which linked channels share, so that
+  // channel is written last), and for a settled gain the one factor.
+  struct WetSource
+  {
+    const DataType* signal = nullptr;
+    const DataType* gain = nullptr;
+    const DataType* factors = nullptr;
+    bool settled = false;
+    DataType factor = 0;
+  };
+
+  enum class WetKind
+  {
+    signal,
+    settled,
+    varying
+  };
+
+  static WetKind kind_of(const WetSource& source)
+  {
+    return source.gain == nullptr ? WetKind::signal : source.settled ? WetKind::settled : WetKind::varying;
+  }
+
+  void prepare_wet(int64_t size)
+  {
+    const int32_t channels = this->get_output_port_count();
+    for (int32_t channel = 0; channel < channels; ++channel)
+    {
+      WetSource& source = wet_sources[static_cast<size_t>(channel)];
+      if (wet_kind == Wet::signal)
+      {
+        source = WetSource{this->input_arrays[3 * channel]};
+        continue;
+      }
+      source.signal = nullptr;
+      source.gain = this->input_arrays[3 * channel];
+      const WetSource& first = wet_sources[0];
+      if (channel > 0 && same_samples(source.gain, first.gain, size))
+      {
+        source.factors = first.factors;
+        source.settled = first.settled;
+      }
+      else
+      {
+        DataType* factors = this->output_arrays[channel];
+        source.settled = size > 0 && all_equal(source.gain + 1, size - 1, source.gain[0]);
+        decibels_to_gains(source.gain, static_cast<size_t>(source.settled ? std::min<int64_t>(size, 1) : size),
+                          factors);
+        source.factors = factors;
+      }
+      source.factor = source.settled && source.gain[0] > mute_level ? source.factors[0] : DataType(0);
+    }
+  }
+
+  template <WetKind kind>
+  [[gnu::always_inline]] DataType wet_at(const WetSource& source, const DataType* dry, int64_t i) const
+  {
+    if constexpr (kind == WetKind::signal)
+    {
+      return source.signal[i];
+    }
+    else if constexpr (kind == WetKind::settled)
+    {
+      return source.factor * dry[i];
+    }
+    else
+    {
+      return source.gain[i] > mute_level ? source.factors[i] * dry[i] : DataType(0);
+    }
+  }
+
+  DataType wet_at(const WetSource& source, const DataType* dry, int64_t i) const
+  {
+    switch (kind_of(source))
+    {
+    case WetKind::signal: return wet_at<WetKind::signal>(source, dry, i);
+    case WetKind::settled: return wet_at<WetKind::settled>(source, dry, i);
+    case WetKind::varying: break;
+    }
+    return wet_at<WetKind::varying>(source, dry, i);
+  }
+
   void run_gliding(int64_t begin, int64_t count)
   {
     const int32_t channels = this->get_output_port_count();
@@ -116,9 +224,10 @@ private:
       const DataType g = gain.next();
       const DataType l = listen.next();
       const DataType b = bypass.next();
-      for (int32_t channel = 0; channel < channels; ++channel)
+      // The first channel last: its buffer may hold factors others read.
+      for (int32_t channel = channels - 1; channel >= 0; --channel)
       {
-        const DataType wet = this->input_arrays[3 * channel][i];
+        const DataType wet = wet_at(wet_sources[static_cast<size_t>(channel)], this->input_arrays[3 * channel + 1], i);
         const DataType dry = this->input_arrays[3 * channel + 1][i];
         const DataType monitor = this->input_arrays[3 * channel + 2][i];
         const DataType mixed = dry * (1 - m) + wet * m;
@@ -136,15 +245,16 @@ private:
     const DataType g = gain.final_value();
     const bool bypassed = bypass.final_value() == 1;
     const bool listening = listen.final_value() == 1;
-    for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
+    // The first channel last: its buffer may hold factors others read.
+    for (int32_t channel = this->get_output_port_count() - 1; channel >= 0; --channel)
     {
-      const DataType* wet = this->input_arrays[3 * channel] + begin;
-      const DataType* dry = this->input_arrays[3 * channel + 1] + begin;
+      const DataType* dry = this->input_arrays[3 * channel + 1];
       const DataType* monitor = this->input_arrays[3 * channel + 2] + begin;
       DataType* y = this->output_arrays[channel] + begin;
+      const WetSource& source = wet_sources[static_cast<size_t>(channel)];
       if (bypassed)
       {
-        copy_samples(dry, count, y);
+        copy_samples(dry + begin, count, y);
       }
       else if (listening)
       {
@@ -153,21 +263,36 @@ private:
           y[i] = limited(monitor[i] * g);
         }
       }
-      else if ((m == 0 || m == 1) && g <= 1)
-      {
-        // One input at no more than its own size: nothing can overflow.
-        for (int64_t i = 0; i < count; ++i)
-        {
-          y[i] = (dry[i] * dry_share + wet[i] * m) * g;
-        }
-      }
       else
       {
-        for (int64_t i = 0; i < count; ++i)
+        // One input at no more than its own size: nothing can overflow.
+        const bool bounded = (m == 0 || m == 1) && g <= 1;
+        switch (kind_of(source))
         {
-          y[i] = limited((dry[i] * dry_share + wet[i] * m) * g);
+        case WetKind::signal: mix_steady<WetKind::signal>(source, dry, begin, count, dry_share, m, g, bounded, y); break;
+        case WetKind::settled: mix_steady<WetKind::settled>(source, dry, begin, count, dry_share, m, g, bounded, y); break;
+        case WetKind::varying: mix_steady<WetKind::varying>(source, dry, begin, count, dry_share, m, g, bounded, y); break;
         }
       }
+    }
+  }
+
+  // `y` is the output from `begin` on.
+  template <WetKind kind>
+  void mix_steady(const WetSource& source, const DataType* dry, int64_t begin, int64_t count, DataType dry_share,
+                  DataType m, DataType g, bool bounded, DataType* y) const
+  {
+    if (bounded)
+    {
+      for (int64_t i = 0; i < count; ++i)
+      {
+        y[i] = (dry[begin + i] * dry_share + wet_at<kind>(source, dry, begin + i) * m) * g;
+      }
+      return;
+    }
+    for (int64_t i = 0; i < count; ++i)
+    {
+      y[i] = limited((dry[begin + i] * dry_share + wet_at<kind>(source, dry, begin + i) * m) * g);
     }
   }
 
@@ -175,6 +300,9 @@ private:
   LinearRamp<DataType> gain;
   LinearRamp<DataType> listen;
   LinearRamp<DataType> bypass;
+  Wet wet_kind;
+  DataType mute_level = -std::numeric_limits<DataType>::infinity();
+  std::vector<WetSource> wet_sources;
 };
 
 extern template class DryWetFilter<double>;

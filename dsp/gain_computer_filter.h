@@ -17,8 +17,10 @@ namespace Varo
 // -(R - 1)(L - T - K/2)^2 / (2K) in between, clamped at G; the ducker
 // mirrors that curve around T. Each channel opens when L reaches T; while
 // open its curve's threshold is T - H, and once L falls below T - H it holds
-// the gain it had for the hold time before it closes (unless L comes back),
-// after which the curve's threshold is T again.
+// for the hold time (its gain output staying at the curve's last gain) before
+// it closes, unless L comes back; closed, the curve's threshold is T again. Output c is channel c's
+// gain; output channels + c is 1 on the samples it holds and 0 elsewhere,
+// so that a smoother can keep the gain it applies where it was.
 template <typename DataType>
 class GainComputerFilter : public TypedBaseFilter<DataType>
 {
@@ -37,7 +39,7 @@ public:
     open
   };
 
-  explicit GainComputerFilter(int channels) : Parent(channels, channels), gates(static_cast<size_t>(channels)) {}
+  explicit GainComputerFilter(int channels) : Parent(channels, 2 * channels), gates(static_cast<size_t>(channels)) {}
   ~GainComputerFilter() override = default;
 
   void set_threshold(DataType decibels)
@@ -106,14 +108,17 @@ protected:
   void process_samples(int64_t size) override
   {
     const Curve curve = make_curve();
-    for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
+    const int32_t channels = this->get_input_port_count();
+    for (int32_t channel = 0; channel < channels; ++channel)
     {
       Gate& gate = gates[static_cast<size_t>(channel)];
       // Linked channels see the same levels: what the first one computed
       // from the same levels and the same state is theirs too.
       if (channel > 0 && gate == before_block && same_samples(this->input_arrays[channel], this->input_arrays[0], size))
       {
-        copy_samples(this->output_arrays[0], size, this->output_arrays[channel]);
+        // In place: nothing is copied, and what follows can tell.
+        this->output_arrays[channel] = this->output_arrays[0];
+        this->output_arrays[channels + channel] = this->output_arrays[channels];
         gate = after_block;
         continue;
       }
@@ -121,7 +126,8 @@ protected:
       {
         before_block = gate;
       }
-      run(curve, this->input_arrays[channel], this->output_arrays[channel], size, gate);
+      run(curve, this->input_arrays[channel], this->output_arrays[channel], this->output_arrays[channels + channel],
+          size, gate);
       if (channel == 0)
       {
         after_block = gate;
@@ -230,12 +236,13 @@ private:
 
   // The state machine runs from one change of state to the next, and the
   // curve over each run between, so the curve's loop stays free of branches.
-  void run(const Curve& curve, const DataType* x, DataType* y, int64_t size, Gate& gate) const
+  void run(const Curve& curve, const DataType* x, DataType* y, DataType* holding, int64_t size, Gate& gate) const
   {
     int64_t i = 0;
     while (i < size)
     {
       int64_t j = i;
+      const bool held = gate.state == State::hold;
       if (gate.state == State::closed)
       {
         j = find_change(x, i, size, curve.open_level, false);
@@ -247,8 +254,20 @@ private:
       }
       else if (gate.state == State::open)
       {
-        j = find_change(x, i, size, curve.close_level, true);
-        run_curve(curve, curve.close_level, x, y, i, j);
+        // A gate wide open for the rest of the block, as it mostly is: the
+        // level stays above the knee, so above the closing level too, and
+        // one search shows both.
+        constexpr DataType margin = 1e-6;
+        if (curve.sign > 0 && none_below(x + i, size - i, curve.close_level + curve.half_knee + margin))
+        {
+          j = size;
+          std::fill(y + i, y + j, DataType(0));
+        }
+        else
+        {
+          j = find_change(x, i, size, curve.close_level, true);
+          run_curve(curve, curve.close_level, x, y, i, j);
+        }
         if (j > i)
         {
           gate.last = y[j - 1];
@@ -275,6 +294,7 @@ private:
           gate.state = State::open;
         }
       }
+      std::fill(holding + i, holding + j, held ? DataType(1) : DataType(0));
       if (j > i)
       {
         gate.last = y[j - 1];

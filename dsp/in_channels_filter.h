@@ -1,6 +1,5 @@
 #pragma once
 
-#include "copy_samples.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -10,7 +9,9 @@ namespace Varo
 {
 // Source that delivers caller-owned channel arrays, one array and one output
 // port per channel, as hosts hand over audio. Each block reads the arrays
-// from their start; a channel without an array delivers zeros.
+// from their start, in place: an output port then shows the caller's array,
+// which must stay unchanged until the block's request is done. A channel
+// without an array delivers zeros.
 template <typename DataType>
 class InChannelsFilter : public TypedBaseFilter<DataType>
 {
@@ -32,7 +33,8 @@ protected:
       DataType* output = this->output_arrays[channel];
       if (array != nullptr)
       {
-        copy_samples(array, size, output);
+        // No output history is kept, so nothing is read before sample 0.
+        this->output_arrays[channel] = const_cast<DataType*>(array);
       }
       else
       {

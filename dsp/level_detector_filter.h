@@ -5,6 +5,8 @@
 #include "typed_base_filter.h"
 
 #include <algorithm>
+#include <emmintrin.h>
+#include <type_traits>
 #include <stdexcept>
 #include <vector>
 
@@ -93,9 +95,10 @@ protected:
         }
       }
       power_to_decibels(loudest, static_cast<size_t>(size), loudest);
+      // One array in place for every channel: what follows can tell.
       for (int32_t channel = 1; channel < channels; ++channel)
       {
-        copy_samples(loudest, size, this->output_arrays[channel]);
+        this->output_arrays[channel] = loudest;
       }
       return;
     }
@@ -116,56 +119,133 @@ private:
   // Squares beyond this count as this: no finite input overflows the state.
   static constexpr DataType power_limit = 1e300;
 
-  // The last two levels as powers and the last sample's square: what the
-  // two-sample recursions start from, whichever detection ran before.
+  // The last four levels as powers and the last three samples' squares:
+  // what the recursions start from, whichever detection ran before.
   struct State
   {
-    DataType power = floor_power;
-    DataType previous_power = floor_power;
-    DataType square = 0;
+    DataType power[4] = {floor_power, floor_power, floor_power, floor_power};
+    DataType square[3] = {0, 0, 0};
   };
 
-  // Both recursions are run two samples at a time, y[i] from y[i - 2], so
-  // that a sample does not wait for the one before it; `lanes` channels
-  // side by side.
+  // x^2, no more than the limit, as the vector minimum takes it: NaN too
+  // counts as the limit.
+  static DataType square_of(DataType x)
+  {
+    const DataType square = x * x;
+    return square < power_limit ? square : power_limit;
+  }
+
+  // Takes the last samples of a block into the state.
+  static void remember(State& state, const DataType* x, const DataType* y, int64_t size)
+  {
+    for (int64_t i = std::max<int64_t>(0, size - 4); i < size; ++i)
+    {
+      state.power[3] = state.power[2];
+      state.power[2] = state.power[1];
+      state.power[1] = state.power[0];
+      state.power[0] = y[i];
+      state.square[2] = state.square[1];
+      state.square[1] = state.square[0];
+      state.square[0] = square_of(x[i]);
+    }
+  }
+
+  // The mean square y[i] = m y[i - 1] + u[i] is run four samples at a time,
+  //   y[i] = m^4 y[i - 4] + b[i], b[i] = a[i] + m^2 a[i - 2], a[i] = u[i] + m u[i - 1],
+  // so that a sample waits for the one four before it rather than the one
+  // before; `lanes` channels side by side, each running its pairs of
+  // samples in the two halves of a vector, each half exactly the scalar step.
   template <int lanes>
   void run_rms(const DataType* const* x, DataType* const* y, int64_t size, State* state) const
   {
     const DataType m = memory;
     const DataType m2 = m * m;
+    const DataType m4 = m2 * m2;
     const DataType fresh = 1 - m;
     // Adding (1 - m) * floor each sample settles silence on the floor without
     // a comparison in the recursion; against any real level it is nothing.
     const DataType offset = fresh * floor_power;
-    DataType y1[lanes], y2[lanes], square[lanes], u1[lanes];
-    const DataType* in[lanes];
-    DataType* out[lanes];
+    DataType y1[lanes], y2[lanes], y3[lanes], y4[lanes], u1[lanes], a1[lanes], a2[lanes];
     for (int c = 0; c < lanes; ++c)
     {
-      y1[c] = state[c].power;
-      y2[c] = state[c].previous_power;
-      square[c] = state[c].square;
-      u1[c] = fresh * square[c] + offset;
-      in[c] = x[c];
-      out[c] = y[c];
+      const State& s = state[c];
+      y1[c] = s.power[0];
+      y2[c] = s.power[1];
+      y3[c] = s.power[2];
+      y4[c] = s.power[3];
+      u1[c] = fresh * s.square[0] + offset;
+      const DataType u2 = fresh * s.square[1] + offset;
+      const DataType u3 = fresh * s.square[2] + offset;
+      a1[c] = u1[c] + m * u2;
+      a2[c] = u2 + m * u3;
     }
-    for (int64_t i = 0; i < size; ++i)
+    int64_t i = 0;
+    if constexpr (std::is_same_v<DataType, double>)
+    {
+      const __m128d vm = _mm_set1_pd(m), vm2 = _mm_set1_pd(m2), vm4 = _mm_set1_pd(m4), vfresh = _mm_set1_pd(fresh),
+                    voffset = _mm_set1_pd(offset), limit = _mm_set1_pd(power_limit);
+      // Per channel (v[i - 2], v[i - 1]) of u, a and y, and (y[i - 4], y[i - 3]).
+      __m128d u_before[lanes], a_before[lanes], y_before[lanes], y_further[lanes];
+      for (int c = 0; c < lanes; ++c)
+      {
+        u_before[c] = _mm_set_pd(u1[c], 0.0);
+        a_before[c] = _mm_set_pd(a1[c], a2[c]);
+        y_before[c] = _mm_set_pd(y1[c], y2[c]);
+        y_further[c] = _mm_set_pd(y3[c], y4[c]);
+      }
+      for (; i + 2 <= size; i += 2)
+      {
+        for (int c = 0; c < lanes; ++c)
+        {
+          const __m128d v = _mm_loadu_pd(x[c] + i);
+          const __m128d u = _mm_add_pd(_mm_mul_pd(vfresh, _mm_min_pd(_mm_mul_pd(v, v), limit)), voffset);
+          const __m128d u_previous = _mm_shuffle_pd(u_before[c], u, 1); // (u[i - 1], u[i])
+          const __m128d a = _mm_add_pd(u, _mm_mul_pd(vm, u_previous));
+          const __m128d b = _mm_add_pd(a, _mm_mul_pd(vm2, a_before[c]));
+          const __m128d p = _mm_add_pd(_mm_mul_pd(vm4, y_further[c]), b);
+          _mm_storeu_pd(y[c] + i, p);
+          u_before[c] = u;
+          a_before[c] = a;
+          y_further[c] = y_before[c];
+          y_before[c] = p;
+        }
+      }
+      if (i > 0)
+      {
+        for (int c = 0; c < lanes; ++c)
+        {
+          y1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(y_before[c], y_before[c]));
+          y2[c] = _mm_cvtsd_f64(y_before[c]);
+          y3[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(y_further[c], y_further[c]));
+          y4[c] = _mm_cvtsd_f64(y_further[c]);
+          u1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(u_before[c], u_before[c]));
+          a1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(a_before[c], a_before[c]));
+          a2[c] = _mm_cvtsd_f64(a_before[c]);
+        }
+      }
+    }
+    for (; i < size; ++i)
     {
       for (int c = 0; c < lanes; ++c)
       {
-        // y[i] = m y[i - 1] + u[i] = m^2 y[i - 2] + (u[i] + m u[i - 1]).
-        square[c] = std::min(in[c][i] * in[c][i], power_limit);
-        const DataType u = fresh * square[c] + offset;
-        const DataType p = m2 * y2[c] + (u + m * u1[c]);
+        const DataType square = square_of(x[c][i]);
+        const DataType u = fresh * square + offset;
+        const DataType a = u + m * u1[c];
+        const DataType b = a + m2 * a2[c];
+        const DataType p = m4 * y4[c] + b;
+        y4[c] = y3[c];
+        y3[c] = y2[c];
         y2[c] = y1[c];
         y1[c] = p;
         u1[c] = u;
-        out[c][i] = p;
+        a2[c] = a1[c];
+        a1[c] = a;
+        y[c][i] = p;
       }
     }
     for (int c = 0; c < lanes; ++c)
     {
-      state[c] = {y1[c], y2[c], square[c]};
+      remember(state[c], x[c], y[c], size);
     }
   }
 
@@ -175,15 +255,14 @@ private:
     // The peak falls by `memory` per sample, its square by the square of it.
     const DataType m = memory * memory;
     const DataType m2 = m * m;
-    DataType y1[lanes], y2[lanes], square[lanes], q1[lanes];
+    DataType y2[lanes], y1[lanes], q1[lanes];
     const DataType* in[lanes];
     DataType* out[lanes];
     for (int c = 0; c < lanes; ++c)
     {
-      y1[c] = state[c].power;
-      y2[c] = state[c].previous_power;
-      square[c] = state[c].square;
-      q1[c] = std::max(square[c], floor_power);
+      y1[c] = state[c].power[0];
+      y2[c] = state[c].power[1];
+      q1[c] = std::max(state[c].square[0], floor_power);
       in[c] = x[c];
       out[c] = y[c];
     }
@@ -192,8 +271,7 @@ private:
       for (int c = 0; c < lanes; ++c)
       {
         // y[i] = max(q[i], m y[i - 1]) = max(q[i], m q[i - 1], m^2 y[i - 2]).
-        square[c] = std::min(in[c][i] * in[c][i], power_limit);
-        const DataType q = std::max(square[c], floor_power);
+        const DataType q = std::max(square_of(in[c][i]), floor_power);
         const DataType p = std::max(std::max(q, m * q1[c]), m2 * y2[c]);
         y2[c] = y1[c];
         y1[c] = p;
@@ -203,7 +281,7 @@ private:
     }
     for (int c = 0; c < lanes; ++c)
     {
-      state[c] = {y1[c], y2[c], square[c]};
+      remember(state[c], x[c], y[c], size);
     }
   }
 

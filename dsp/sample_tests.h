@@ -43,9 +43,14 @@ inline bool all_equal(const double* x, int64_t count, double value)
   return differences == 0;
 }
 
-// Whether two runs of `count` samples have the same bits.
+// Whether two runs of `count` samples have the same bits. A run shared
+// in place is itself.
 inline bool same_samples(const double* a, const double* b, int64_t count)
 {
+  if (a == b)
+  {
+    return true;
+  }
   uint64_t differences = 0;
   for (int64_t i = 0; i < count; ++i)
   {

@@ -1,6 +1,5 @@
 #include "gate/gate_chain.h"
 
-#include "dsp/apply_decibel_gain_filter.h"
 #include "dsp/butterworth_filter.h"
 #include "dsp/delay_filter.h"
 #include "dsp/dry_wet_filter.h"
@@ -197,7 +196,6 @@ struct GateChain::Graph
   GainComputerFilter<double> computer;
   GainSmootherFilter<double> smoother;
   DelayFilter<double> delay;
-  ApplyDecibelGainFilter<double> gain;
   DryWetFilter<double> mix;
 
   // The sidechain source per channel when it has to be put together: a
@@ -223,7 +221,7 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
   : rate(sample_rate), channels(channels), sidechain_channels(sidechain_channels), max_block(max_block),
     main_input(channels), sidechain_input(channels), highpass(channels, ButterworthFilter<double>::Response::high_pass),
     lowpass(channels, ButterworthFilter<double>::Response::low_pass), detector(channels), computer(channels),
-    smoother(channels), delay(channels), gain(channels), mix(channels),
+    smoother(channels, true), delay(channels), mix(channels, DryWetFilter<double>::Wet::decibel_gain),
     sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
     sidechain_heard(static_cast<size_t>(max_block)), silence_window(samples_of(sidechain_silence_ms, sample_rate)),
     silent_samples(silence_window), learn_frame_length(std::max<int64_t>(1, samples_of(learn_frame_ms, sample_rate))),
@@ -237,21 +235,20 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     detector.connect_input(channel, lowpass, channel);
     computer.connect_input(channel, detector, channel);
     smoother.connect_input(channel, computer, channel);
-    gain.connect_input(2 * channel, smoother, channel);
-    gain.connect_input(2 * channel + 1, delay, channel);
-    mix.connect_input(3 * channel, gain, channel);
+    smoother.connect_input(channels + channel, computer, channels + channel);
+    mix.connect_input(3 * channel, smoother, channel);
     mix.connect_input(3 * channel + 1, delay, channel);
     mix.connect_input(3 * channel + 2, lowpass, channel);
   }
   const auto whole_rate = static_cast<int32_t>(std::lround(sample_rate));
   for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&main_input, &sidechain_input, &highpass, &lowpass,
-                                                               &detector, &computer, &smoother, &delay, &gain, &mix})
+                                                               &detector, &computer, &smoother, &delay, &mix})
   {
     filter->set_input_rate(whole_rate);
     filter->set_output_rate(whole_rate);
   }
   delay.set_max_delay(samples_of(GateSettings::max_lookahead_ms, sample_rate));
-  gain.set_mute_level(GateSettings::range_floor_db);
+  mix.set_mute_level(GateSettings::range_floor_db);
   highpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
   lowpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
   mix.set_glide(std::max<int64_t>(1, samples_of(glide_ms, sample_rate)));
@@ -315,6 +312,9 @@ void GateChain::Graph::choose_source(const double* const* input, const double* c
                                      int64_t frames)
 {
   const bool external = settings.external_sidechain && sidechain != nullptr && sidechain_channels > 0;
+  // A ducker keyed from outside has nothing to duck for while the key is
+  // absent: it hears silence, where a gate falls back to its own input.
+  const bool keyed_duck = settings.external_sidechain && settings.mode == GateSettings::Mode::duck;
   bool heard_first = false;
   bool changes = false;
   if (external)
@@ -343,8 +343,9 @@ void GateChain::Graph::choose_source(const double* const* input, const double* c
   }
 
   const bool matching = sidechain_channels == channels;
-  const bool use_sidechain = external && (heard_first || changes);
-  if (use_sidechain && (changes || !matching))
+  const bool heard = external && (heard_first || changes);
+  const bool use_sidechain = heard || keyed_duck;
+  if (heard && (changes || !matching))
   {
     // The sidechain of channel c: its own, the only one, or the mean of all
     // for a single main channel.
@@ -371,16 +372,25 @@ void GateChain::Graph::choose_source(const double* const* input, const double* c
         {
           key = sidechain[c % sidechain_channels][offset + i];
         }
-        blend[i] = sidechain_heard[static_cast<size_t>(i)] != 0 ? key : input[c][offset + i];
+        const double absent = keyed_duck ? 0.0 : input[c][offset + i];
+        blend[i] = sidechain_heard[static_cast<size_t>(i)] != 0 ? key : absent;
       }
       sidechain_input.attach(c, blend);
     }
   }
-  else if (use_sidechain)
+  else if (heard)
   {
     for (int c = 0; c < channels; ++c)
     {
       sidechain_input.attach(c, sidechain[c] + offset);
+    }
+  }
+  else if (use_sidechain)
+  {
+    // No array: silence.
+    for (int c = 0; c < channels; ++c)
+    {
+      sidechain_input.attach(c, nullptr);
     }
   }
   if (use_sidechain != sidechain_linked)
@@ -400,7 +410,12 @@ void GateChain::Graph::measure(int64_t frames)
   GateState state = GateState::closed;
   for (int c = 0; c < channels; ++c)
   {
-    lowest = std::min(lowest, lowest_of(smoother.output_array(c), frames));
+    // Linked channels share one array of gains.
+    const double* gains = smoother.output_array(c);
+    if (c == 0 || gains != smoother.output_array(c - 1))
+    {
+      lowest = std::min(lowest, lowest_of(gains, frames));
+    }
     detector_db = std::max(detector_db, detector.output_array(c)[frames - 1]);
     switch (computer.state(c))
     {

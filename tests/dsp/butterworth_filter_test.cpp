@@ -308,6 +308,30 @@ TEST(ButterworthFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   }
 }
 
+TEST(ButterworthFilter, ChannelsGiveWhatEachWouldAlone)
+{
+  const Signal left = noise(5000);
+  Signal right(left.rbegin(), left.rend());
+  for (const int order : {2, 4})
+  {
+    SCOPED_TRACE(order);
+    const auto make = [&](Filter& filter) {
+      filter.set_cutoff(150 / rate);
+      filter.set_order(order);
+      filter.set_active(true);
+      filter.reset();
+    };
+    Filter pair(2, Response::high_pass), alone(1, Response::high_pass), other(1, Response::high_pass);
+    for (Filter* filter : {&pair, &alone, &other})
+    {
+      make(*filter);
+    }
+    const auto both = run_filter(pair, {left, right}, {1, 99, 512});
+    EXPECT_EQ(both[0], run_filter(alone, left, {1, 99, 512}));
+    EXPECT_EQ(both[1], run_filter(other, right, {1, 99, 512}));
+  }
+}
+
 TEST(ButterworthFilter, AnInactiveFilterPassesItsInputUnchanged)
 {
   const Signal input = noise(3000);

@@ -1,4 +1,7 @@
+#include "dsp/apply_decibel_gain_filter.h"
 #include "dsp/dry_wet_filter.h"
+#include "dsp/in_pointer_filter.h"
+#include "dsp/out_pointer_filter.h"
 #include "filter_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +182,92 @@ TEST(DryWetFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   {
     SCOPED_TRACE(testing::PrintToString(sizes));
     EXPECT_EQ(render(sizes), whole);
+  }
+}
+
+// Gains in dB for two channels: the same for a while, then apart, settled
+// stretches, wandering ones and some at or below the mute level.
+std::vector<Signal> decibel_gains(size_t length)
+{
+  std::vector<Signal> gains(2, Signal(length));
+  for (size_t i = 0; i < length; ++i)
+  {
+    const size_t phase = (i / 300) % 5;
+    const double wandering = -50 + 45 * std::sin(static_cast<double>(i) * 0.01);
+    gains[0][i] = phase == 0 ? 0.0 : phase == 1 ? -100.0 : phase == 2 ? -7.5 : wandering;
+    gains[1][i] = i < length / 2 ? gains[0][i] : phase == 3 ? -101.0 : wandering - 3;
+  }
+  return gains;
+}
+
+TEST(DryWetFilter, AWetGainInDecibelsGivesWhatTheGainFilterBeforeItWould)
+{
+  constexpr int channels = 2;
+  const auto render = [](bool merged, const std::vector<int64_t>& sizes) {
+    // Per channel: gain, dry, monitor.
+    InPointerFilter<double> source(nullptr, 3 * channels, 0, false);
+    ApplyDecibelGainFilter<double> gain(channels);
+    Mixer separate(channels);
+    Mixer together(channels, Mixer::Wet::decibel_gain);
+    Mixer& mixer = merged ? together : separate;
+    OutPointerFilter<double> sink(nullptr, channels, 0, false);
+    set_rates({&source, &gain, &separate, &together, &sink});
+    gain.set_mute_level(-100);
+    together.set_mute_level(-100);
+    for (int c = 0; c < channels; ++c)
+    {
+      gain.connect_input(2 * c, source, 3 * c);
+      gain.connect_input(2 * c + 1, source, 3 * c + 1);
+      separate.connect_input(3 * c, gain, c);
+      together.connect_input(3 * c, source, 3 * c);
+      for (Mixer* m : {&separate, &together})
+      {
+        m->connect_input(3 * c + 1, source, 3 * c + 1);
+        m->connect_input(3 * c + 2, source, 3 * c + 2);
+      }
+      sink.connect_input(c, mixer, c);
+    }
+    mixer.set_glide(200);
+    mixer.set_bypass_fade(300);
+    Signal all;
+    unsigned seed = 40;
+    for (const Settings& s : changes())
+    {
+      apply(mixer, s);
+      const size_t length = 1500;
+      const std::vector<Signal> gains = decibel_gains(length);
+      std::vector<Signal> inputs;
+      for (int c = 0; c < channels; ++c)
+      {
+        inputs.push_back(gains[static_cast<size_t>(c)]);
+        inputs.push_back(noise(length, seed++));
+        inputs.push_back(noise(length, seed++));
+      }
+      size_t done = 0;
+      for (size_t block = 0; done < length; ++block)
+      {
+        const auto size = std::min<size_t>(static_cast<size_t>(sizes[std::min(block, sizes.size() - 1)]), length - done);
+        Signal planar_in, planar_out(size * channels);
+        for (const Signal& input : inputs)
+        {
+          planar_in.insert(planar_in.end(), input.begin() + static_cast<int64_t>(done),
+                           input.begin() + static_cast<int64_t>(done + size));
+        }
+        source.attach(planar_in.data(), static_cast<int64_t>(size));
+        sink.attach(planar_out.data(), static_cast<int64_t>(size));
+        sink.process_block(static_cast<int64_t>(size));
+        all.insert(all.end(), planar_out.begin(), planar_out.end());
+        done += size;
+      }
+    }
+    return all;
+  };
+  const Signal expected = render(false, {1500});
+  EXPECT_EQ(render(true, {1500}), expected);
+  for (const auto& sizes : block_splits())
+  {
+    SCOPED_TRACE(testing::PrintToString(sizes));
+    EXPECT_EQ(render(true, sizes), render(false, sizes));
   }
 }
 

@@ -142,5 +142,47 @@ TEST(GainSmootherFilter, LinkedChannelsGiveWhatEachWouldAlone)
   EXPECT_EQ(outputs[1], run_filter(second, parting, {700}));
 }
 
+// Stretches of hold over the gains: 1 for a while every so often.
+Signal holds(size_t length, size_t period, size_t held)
+{
+  Signal signal(length);
+  for (size_t i = 0; i < length; ++i)
+  {
+    signal[i] = i % period >= period - held ? 1.0 : 0.0;
+  }
+  return signal;
+}
+
+TEST(GainSmootherFilter, AHeldGainStaysWhereItWasAndMovesOnOnceLetGo)
+{
+  const Signal input = gains(16000, 5);
+  for (const auto& [period, held] : {std::pair<size_t, size_t>{1500, 700}, {333, 1}, {40, 39}})
+  {
+    SCOPED_TRACE(testing::Message() << held << " of " << period);
+    const Signal hold = holds(input.size(), period, held);
+    const auto render = [&](const std::vector<int64_t>& sizes) {
+      GainSmootherFilter<double> smoother(1, true);
+      smoother.set_attack(weight(0.5));
+      smoother.set_release(weight(20));
+      return run_filter(smoother, {input, hold}, sizes).front();
+    };
+    const Signal output = render({500});
+    // The one pole, standing still wherever the hold is set.
+    double last = 0;
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+      if (hold[i] == 0)
+      {
+        const double w = input[i] < last ? weight(20) : weight(0.5);
+        last = (1 - w) * input[i] + w * last;
+      }
+      ASSERT_NEAR(output[i], last, 1e-9) << i;
+    }
+    for (const auto& sizes : block_splits())
+    {
+      EXPECT_EQ(render(sizes), output);
+    }
+  }
+}
 } // namespace
 } // namespace Varo::Testing

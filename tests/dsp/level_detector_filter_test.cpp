@@ -98,6 +98,35 @@ TEST(LevelDetectorFilter, FollowsTheWrittenLevelsOfEachDetectionAndLink)
   }
 }
 
+TEST(LevelDetectorFilter, ASingleChannelFollowsTheWrittenLevelsWhateverTheBlocks)
+{
+  // One channel runs its own way, two samples at a time.
+  const Signal input = wandering(9001, 5);
+  for (const Detection detection : {Detection::rms, Detection::peak})
+  {
+    for (const double milliseconds : {0.1, 10.0, 100.0})
+    {
+      SCOPED_TRACE(testing::Message() << (detection == Detection::rms ? "RMS " : "Peak ") << milliseconds << " ms");
+      const auto render = [&](const std::vector<int64_t>& sizes) {
+        Detector detector(1);
+        detector.set_detection(detection);
+        detector.set_memory(weight(milliseconds));
+        return run_filter(detector, std::vector<Signal>{input}, sizes).front();
+      };
+      const Signal whole = render({9001});
+      const Signal expected = reference({input}, detection, weight(milliseconds), 0).front();
+      for (size_t i = 0; i < input.size(); ++i)
+      {
+        ASSERT_NEAR(whole[i], expected[i], 1e-6) << i;
+      }
+      for (const auto& sizes : block_splits())
+      {
+        EXPECT_EQ(render(sizes), whole);
+      }
+    }
+  }
+}
+
 TEST(LevelDetectorFilter, LevelsOfSteadySignalsAndTheirTimeConstants)
 {
   // RMS of a full-scale sine: -3.01 dB; its square's step reaches 63 % of

@@ -205,6 +205,37 @@ TEST(GateChain, HysteresisOpensAtTheThresholdAndClosesBelowItOnlyAfterTheHold)
   }
 }
 
+TEST(GateChain, HoldKeepsTheAppliedGainFromWhenTheLevelFellBelowThenReleases)
+{
+  // The defaults: by the time the level falls below T - H the knee has
+  // begun to pull the gain down, so hold keeps a gain a little under 0 dB.
+  const GateSettings settings;
+  Gate gate(settings, 1, 0, 1);
+  const Signal input = join({tone(samples(300), 1000, -10), noise(samples(1000), -70, 18)});
+  std::vector<GateState> states;
+  const Signal output =
+    gate.run(Channels{input}, nullptr, {1}, [&](size_t) { states.push_back(gate.chain.meters().state); })[0];
+  const auto gain_db = [&](size_t i) { return decibels(output[i] / input[i]); };
+  const auto hold_begin = static_cast<size_t>(std::find(states.begin(), states.end(), GateState::hold) - states.begin());
+  ASSERT_LT(hold_begin, states.size());
+  const auto hold_end = static_cast<size_t>(
+    std::find(states.begin() + static_cast<int64_t>(hold_begin), states.end(), GateState::closed) - states.begin());
+  // The last sample held reports the closed state it leaves behind.
+  EXPECT_NEAR(static_cast<double>(hold_end - hold_begin), static_cast<double>(samples(settings.hold_ms)), 1);
+  EXPECT_EQ(states[hold_begin - 1], GateState::open);
+  const double held = gain_db(hold_begin - 1);
+  EXPECT_GT(held, -6);
+  for (size_t i = hold_begin; i <= hold_end; ++i)
+  {
+    ASSERT_NEAR(gain_db(i), held, 0.1) << i - hold_begin;
+  }
+  // Then the release towards the range: 63 % of the way one time constant on.
+  const double range = settings.range_db;
+  const size_t later = hold_end + samples(settings.release_ms);
+  EXPECT_NEAR(gain_db(later), held + (range - held) * (1 - std::exp(-1.0)), 0.3);
+  EXPECT_EQ(states[later], GateState::closed);
+}
+
 TEST(GateChain, AttackAndReleaseMoveSixtyThreePercentOfADecibelStepInOneTimeConstant)
 {
   struct Case
@@ -415,6 +446,48 @@ TEST(GateChain, TheExternalSidechainDrivesTheDetectorOnlyWhileItIsThereAndSounds
   Gate internal(settings, 1, 1);
   internal.run(Channels{quiet_main}, &key);
   EXPECT_FALSE(internal.chain.meters().sidechain_present);
+}
+
+TEST(GateChain, WithoutItsKeyAGateHearsItsOwnInputAndADuckerNothing)
+{
+  // Loud music throughout: a gate that falls back to it opens, a ducker
+  // that fell back to it would duck it under itself.
+  const size_t length = samples(1000);
+  const Signal music = noise(length, -10, 16);
+  const size_t stop = samples(400);
+  Signal stopping = noise(length, -10, 17);
+  std::fill(stopping.begin() + static_cast<int64_t>(stop), stopping.end(), 0.0);
+  const Channels stopping_key{stopping};
+  struct Case
+  {
+    GateSettings::Mode mode;
+    bool bus;
+    double keyed_gain;  // while the key sounds
+    double absent_gain; // once it is gone
+  };
+  const std::vector<Case> cases{{GateSettings::Mode::gate, false, 1, 1},
+                                {GateSettings::Mode::gate, true, 1, 1},
+                                {GateSettings::Mode::duck, false, 1, 1},
+                                {GateSettings::Mode::duck, true, 0.1, 1}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << (c.mode == GateSettings::Mode::duck ? "duck" : "gate")
+                                    << (c.bus ? ", key stops" : ", no bus"));
+    GateSettings settings = quick();
+    settings.external_sidechain = true;
+    settings.mode = c.mode;
+    settings.threshold_db = -30;
+    settings.range_db = -20;
+    Gate gate(settings, 1, 1);
+    std::vector<bool> present;
+    const Signal output = gate.run(Channels{music}, c.bus ? &stopping_key : nullptr, {48}, [&](size_t) {
+      present.push_back(gate.chain.meters().sidechain_present);
+    })[0];
+    EXPECT_NEAR(output[stop - 1] / music[stop - 1], c.keyed_gain, 1e-3);
+    EXPECT_EQ(present[stop / 48 - 1], c.bus);
+    EXPECT_NEAR(output.back() / music.back(), c.absent_gain, 1e-3);
+    EXPECT_FALSE(present.back());
+  }
 }
 
 TEST(GateChain, SidechainFiltersRejectTriggersOutsideTheirBand)

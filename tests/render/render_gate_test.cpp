@@ -629,14 +629,18 @@ TEST_F(RenderGateTest, ThePlotShowsTheGatesStateAndItsGainReductionOverTime)
   }
 
   // The gain line below the lanes: at 0 dB while open, at the range (-40 dB) while closed.
+  // A flat gain line at 0 dB runs along the dashed 0 dB mark; columns a few
+  // pixels apart include one between its dashes.
   const auto gain_y = [&](double seconds)
   {
-    const int x = x_at(seconds);
-    for (int y = bands.back().bottom; y < picture.height(); ++y)
+    for (int x = x_at(seconds) - 4; x <= x_at(seconds) + 4; ++x)
     {
-      if (IsShade(picture, x, y, kGainLine))
+      for (int y = bands.back().bottom; y < picture.height(); ++y)
       {
-        return y;
+        if (IsShade(picture, x, y, kGainLine))
+        {
+          return y;
+        }
       }
     }
     return -1;

@@ -109,27 +109,34 @@ TEST_F(GateDynamics, AttackAndReleaseCoverTwoThirdsOfAStepInOneTimeConstant)
   EXPECT_NEAR(release_fraction, 1 - std::exp(-1.0), 0.03);
 }
 
-TEST_F(GateDynamics, TheSidechainBusDrivesTheGateAndTheMainInputTakesOverWithoutIt)
+TEST_F(GateDynamics, TheSidechainBusDrivesTheGateAndInGateModeTheMainInputTakesOverWithoutIt)
 {
-  const std::vector<double> main = Square(24000, -60);
   const struct
   {
     const char* name;
+    double mode;
+    double main_level;
     double source;
     bool active;
     double key_level;
     double gain;
     double meter;
   } cases[] = {
-    {"external key", 1, true, -10, 0, 1},
-    {"bus inactive", 1, false, -10, -40, 0},
-    {"key silent", 1, true, -1000, -40, 0},
-    {"internal source", 0, true, -10, -40, 0},
+    {"gate, external key", 0, -60, 1, true, -10, 0, 1},
+    {"gate, bus inactive", 0, -60, 1, false, -10, -40, 0},
+    {"gate, key silent", 0, -60, 1, true, -1000, -40, 0},
+    {"gate, internal source", 0, -60, 0, true, -10, -40, 0},
+    // Music loud enough to duck itself, were the main input to take over.
+    {"duck, external key", 1, -10, 1, true, -10, -40, 1},
+    {"duck, bus inactive", 1, -10, 1, false, -10, 0, 0},
+    {"duck, key silent", 1, -10, 1, true, -1000, 0, 0},
+    {"duck, internal source", 1, -10, 0, true, -60, -40, 0},
   };
   for (const auto& row : cases)
   {
     SCOPED_TRACE(row.name);
-    Gate gate({{Id::sidechain, row.source}}, BusPlan::Main(1, 1, row.active));
+    Gate gate({{Id::mode, row.mode}, {Id::sidechain, row.source}}, BusPlan::Main(1, 1, row.active));
+    const std::vector<double> main = Square(24000, row.main_level);
     const std::vector<double> key = row.key_level > -200 ? Square(24000, row.key_level) : std::vector<double>(24000);
     const Signal output = gate.run.Run({main}, {key});
     EXPECT_NEAR(GainDb(output[0], main, 12000, 24000), row.gain, 0.1);
