@@ -426,7 +426,8 @@ void GateChain::Graph::measure(int64_t frames)
     case GainComputerFilter<double>::State::closed: break;
     }
   }
-  meters.gain_reduction_db = std::clamp(lowest, meter_floor_db, 0.0);
+  // A bypassed gate reduces nothing, whatever its detector would have it do.
+  meters.gain_reduction_db = settings.bypass ? 0.0 : std::clamp(lowest, meter_floor_db, 0.0);
   meters.detector_db = std::max(meter_floor_db, detector_db);
   meters.state = state;
 }

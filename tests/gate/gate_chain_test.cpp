@@ -787,6 +787,14 @@ TEST(GateChain, MetersDescribeTheLastCall)
   EXPECT_NEAR(meters.output_db, -90, 0.05);
   EXPECT_EQ(meters.state, GateState::closed);
   EXPECT_NEAR(meters.gain_reduction_db, -20, 0.01);
+
+  // Bypassed, the same quiet input passes untouched, and the meter says so.
+  settings.bypass = true;
+  gate.chain.set(settings);
+  gate.run(Channels{tone(samples(300), 1000, -70), tone(samples(300), 1000, -80)});
+  meters = gate.chain.meters();
+  EXPECT_NEAR(meters.output_db, -70, 0.05);
+  EXPECT_EQ(meters.gain_reduction_db, 0);
 }
 } // namespace
 } // namespace Varo::Testing
