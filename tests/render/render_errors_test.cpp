@@ -309,21 +309,30 @@ TEST_F(RenderErrorsTest, AReplacedOutputKeepsItsPermissionsAndANewOneGetsTheUsua
 
 TEST_F(RenderErrorsTest, AFileTheUserMayNotWriteIsNotReplaced)
 {
-  // Root may write anything, as cp run by root does; the render then runs as nobody.
+  // Root may write anything, as cp run by root does; the render then runs as
+  // nobody, from copies of the program and the module in the test's open
+  // folder, since the build tree may lie where nobody cannot reach.
   ProgramSetup setup;
+  std::filesystem::path program = VARO_RENDER_PROGRAM;
+  std::filesystem::path module = VARO_EXPANDER_MODULE;
   if (geteuid() == 0)
   {
     setup.user = 65534;
     setup.group = 65534;
-    std::filesystem::permissions(root, std::filesystem::perms(0777));
-    std::filesystem::permissions(folder, std::filesystem::perms(0777));
-    std::filesystem::permissions(capture, std::filesystem::perms(0777));
-    std::filesystem::permissions(temporary, std::filesystem::perms(0777));
+    for (const std::filesystem::path& open : {root, folder, capture, temporary})
+    {
+      std::filesystem::permissions(open, std::filesystem::perms(0777));
+    }
+    program = root / "varo-render";
+    std::filesystem::copy_file(VARO_RENDER_PROGRAM, program);
+    module = root / module.filename();
+    std::filesystem::copy(VARO_EXPANDER_MODULE, module, std::filesystem::copy_options::recursive);
   }
   WriteBytes("locked.wav", {'o', 'l', 'd'});
   std::filesystem::permissions(Path("locked.wav"), std::filesystem::perms(0444));
   const std::set<std::string> before = Files();
-  const ProgramResult result = Render({"in.wav", "locked.wav"}, setup);
+  const ProgramResult result = RunProgram(program, {"in.wav", "locked.wav", "--plugin", module.string()}, folder,
+                                          capture, RunSetup(setup));
   EXPECT_EQ(result.exit_code, 2) << result.err;
   EXPECT_EQ(result.err, "varo-render: cannot write locked.wav: permission denied\n");
   EXPECT_EQ(Files(), before);
