@@ -143,6 +143,15 @@ void GatePlugin::ApplyPoint(Vst::ParamID id, double normalized)
   settings_changed = true;
 }
 
+void GatePlugin::ApplyChangedSettings()
+{
+  if (settings_changed)
+  {
+    chain.set(SettingsFrom(audio_values));
+    settings_changed = false;
+  }
+}
+
 Vst::tresult GatePlugin::process(Vst::ProcessData& data)
 {
   if (data.numSamples < 0 || (piece_size > 0 && data.symbolicSampleSize != setup.symbolicSampleSize))
@@ -158,10 +167,9 @@ Vst::tresult GatePlugin::process(Vst::ProcessData& data)
   if (piece_size == 0 || data.numSamples == 0)
   {
     points.Take(data.numSamples, apply);
-    if (piece_size > 0 && settings_changed)
+    if (piece_size > 0)
     {
-      chain.set(SettingsFrom(audio_values));
-      settings_changed = false;
+      ApplyChangedSettings();
     }
     return Vst::kResultOk;
   }
@@ -171,21 +179,13 @@ Vst::tresult GatePlugin::process(Vst::ProcessData& data)
   while (position < data.numSamples)
   {
     const Vst::int32 end = std::min(points.PieceEnd(position), position + piece_size);
-    if (settings_changed)
-    {
-      chain.set(SettingsFrom(audio_values));
-      settings_changed = false;
-    }
+    ApplyChangedSettings();
     ProcessPiece(data, position, end - position);
     TakeLearnResult(data.outputParameterChanges, end - 1);
     position = end;
     points.Take(position, apply);
   }
-  if (settings_changed)
-  {
-    chain.set(SettingsFrom(audio_values));
-    settings_changed = false;
-  }
+  ApplyChangedSettings();
   ReportMeters(data.outputParameterChanges);
   editor_link.SendLevels(block_meters, data.numSamples, setup.sampleRate);
   return Vst::kResultOk;
