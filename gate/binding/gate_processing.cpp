@@ -195,22 +195,11 @@ const double* const* GatePlugin::ConnectInput(const Vst::AudioBusBuffers* bus, i
                                              Vst::int32 offset, Vst::int32 frames)
 {
   const bool single = setup.symbolicSampleSize == Vst::kSample32;
-  const Vst::int32 host_channels = bus != nullptr && bus->channelBuffers32 != nullptr ? bus->numChannels : 0;
   for (int channel = 0; channel < bus_channels; ++channel)
   {
-    const void* host_array = nullptr;
-    if (channel < host_channels)
-    {
-      host_array = single ? static_cast<const void*>(bus->channelBuffers32[channel])
-                          : static_cast<const void*>(bus->channelBuffers64[channel]);
-    }
-    if (host_array != nullptr)
-    {
-      host_array = single ? static_cast<const void*>(static_cast<const float*>(host_array) + offset)
-                          : static_cast<const void*>(static_cast<const double*>(host_array) + offset);
-    }
     const auto index = static_cast<std::size_t>(channel);
-    into.reads[index] = GuardedInput(host_array, single, frames, into.scratch[index].data());
+    into.reads[index] = GuardedInput(HostChannel(bus, single, channel, offset), single, frames,
+                                     into.scratch[index].data());
   }
   return into.reads.data();
 }
