@@ -102,6 +102,23 @@ constexpr GateParameter parameters[] = {
   ListMeter(gate_learn_meter, "Learn result", learn_results),
 };
 
+// Controls sit at their IDs and the meters follow in ID order, so that an ID
+// finds its parameter without a search: the audio thread looks them up.
+constexpr bool InIdOrder()
+{
+  for (std::size_t index = 0; index < std::size(parameters); ++index)
+  {
+    const auto controls = static_cast<std::size_t>(gate_control_count);
+    const std::size_t id = index < controls ? index : gate_gain_reduction_meter + (index - controls);
+    if (parameters[index].id != id)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(InIdOrder());
+
 std::string Printed(const char* format, double value)
 {
   char text[64];
@@ -310,9 +327,14 @@ std::span<const GateParameter> GateParameters()
 
 const GateParameter* FindGateParameter(std::uint32_t id)
 {
-  const auto found = std::find_if(std::begin(parameters), std::end(parameters),
-                                  [id](const GateParameter& parameter) { return parameter.id == id; });
-  return found != std::end(parameters) ? &*found : nullptr;
+  const auto controls = static_cast<std::uint32_t>(gate_control_count);
+  if (id < controls)
+  {
+    return &parameters[id];
+  }
+  // IDs below the meters wrap past the end.
+  const std::uint32_t meter = id - gate_gain_reduction_meter;
+  return meter < std::size(parameters) - controls ? &parameters[controls + meter] : nullptr;
 }
 
 GateControlValues DefaultControlValues()

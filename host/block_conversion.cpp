@@ -130,6 +130,21 @@ void CopyFiniteSamples(const double* in, double* out, int32_t count)
   cpu_has_avx2() ? copy_finite_avx2(in, out, count) : copy_finite_baseline(in, out, count);
 }
 
+const void* HostChannel(const Vst::AudioBusBuffers* bus, bool single, int channel, int32_t offset)
+{
+  if (bus == nullptr || bus->channelBuffers32 == nullptr || channel >= bus->numChannels)
+  {
+    return nullptr;
+  }
+  if (single)
+  {
+    const float* samples = bus->channelBuffers32[channel];
+    return samples != nullptr ? samples + offset : nullptr;
+  }
+  const double* samples = bus->channelBuffers64[channel];
+  return samples != nullptr ? samples + offset : nullptr;
+}
+
 const double* GuardedInput(const void* host_array, bool single, int32_t frames, double* scratch)
 {
   if (host_array == nullptr)

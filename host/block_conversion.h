@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/vst3/audio_processor.h"
+
 #include <cstdint>
 
 namespace Varo
@@ -23,6 +25,10 @@ void NarrowSamples(const double* in, float* out, int32_t count);
 // may be `out`.
 void CopyFiniteSamples(const float* in, float* out, int32_t count);
 void CopyFiniteSamples(const double* in, double* out, int32_t count);
+
+// Channel `channel` of a host's bus from sample `offset` on (floats when
+// `single`, else doubles), or null when the bus does not carry it.
+const void* HostChannel(const Vst::AudioBusBuffers* bus, bool single, int channel, int32_t offset);
 
 // One channel of a host's input block as the filters read it: `frames`
 // samples from `host_array` (floats when `single`, else doubles), guarded.

@@ -227,23 +227,10 @@ void Vst3Plugin::ProcessAudio(const Vst::ProcessData& data)
 void Vst3Plugin::ConnectInputs(const Vst::ProcessData& data, bool single, Vst::int32 offset, Vst::int32 frames)
 {
   const Vst::AudioBusBuffers* bus = data.numInputs > 0 ? data.inputs : nullptr;
-  const Vst::int32 host_channels = bus != nullptr && bus->channelBuffers32 != nullptr ? bus->numChannels : 0;
   for (size_t index = 0; index < inputs.size(); ++index)
   {
     InputChannel& channel = inputs[index];
-    const auto host_channel = static_cast<Vst::int32>(index);
-    const void* host_array = nullptr;
-    if (host_channel < host_channels)
-    {
-      if (single && bus->channelBuffers32[index] != nullptr)
-      {
-        host_array = bus->channelBuffers32[index] + offset;
-      }
-      else if (!single && bus->channelBuffers64[index] != nullptr)
-      {
-        host_array = bus->channelBuffers64[index] + offset;
-      }
-    }
+    const void* host_array = HostChannel(bus, single, static_cast<int>(index), offset);
     channel.connected = host_array != nullptr;
     channel.host = host_array;
     // A channel the block does not carry reads silence; double precision is

@@ -100,6 +100,7 @@ private:
   // Audio thread.
   void TakeRestoredValues();
   void ApplyPoint(Vst::ParamID id, double normalized);
+  void ApplyChangedSettings();
   void ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset, Vst::int32 frames);
   const double* const* ConnectInput(const Vst::AudioBusBuffers* bus, int channels, Channels& into, Vst::int32 offset,
                                     Vst::int32 frames);

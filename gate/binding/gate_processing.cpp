@@ -143,6 +143,15 @@ void GatePlugin::ApplyPoint(Vst::ParamID id, double normalized)
   settings_changed = true;
 }
 
+void GatePlugin::ApplyChangedSettings()
+{
+  if (settings_changed)
+  {
+    chain.set(SettingsFrom(audio_values));
+    settings_changed = false;
+  }
+}
+
 Vst::tresult GatePlugin::process(Vst::ProcessData& data)
 {
   if (data.numSamples < 0 || (piece_size > 0 && data.symbolicSampleSize != setup.symbolicSampleSize))
@@ -158,10 +167,9 @@ Vst::tresult GatePlugin::process(Vst::ProcessData& data)
   if (piece_size == 0 || data.numSamples == 0)
   {
     points.Take(data.numSamples, apply);
-    if (piece_size > 0 && settings_changed)
+    if (piece_size > 0)
     {
-      chain.set(SettingsFrom(audio_values));
-      settings_changed = false;
+      ApplyChangedSettings();
     }
     return Vst::kResultOk;
   }
@@ -171,21 +179,13 @@ Vst::tresult GatePlugin::process(Vst::ProcessData& data)
   while (position < data.numSamples)
   {
     const Vst::int32 end = std::min(points.PieceEnd(position), position + piece_size);
-    if (settings_changed)
-    {
-      chain.set(SettingsFrom(audio_values));
-      settings_changed = false;
-    }
+    ApplyChangedSettings();
     ProcessPiece(data, position, end - position);
     TakeLearnResult(data.outputParameterChanges, end - 1);
     position = end;
     points.Take(position, apply);
   }
-  if (settings_changed)
-  {
-    chain.set(SettingsFrom(audio_values));
-    settings_changed = false;
-  }
+  ApplyChangedSettings();
   ReportMeters(data.outputParameterChanges);
   editor_link.SendLevels(block_meters, data.numSamples, setup.sampleRate);
   return Vst::kResultOk;
@@ -195,22 +195,11 @@ const double* const* GatePlugin::ConnectInput(const Vst::AudioBusBuffers* bus, i
                                              Vst::int32 offset, Vst::int32 frames)
 {
   const bool single = setup.symbolicSampleSize == Vst::kSample32;
-  const Vst::int32 host_channels = bus != nullptr && bus->channelBuffers32 != nullptr ? bus->numChannels : 0;
   for (int channel = 0; channel < bus_channels; ++channel)
   {
-    const void* host_array = nullptr;
-    if (channel < host_channels)
-    {
-      host_array = single ? static_cast<const void*>(bus->channelBuffers32[channel])
-                          : static_cast<const void*>(bus->channelBuffers64[channel]);
-    }
-    if (host_array != nullptr)
-    {
-      host_array = single ? static_cast<const void*>(static_cast<const float*>(host_array) + offset)
-                          : static_cast<const void*>(static_cast<const double*>(host_array) + offset);
-    }
     const auto index = static_cast<std::size_t>(channel);
-    into.reads[index] = GuardedInput(host_array, single, frames, into.scratch[index].data());
+    into.reads[index] = GuardedInput(HostChannel(bus, single, channel, offset), single, frames,
+                                     into.scratch[index].data());
   }
   return into.reads.data();
 }
