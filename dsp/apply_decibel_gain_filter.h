@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decibels.h"
+#include "decibel_factors.h"
 #include "sample_tests.h"
 #include "typed_base_filter.h"
 
@@ -39,7 +39,7 @@ protected:
     const int32_t channels = this->get_output_port_count();
     const DataType* first_gain = this->input_arrays[0];
     DataType* first_factors = this->output_arrays[0];
-    const bool first_settled = convert(first_gain, size, first_factors);
+    const bool first_settled = decibel_factors(first_gain, size, first_factors);
     for (int32_t channel = 1; channel < channels; ++channel)
     {
       const DataType* gain = this->input_arrays[2 * channel];
@@ -51,7 +51,7 @@ protected:
       }
       else
       {
-        const bool settled = convert(gain, size, y);
+        const bool settled = decibel_factors(gain, size, y);
         apply(gain, y, settled, signal, size, y);
       }
     }
@@ -59,16 +59,6 @@ protected:
   }
 
 private:
-  // The factors for `gain` into `factors`. A settled gain, as an open or
-  // closed gate gives most of the time, is converted once, into the first
-  // factor only; the result is the same.
-  static bool convert(const DataType* gain, int64_t size, DataType* factors)
-  {
-    const bool settled = size > 0 && all_equal(gain + 1, size - 1, gain[0]);
-    decibels_to_gains(gain, static_cast<size_t>(settled ? std::min<int64_t>(size, 1) : size), factors);
-    return settled;
-  }
-
   // `y` may be `factors`.
   void apply(const DataType* gain, const DataType* factors, bool settled, const DataType* signal, int64_t size,
              DataType* y) const

@@ -2,7 +2,7 @@
 
 #include "linear_ramp.h"
 #include "copy_samples.h"
-#include "decibels.h"
+#include "decibel_factors.h"
 #include "sample_tests.h"
 #include "typed_base_filter.h"
 
@@ -178,9 +178,7 @@ private:
       else
       {
         DataType* factors = this->output_arrays[channel];
-        source.settled = size > 0 && all_equal(source.gain + 1, size - 1, source.gain[0]);
-        decibels_to_gains(source.gain, static_cast<size_t>(source.settled ? std::min<int64_t>(size, 1) : size),
-                          factors);
+        source.settled = decibel_factors(source.gain, size, factors);
         source.factors = factors;
       }
       source.factor = source.settled && source.gain[0] > mute_level ? source.factors[0] : DataType(0);
