@@ -1,6 +1,7 @@
 #include "tools/varo_render/output_format.h"
 
 #include "tools/varo_render/user_error.h"
+#include "tools/varo_render/value_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,13 +28,6 @@ constexpr Alias kAliases[] = {
     {"opus", "oga", SF_FORMAT_OPUS},
     {"mp3", "m1a", SF_FORMAT_MPEG_LAYER_III},
 };
-
-std::string NumberText(double value)
-{
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
 std::string Lowercase(std::string text)
 {

@@ -1,5 +1,6 @@
 #include "tools/varo_render/plot.h"
 
+#include "tools/varo_render/clock_text.h"
 #include "tools/varo_render/plot_canvas.h"
 #include "tools/varo_render/user_error.h"
 
@@ -266,20 +267,7 @@ StateLane MeasuredLane(const Timeline& timeline)
   return lane;
 }
 
-std::string ClockText(double seconds)
-{
-  const auto whole = static_cast<long long>(std::llround(seconds));
-  char text[32];
-  if (whole >= 3600)
-  {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
-  }
-  else
-  {
-    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-  }
-  return text;
-}
+std::string ClockLabel(double seconds) { return ClockText(std::llround(seconds)); }
 
 // Ticks at a whole number of seconds or minutes for a clock-face axis.
 std::vector<double> ClockTicks(double duration, int most)
@@ -405,7 +393,7 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
   const bool clock = duration >= 60;
   const std::vector<double> time_ticks = clock ? ClockTicks(duration, 12) : Ticks(0, duration, 12);
   const std::function<std::string(double)> time_label =
-      clock ? std::function<std::string(double)>(ClockText) : std::function<std::string(double)>();
+      clock ? std::function<std::string(double)>(ClockLabel) : std::function<std::string(double)>();
   const LineStyle input_line{kInputColour, 1.3};
   const LineStyle output_line{kOutputColour, 1.6};
   const LineStyle threshold_line{kThresholdColour, 1.4, {7, 4}};

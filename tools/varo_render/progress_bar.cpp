@@ -1,5 +1,6 @@
 #include "tools/varo_render/progress_bar.h"
 
+#include "tools/varo_render/clock_text.h"
 #include "tools/varo_render/platform.h"
 
 #include <algorithm>
@@ -14,20 +15,6 @@ constexpr int kUnknownColumns = 80;
 constexpr int kWidestBar = 40;
 constexpr int kNarrowestBar = 10;
 
-std::string Clock(double seconds)
-{
-  const auto whole = static_cast<long long>(std::ceil(seconds));
-  char text[32];
-  if (whole >= 3600)
-  {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
-  }
-  else
-  {
-    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-  }
-  return text;
-}
 } // namespace
 
 ProgressBar::ProgressBar(std::FILE* stream, bool shown, double total_seconds, int files)
@@ -51,7 +38,7 @@ std::string ProgressBar::Line(double done_seconds, double total_seconds, double 
   // Earlier estimates swing too much to be worth showing.
   if (elapsed_seconds >= 0.25 && fraction >= 0.01)
   {
-    eta = ", " + Clock(elapsed_seconds / fraction * (1 - fraction)) + " left";
+    eta = ", " + ClockText(static_cast<long long>(std::ceil(elapsed_seconds / fraction * (1 - fraction)))) + " left";
   }
   // One column spare: a line that fills the terminal wraps on some of them.
   const auto room = static_cast<std::size_t>(std::max(columns - 1, 1));
