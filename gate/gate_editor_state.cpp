@@ -8,8 +8,8 @@ namespace Varo
 {
 namespace
 {
-constexpr std::uint8_t magic[4] = {'V', 'G', 'e', 'd'};
-constexpr std::uint32_t version = 1;
+constexpr std::uint8_t editor_magic[4] = {'V', 'G', 'e', 'd'};
+constexpr std::uint32_t editor_version = 1;
 
 std::uint32_t Get(const std::uint8_t* bytes)
 {
@@ -20,8 +20,8 @@ std::uint32_t Get(const std::uint8_t* bytes)
 
 std::vector<std::uint8_t> GateEditorStateBytes(const GateEditorState& state)
 {
-  std::vector<std::uint8_t> bytes(std::begin(magic), std::end(magic));
-  for (const std::uint32_t value : {version, static_cast<std::uint32_t>(state.scale_percent)})
+  std::vector<std::uint8_t> bytes(std::begin(editor_magic), std::end(editor_magic));
+  for (const std::uint32_t value : {editor_version, static_cast<std::uint32_t>(state.scale_percent)})
   {
     for (int byte = 0; byte < 4; ++byte)
     {
@@ -34,7 +34,8 @@ std::vector<std::uint8_t> GateEditorStateBytes(const GateEditorState& state)
 std::optional<GateEditorState> ReadGateEditorState(const ByteSource& source)
 {
   std::uint8_t bytes[12];
-  if (source(bytes, sizeof(bytes)) != sizeof(bytes) || !std::equal(std::begin(magic), std::end(magic), bytes))
+  if (source(bytes, sizeof(bytes)) != sizeof(bytes) ||
+      !std::equal(std::begin(editor_magic), std::end(editor_magic), bytes))
   {
     return std::nullopt;
   }

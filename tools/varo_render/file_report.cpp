@@ -1,5 +1,7 @@
 #include "tools/varo_render/file_report.h"
 
+#include "tools/varo_render/value_text.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -7,34 +9,14 @@ namespace Varo
 {
 namespace
 {
-std::string Level(double peak)
-{
-  if (peak <= 0)
-  {
-    return "silent";
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f dBFS", 20 * std::log10(peak));
-  return text;
-}
+std::string ReductionText(double db) { return std::isinf(db) ? "full (silenced)" : DecibelText(db); }
 
-std::string Decibels(double value)
-{
-  if (std::isinf(value))
-  {
-    return "full (silenced)";
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f dB", value);
-  return text;
-}
-
-nlohmann::ordered_json Number(double value)
+nlohmann::ordered_json JsonNumber(double value)
 {
   return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
 
-nlohmann::ordered_json PeakDb(double peak) { return peak > 0 ? Number(20 * std::log10(peak)) : nullptr; }
+nlohmann::ordered_json PeakDb(double peak) { return peak > 0 ? JsonNumber(20 * std::log10(peak)) : nullptr; }
 } // namespace
 
 std::string SummaryLine(const FileReport& report)
@@ -54,14 +36,14 @@ std::string SummaryLine(const FileReport& report)
   {
     line += ", latency of " + std::to_string(report.latency) + " samples made up";
   }
-  line += "; peak in " + Level(report.input_peak) + ", out " + Level(report.output_peak);
+  line += "; peak in " + PeakText(report.input_peak) + ", out " + PeakText(report.output_peak);
   std::snprintf(text, sizeof text, "; gain reduced by more than 3 dB %.0f%% of the time", 100 * report.reducing_share);
   line += text;
   if (report.median_reduction_db)
   {
-    line += " (median " + Decibels(*report.median_reduction_db) + ")";
+    line += " (median " + ReductionText(*report.median_reduction_db) + ")";
   }
-  line += "; max gain reduction " + Decibels(report.max_reduction_db);
+  line += "; max gain reduction " + ReductionText(report.max_reduction_db);
   return line;
 }
 
@@ -77,13 +59,13 @@ nlohmann::ordered_json ReportJson(const FileReport& report, const std::string& p
     return json;
   }
   json["plugin"] = plugin;
-  json["seconds"] = Number(static_cast<double>(report.frames) / report.sample_rate);
+  json["seconds"] = JsonNumber(static_cast<double>(report.frames) / report.sample_rate);
   json["frames"] = report.frames;
   json["sample_rate"] = report.sample_rate;
   json["channels"] = report.channels;
   json["format"] = report.format;
   json["speed"] = report.seconds_taken > 0
-                      ? Number(static_cast<double>(report.frames) / report.sample_rate / report.seconds_taken)
+                      ? JsonNumber(static_cast<double>(report.frames) / report.sample_rate / report.seconds_taken)
                       : nullptr;
   json["instances"] = report.instances;
   json["channels_per_instance"] = report.channels_per_instance;
@@ -96,9 +78,9 @@ nlohmann::ordered_json ReportJson(const FileReport& report, const std::string& p
   {
     settings[setting.title] = {{"id", setting.id},
                                {"text", setting.text},
-                               {"value", Number(setting.plain)},
+                               {"value", JsonNumber(setting.plain)},
                                {"unit", setting.units},
-                               {"normalized", Number(setting.normalized)}};
+                               {"normalized", JsonNumber(setting.normalized)}};
     if (!setting.implied_by.empty())
     {
       settings[setting.title]["implied_by"] = setting.implied_by;
@@ -114,10 +96,10 @@ nlohmann::ordered_json ReportJson(const FileReport& report, const std::string& p
   json["peak_in_dbfs"] = PeakDb(report.input_peak);
   json["peak_out_dbfs"] = PeakDb(report.output_peak);
   json["reduction"] = {{"source", report.reduction_source},
-                       {"share_above_3db", Number(report.reducing_share)},
-                       {"median_db", report.median_reduction_db ? Number(*report.median_reduction_db) : nullptr},
-                       {"max_db", Number(report.max_reduction_db)},
-                       {"silenced_share", Number(report.silenced_share)}};
+                       {"share_above_3db", JsonNumber(report.reducing_share)},
+                       {"median_db", report.median_reduction_db ? JsonNumber(*report.median_reduction_db) : nullptr},
+                       {"max_db", JsonNumber(report.max_reduction_db)},
+                       {"silenced_share", JsonNumber(report.silenced_share)}};
   json["notes"] = report.notes;
   json["warnings"] = report.warnings;
   return json;

@@ -1,5 +1,6 @@
 #include "tools/varo_render/meter_timeline.h"
 
+#include "tools/varo_render/text_case.h"
 #include "tools/varo_render/value_text.h"
 
 #include <algorithm>
@@ -15,10 +16,8 @@ constexpr Vst::int32 kMostStates = 16;
 
 bool SpeaksOfReduction(const ParameterDescription& parameter)
 {
-  std::string title = parameter.title;
-  std::transform(title.begin(), title.end(), title.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return title.find("reduction") != std::string::npos && parameter.units == "dB" && !parameter.list();
+  return AsciiLowercase(parameter.title).find("reduction") != std::string::npos && parameter.units == "dB" &&
+         !parameter.list();
 }
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "tools/varo_render/output_format.h"
 
+#include "tools/varo_render/text_case.h"
 #include "tools/varo_render/user_error.h"
 #include "tools/varo_render/value_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace Varo
@@ -29,12 +29,6 @@ constexpr Alias kAliases[] = {
     {"mp3", "m1a", SF_FORMAT_MPEG_LAYER_III},
 };
 
-std::string Lowercase(std::string text)
-{
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::vector<SF_FORMAT_INFO> ListFormats(int count_command, int item_command)
 {
@@ -180,7 +174,7 @@ int FindMajor(std::string_view extension, int input_major, int& implied_subtype)
 int MajorFor(const std::filesystem::path& output, const std::optional<std::string>& type, int input_major,
              int& implied_subtype)
 {
-  std::string extension = Lowercase(type ? *type : output.extension().string());
+  std::string extension = AsciiLowercase(type ? *type : output.extension().string());
   if (!type && !extension.empty())
   {
     extension.erase(0, 1);
@@ -345,7 +339,7 @@ void CheckInputType(const std::string& type, const SF_INFO& input, const std::st
 {
   const int input_major = input.format & SF_FORMAT_TYPEMASK;
   int implied_subtype = 0;
-  const int major = FindMajor(Lowercase(type), input_major, implied_subtype);
+  const int major = FindMajor(AsciiLowercase(type), input_major, implied_subtype);
   if (major == 0)
   {
     throw UserError("unknown format '" + type + "' for --type (known: " + KnownExtensions() + ")");

@@ -2,10 +2,10 @@
 
 #include "tools/varo_render/clock_text.h"
 #include "tools/varo_render/plot_canvas.h"
+#include "tools/varo_render/text_case.h"
 #include "tools/varo_render/user_error.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -32,14 +32,14 @@ constexpr Colour kMutedColour{0.45, 0.45, 0.45};
 // A list meter's states from its first to its last: closed, holding, open.
 constexpr Colour kStateColours[] = {{0.78, 0.26, 0.22}, {0.95, 0.68, 0.18}, {0.32, 0.64, 0.32}};
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNoPoint = std::numeric_limits<double>::quiet_NaN();
 
-double Decibels(double power_ratio)
+double PowerDb(double power_ratio)
 {
   return power_ratio > 0 ? 10 * std::log10(power_ratio) : -std::numeric_limits<double>::infinity();
 }
 
-std::string Number(double value) { return NumberText(value, "%.4g"); }
+std::string LegendNumber(double value) { return TypesetNumber(value, "%.4g"); }
 
 double FloorTo(double value, double step) { return std::floor(value / step) * step; }
 double CeilTo(double value, double step) { return std::ceil(value / step) * step; }
@@ -50,7 +50,7 @@ double Percentile(std::vector<double> values, double fraction)
   std::erase_if(values, [](double value) { return !std::isfinite(value); });
   if (values.empty())
   {
-    return kNaN;
+    return kNoPoint;
   }
   const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
@@ -142,7 +142,7 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
   {
     const Colour shade{0.5, 0.5, 0.5, 0.14};
     canvas.VerticalBand(area, area.x_min, *data.curve.silent_below_db, shade, 0);
-    legend.push_back({"input below " + NumberText(*data.curve.silent_below_db, "%.1f") +
+    legend.push_back({"input below " + TypesetNumber(*data.curve.silent_below_db, "%.1f") +
                           " dBFS: output is digital silence",
                       {shade},
                       true});
@@ -171,16 +171,16 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
   if (const std::optional<double> slope =
           data.threshold_db && !data.bypassed ? MeasuredSlope(data.curve, *data.threshold_db) : std::nullopt)
   {
-    measured += ", " + NumberText(*slope, "%.3g") + " dB per dB below the threshold";
+    measured += ", " + TypesetNumber(*slope, "%.3g") + " dB per dB below the threshold";
   }
   std::vector<LegendEntry> lines{{measured, curve_line}, {"unchanged (out = in)", unchanged}};
   if (data.threshold_db)
   {
-    lines.push_back({"threshold " + Number(*data.threshold_db) + " dB", threshold_line});
+    lines.push_back({"threshold " + LegendNumber(*data.threshold_db) + " dB", threshold_line});
   }
   if (data.threshold_db && data.knee_db && *data.knee_db > 0)
   {
-    lines.push_back({"knee " + Number(*data.knee_db) + " dB wide", {knee_shade}, true});
+    lines.push_back({"knee " + LegendNumber(*data.knee_db) + " dB wide", {knee_shade}, true});
   }
   legend.insert(legend.begin(), lines.begin(), lines.end());
   canvas.LegendBox(area.left + 12, area.top + 12, legend);
@@ -214,9 +214,9 @@ TimelineColumns Columns(const Timeline& timeline, double pixels)
     }
     const auto count = static_cast<double>(end - start);
     const double time = (static_cast<double>(start) + count / 2) * timeline.window_seconds;
-    columns.input_db.push_back({time, Decibels(input / count)});
-    columns.output_db.push_back({time, Decibels(output / count)});
-    columns.gain_db.push_back({time, input > 0 ? Decibels(output / input) : kNaN});
+    columns.input_db.push_back({time, PowerDb(input / count)});
+    columns.output_db.push_back({time, PowerDb(output / count)});
+    columns.gain_db.push_back({time, input > 0 ? PowerDb(output / input) : kNoPoint});
     columns.windows.emplace_back(start, end);
   }
   return columns;
@@ -259,7 +259,7 @@ StateLane MeasuredLane(const Timeline& timeline)
     {
       continue;
     }
-    const double reduction = -Decibels(timeline.output_power[window] / input);
+    const double reduction = -PowerDb(timeline.output_power[window] / input);
     lane.windows[window] = reduction >= ReductionStatistics::kSilencedDb ? 0
                            : reduction > ReductionStatistics::kReducingDb ? 1
                                                                            : 2;
@@ -372,14 +372,14 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
     gain_title = "Gain reduction the plug-in reported (its meter \u201c" + data.reduction_title + "\u201d)";
     for (std::size_t column = 0; column < columns.windows.size(); ++column)
     {
-      double most = kNaN;
+      double most = kNoPoint;
       const auto [start, end] = columns.windows[column];
       for (std::size_t window = start; window < std::min(end, data.reported_reduction_db->size()); ++window)
       {
         const double value = (*data.reported_reduction_db)[window];
         most = std::isnan(most) || value > most ? value : most;
       }
-      gain_points.push_back({columns.input_db[column].x, std::isnan(most) ? kNaN : -most});
+      gain_points.push_back({columns.input_db[column].x, std::isnan(most) ? kNoPoint : -most});
     }
   }
   else
@@ -436,9 +436,7 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
 
 CanvasKind KindOf(const std::filesystem::path& path)
 {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = AsciiLowercase(path.extension().string());
   if (extension == ".svg")
   {
     return CanvasKind::kSvg;
@@ -449,9 +447,7 @@ CanvasKind KindOf(const std::filesystem::path& path)
 
 void CheckPlotPath(const std::filesystem::path& path)
 {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = AsciiLowercase(path.extension().string());
   if (extension != ".png" && extension != ".svg" && extension != ".pdf")
   {
     throw UserError("--plot writes .png, .svg or .pdf, not " +

@@ -46,7 +46,7 @@ std::vector<double> Ticks(double minimum, double maximum, int most)
   return ticks;
 }
 
-std::string NumberText(double value, const char* format)
+std::string TypesetNumber(double value, const char* format)
 {
   char text[32];
   std::snprintf(text, sizeof text, format, std::abs(value));
@@ -157,7 +157,7 @@ void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, cons
 
   for (double tick : y_ticks)
   {
-    Text(area.left - 6, area.Y(tick), NumberText(tick), kTickSize, Align::kEnd, Align::kCentre, false, kInk);
+    Text(area.left - 6, area.Y(tick), TypesetNumber(tick), kTickSize, Align::kEnd, Align::kCentre, false, kInk);
   }
   UprightText(area.left - 48, area.top + area.height / 2, y_title, kTitleSize);
   if (x_title.empty())
@@ -166,7 +166,7 @@ void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, cons
   }
   for (double tick : x_ticks)
   {
-    Text(area.X(tick), area.bottom() + 5, x_label ? x_label(tick) : NumberText(tick), kTickSize, Align::kCentre,
+    Text(area.X(tick), area.bottom() + 5, x_label ? x_label(tick) : TypesetNumber(tick), kTickSize, Align::kCentre,
          Align::kStart, false, kInk);
   }
   Text(area.left + area.width / 2, area.bottom() + 26, x_title, kTitleSize, Align::kCentre, Align::kStart);

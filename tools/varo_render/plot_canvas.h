@@ -65,7 +65,7 @@ std::vector<double> Ticks(double minimum, double maximum, int most);
 
 // `value` by the printf `format` of one double, with a typographic minus:
 // "−40" for -40 by "%g".
-std::string NumberText(double value, const char* format = "%g");
+std::string TypesetNumber(double value, const char* format = "%g");
 
 // What a canvas writes: a PNG image, or SVG or PDF pages of the same size.
 enum class CanvasKind

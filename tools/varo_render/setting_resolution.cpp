@@ -1,6 +1,7 @@
 #include "tools/varo_render/setting_resolution.h"
 
 #include "tools/varo_render/shortcut_options.h"
+#include "tools/varo_render/text_case.h"
 #include "tools/varo_render/user_error.h"
 #include "tools/varo_render/value_text.h"
 
@@ -89,12 +90,6 @@ void Keep(std::vector<ParameterValue>& values, ParameterValue value)
   {
     values.push_back(value);
   }
-}
-
-bool SameWord(std::string_view a, std::string_view b)
-{
-  const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // A sidechain file is only heard when the plug-in listens to its bus.

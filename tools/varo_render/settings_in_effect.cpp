@@ -1,5 +1,6 @@
 #include "tools/varo_render/settings_in_effect.h"
 
+#include "tools/varo_render/text_case.h"
 #include "tools/varo_render/value_text.h"
 
 #include <algorithm>
@@ -54,15 +55,9 @@ std::string SettingsLine(const std::vector<SettingInEffect>& settings)
 std::optional<double> PlainSetting(const std::vector<SettingInEffect>& settings, std::string_view title,
                                    std::string_view unit)
 {
-  const auto lower = [](std::string text)
-  {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
-  };
   for (const SettingInEffect& setting : settings)
   {
-    if (lower(setting.title) == lower(std::string(title)) && setting.units == unit)
+    if (SameWord(setting.title, title) && setting.units == unit)
     {
       return setting.plain;
     }

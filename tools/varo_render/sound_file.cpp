@@ -16,7 +16,7 @@ namespace
 // Header sizes at or above this (or 0) are the "length unknown" of streamed files.
 constexpr long long kStreamedSize = 0x7FFF0000;
 
-long long LeadingNumber(std::string_view text)
+long long LeadingInteger(std::string_view text)
 {
   long long value = -1;
   std::from_chars(text.data(), text.data() + text.size(), value);
@@ -87,13 +87,13 @@ void SoundFile::NoteHeaderClaims()
     {
       continue;
     }
-    const long long claimed = LeadingNumber(line.substr(7));
+    const long long claimed = LeadingInteger(line.substr(7));
     const auto should = line.find("(should be ");
     if (should == std::string_view::npos || claimed <= 0 || claimed >= kStreamedSize)
     {
       continue;
     }
-    const long long there = LeadingNumber(line.substr(should + 11));
+    const long long there = LeadingInteger(line.substr(should + 11));
     if (there >= 0 && there < claimed)
     {
       header_claim = "its header promises " + std::to_string(claimed) + " bytes of audio, the file holds " +

@@ -1,40 +1,27 @@
 #include "tools/varo_render/threshold_warning.h"
 
+#include "tools/varo_render/text_case.h"
+#include "tools/varo_render/value_text.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace Varo
 {
 namespace
 {
-std::string Lower(std::string text)
-{
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return text;
-}
-
 // The text of the setting of that title, ASCII case ignored, or none.
 std::optional<std::string> SettingText(const std::vector<SettingInEffect>& settings, const std::string& title)
 {
   for (const SettingInEffect& setting : settings)
   {
-    if (Lower(setting.title) == title)
+    if (SameWord(setting.title, title))
     {
-      return Lower(setting.text);
+      return AsciiLowercase(setting.text);
     }
   }
   return std::nullopt;
 }
-
-std::string Decibels(double value, const char* unit)
-{
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f %s", value, unit);
-  return text;
-}
-std::string PeakText(double peak) { return peak > 0 ? Decibels(20 * std::log10(peak), "dBFS") : "silent"; }
 } // namespace
 
 std::optional<std::string> BelowThresholdWarning(const std::vector<SettingInEffect>& settings, bool bypassed,
@@ -70,7 +57,7 @@ std::optional<std::string> BelowThresholdWarning(const std::vector<SettingInEffe
   {
     warning = "all of " + peaks.input_name + " lies below the threshold (its peak is " + PeakText(peaks.input_peak);
   }
-  warning += ", Threshold " + Decibels(*threshold, "dB") + "): ";
+  warning += ", Threshold " + DecibelText(*threshold) + "): ";
   const std::string turned = keyed ? peaks.input_name : "it";
   return warning + (duck ? "none of " + turned + " is ducked" : "all of " + turned + " is turned down");
 }

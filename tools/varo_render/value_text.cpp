@@ -1,5 +1,6 @@
 #include "tools/varo_render/value_text.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace Varo
@@ -10,6 +11,15 @@ std::string NumberText(double value)
   std::snprintf(text, sizeof text, "%g", value);
   return text;
 }
+
+std::string DecibelText(double db, const char* unit)
+{
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f %s", db, unit);
+  return text;
+}
+
+std::string PeakText(double peak) { return peak > 0 ? DecibelText(20 * std::log10(peak), "dBFS") : "silent"; }
 
 std::string ShownUnit(const ParameterDescription& parameter)
 {

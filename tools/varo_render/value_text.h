@@ -22,4 +22,10 @@ std::string ShownUnit(const ParameterDescription& parameter);
 
 // A number in the shortest form printf's %g gives.
 std::string NumberText(double value);
+
+// A level in dB to a tenth, with its unit: "-40.0 dB".
+std::string DecibelText(double db, const char* unit = "dB");
+
+// A sample peak as a level, "-3.2 dBFS", or "silent" where there is none.
+std::string PeakText(double peak);
 } // namespace Varo
