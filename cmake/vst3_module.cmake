@@ -1,9 +1,9 @@
 # varo_add_vst3_module(<target> <name>
-#                      [CLASS_ID <l1> <l2> <l3> <l4>]
+#                      CLASS_ID <l1> <l2> <l3> <l4>
 #                      [SUBCATEGORIES <text>] [CATEGORY <text>]
 #                      [CLASS_FLAGS <flag>...] [CARDINALITY MANY|<count>]
 #                      [CLASS_VENDOR]
-#                      [LIBRARIES] <library>...)
+#                      LIBRARIES <library>...)
 #
 # The module hosts load, named <name>, linking the given libraries; only its
 # entry points are exported. Sets <name>_MODULE_PATH to the file or bundle a
@@ -70,6 +70,9 @@ endfunction()
 # Writes the facts' header and moduleinfo.json; sets <out_info> to the JSON's path.
 function(varo_write_module_facts target name bundle out_info)
   cmake_parse_arguments(PARSE_ARGV 4 fact "CLASS_VENDOR" "SUBCATEGORIES;CATEGORY;CARDINALITY" "CLASS_ID;CLASS_FLAGS")
+  if(fact_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${name}: not a module fact: ${fact_UNPARSED_ARGUMENTS}")
+  endif()
   set(class_vendor "")
   if(fact_CLASS_VENDOR)
     set(class_vendor "${VARO_VENDOR}")
@@ -209,9 +212,14 @@ inline constexpr ModuleFacts @name@{
 endfunction()
 
 function(varo_add_vst3_module target name)
-  cmake_parse_arguments(PARSE_ARGV 2 module "CLASS_VENDOR" "SUBCATEGORIES;CATEGORY;CARDINALITY" "CLASS_ID;CLASS_FLAGS;LIBRARIES")
-  # Libraries may also follow the name directly.
-  set(libraries ${module_UNPARSED_ARGUMENTS} ${module_LIBRARIES})
+  # The facts come first and go to varo_write_module_facts as they stand.
+  list(FIND ARGN LIBRARIES libraries_at)
+  if(libraries_at EQUAL -1)
+    message(FATAL_ERROR "${name}: LIBRARIES and the libraries come last")
+  endif()
+  list(SUBLIST ARGN 0 ${libraries_at} facts)
+  math(EXPR first_library "${libraries_at} + 1")
+  list(SUBLIST ARGN ${first_library} -1 libraries)
   set(platform ${PROJECT_SOURCE_DIR}/host/platform)
   if(WIN32)
     set(module_name "${name} x64.vst3")
@@ -257,29 +265,13 @@ function(varo_add_vst3_module target name)
     add_custom_command(TARGET ${target} POST_BUILD ${built_commands} VERBATIM)
   endif()
 
-  set(info "")
-  if(module_CLASS_ID)
-    set(facts CLASS_ID ${module_CLASS_ID} CLASS_FLAGS ${module_CLASS_FLAGS} SUBCATEGORIES "${module_SUBCATEGORIES}")
-    if(module_CLASS_VENDOR)
-      list(APPEND facts CLASS_VENDOR)
-    endif()
-    foreach(key CATEGORY CARDINALITY)
-      if(DEFINED module_${key})
-        list(APPEND facts ${key} "${module_${key}}")
-      endif()
-    endforeach()
-    varo_write_module_facts(${target} ${name} "${bundle}" info ${facts})
-  else()
-    message(AUTHOR_WARNING "${name}: no CLASS_ID given, so no facts header and no moduleinfo.json")
-  endif()
+  varo_write_module_facts(${target} ${name} "${bundle}" info ${facts})
 
   # Installed as hosts find it: the bundle under the VST 3 folder, its binary
   # stripped and its module information beside it.
   set(destination "${VARO_VST3_INSTALL_DIR}/${module_name}")
   install(TARGETS ${target} LIBRARY DESTINATION "${destination}/${binary_folder}")
-  if(info)
-    install(FILES "${info}" DESTINATION "${destination}/Contents/Resources")
-  endif()
+  install(FILES "${info}" DESTINATION "${destination}/Contents/Resources")
   if(IS_ABSOLUTE "${destination}")
     set(installed "${destination}/${binary_folder}/$<TARGET_FILE_NAME:${target}>")
   else()
