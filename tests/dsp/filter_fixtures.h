@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,19 @@ inline const std::vector<std::vector<int64_t>>& block_splits()
 {
   static const std::vector<std::vector<int64_t>> splits{{1}, {7}, {64}, {512}, {3, 1, 200, 13, 64, 1000, 2}};
   return splits;
+}
+
+// Uniform noise between -1 and 1, the same for the same seed.
+inline Signal noise(size_t length, unsigned seed = 1)
+{
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  Signal signal(length);
+  for (double& x : signal)
+  {
+    x = uniform(random);
+  }
+  return signal;
 }
 
 // Whether any sample is subnormal.
