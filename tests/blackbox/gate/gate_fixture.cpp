@@ -114,9 +114,8 @@ double SampleGainDb(const std::vector<double>& output, const std::vector<double>
   return 20 * std::log10((std::abs(output[at]) + 1e-300) / (std::abs(input[at]) + 1e-300));
 }
 
-GateTest::GateTest() : instance(GateModule()), handler(MakeObject<ComponentHandler>())
+GateTest::GateTest() : LoadedPluginTest(GateModule()), handler(MakeObject<ComponentHandler>())
 {
-  instance.Initialize();
   controller().setComponentHandler(handler.get());
 }
 
