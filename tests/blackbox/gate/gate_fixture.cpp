@@ -77,16 +77,6 @@ std::vector<double> PinkNoise(std::size_t frames, double level_db, unsigned seed
   return signal;
 }
 
-std::vector<double> Concatenated(std::initializer_list<std::vector<double>> pieces)
-{
-  std::vector<double> whole;
-  for (const std::vector<double>& piece : pieces)
-  {
-    whole.insert(whole.end(), piece.begin(), piece.end());
-  }
-  return whole;
-}
-
 std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>& b)
 {
   std::vector<double> sum(a);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blackbox/loaded_plugin_test.h"
+#include "support/concatenated.h"
 
 #include "host/vst3/interfaces.h"
 #include "tools/hostlib/audio_processing.h"
@@ -48,7 +49,6 @@ std::vector<double> Square(std::size_t frames, double level_db, double frequency
 std::vector<double> Sine(std::size_t frames, double amplitude, double frequency);
 // Pink noise scaled to an RMS level of `level_db`.
 std::vector<double> PinkNoise(std::size_t frames, double level_db, unsigned seed);
-std::vector<double> Concatenated(std::initializer_list<std::vector<double>> pieces);
 std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>& b);
 
 // The gain from `input` to `output` over [from, to), in dB, by their energies.
