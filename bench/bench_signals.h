@@ -18,4 +18,12 @@ inline std::vector<double> Noise(size_t frames, double peak = 0.5, unsigned seed
   }
   return signal;
 }
+
+// The same noise in the sample type a process call takes.
+template <typename Sample>
+std::vector<Sample> NoiseOf(size_t frames, double peak = 0.5, unsigned seed = 3)
+{
+  const std::vector<double> noise = Noise(frames, peak, seed);
+  return std::vector<Sample>(noise.begin(), noise.end());
+}
 } // namespace Varo::Bench

@@ -1,4 +1,5 @@
 #include "bench_signals.h"
+#include "loaded_plugins.h"
 #include "support/state_bytes.h"
 
 #include "dsp/expander_chain.h"
@@ -19,28 +20,16 @@ namespace Varo::Bench
 {
 namespace
 {
-std::shared_ptr<const Module> ExpanderModule()
-{
-  static const std::shared_ptr<const Module> module = std::make_shared<Module>(VARO_MODULE_PATH);
-  return module;
-}
-
 // The whole process call as a host makes it, through the module's interface.
 template <typename Sample>
 void ProcessCall(benchmark::State& state)
 {
   const auto block = static_cast<size_t>(state.range(0));
-  PluginInstance instance(ExpanderModule());
-  instance.Initialize();
-  MonoProcessing processing(instance, {44100, static_cast<Vst::int32>(block),
-                                       sizeof(Sample) == 4 ? Vst::kSample32 : Vst::kSample64});
-  const std::vector<double> noise = Noise(block);
-  const std::vector<Sample> input(noise.begin(), noise.end());
-  std::vector<Sample> output(block);
+  ExpanderNoise<Sample> expander(44100, block);
   for (auto _ : state)
   {
-    processing.Process(input, output);
-    benchmark::DoNotOptimize(output.data());
+    expander.Process();
+    benchmark::DoNotOptimize(expander.output.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block));

@@ -37,10 +37,7 @@ std::vector<double> Bursts(size_t frames, double sample_rate, unsigned seed)
   return signal;
 }
 
-ExpanderTest::ExpanderTest() : instance(ExpanderModule())
-{
-  instance.Initialize();
-}
+ExpanderTest::ExpanderTest() : LoadedPluginTest(ExpanderModule()) {}
 
 std::vector<std::uint8_t> ExpanderTest::State()
 {

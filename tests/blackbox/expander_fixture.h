@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blackbox/loaded_plugin_test.h"
 #include "support/mono_block.h"
 
 #include "host/vst3/interfaces.h"
@@ -31,14 +32,10 @@ std::shared_ptr<const Module> ExpanderModule();
 std::vector<double> Bursts(size_t frames, double sample_rate, unsigned seed = 7);
 
 // A fresh instance of the expander, initialised as hosts do.
-class ExpanderTest : public testing::Test
+class ExpanderTest : public LoadedPluginTest
 {
 protected:
   ExpanderTest();
-
-  Vst::IComponent& component() { return *instance.component(); }
-  Vst::IAudioProcessor& processor() { return *instance.processor(); }
-  Vst::IEditController& controller() { return *instance.controller(); }
 
   template <typename Interface>
   Ptr<Interface> Query()
@@ -68,8 +65,6 @@ protected:
     }
     return output;
   }
-
-  PluginInstance instance;
 };
 
 // One block as ProcessData, for the calls a tidy host would not make.

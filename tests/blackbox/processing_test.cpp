@@ -1,8 +1,7 @@
 #include "expander_fixture.h"
 
 #include "dsp/expander_chain.h"
-#include "support/allocation_counter.h"
-#include "support/thread_waits.h"
+#include "support/real_time_checks.h"
 
 #include <algorithm>
 #include <bit>
@@ -412,22 +411,18 @@ TEST_F(ProcessingTest, ProcessingAllocatesAndWaitsOnNothing)
   MonoProcessing processing(instance, {44100, 256, Vst::kSample32});
   std::vector<float> block(256, 0.25f);
   Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(4, 4);
-  const std::optional<std::int64_t> waits_before = ThreadWaits();
-  AllocationCounter counter;
-  for (int i = 0; i < 5000; ++i)
-  {
-    changes->Clear();
-    changes->AddChange(0, 0, (i % 100) / 100.0);
-    changes->AddChange(1, 0, (i % 37) / 37.0);
-    changes->AddChange(2, 0, (i % 53) / 53.0);
-    const size_t size = i < 256 ? 1 + static_cast<size_t>(i) : 256;
-    processing.Process(std::span<const float>(block.data(), size), std::span<float>(block.data(), size),
-                       changes.get());
-  }
-  EXPECT_EQ(counter.count(), 0u);
-  const std::optional<std::int64_t> waits_after = ThreadWaits();
-  ASSERT_TRUE(waits_before && waits_after);
-  EXPECT_EQ(*waits_after - *waits_before, 0);
+  ExpectNoAllocationOrWait([&] {
+    for (int i = 0; i < 5000; ++i)
+    {
+      changes->Clear();
+      changes->AddChange(0, 0, (i % 100) / 100.0);
+      changes->AddChange(1, 0, (i % 37) / 37.0);
+      changes->AddChange(2, 0, (i % 53) / 53.0);
+      const size_t size = i < 256 ? 1 + static_cast<size_t>(i) : 256;
+      processing.Process(std::span<const float>(block.data(), size), std::span<float>(block.data(), size),
+                         changes.get());
+    }
+  });
 }
 } // namespace
 } // namespace Varo::Testing

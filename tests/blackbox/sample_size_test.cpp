@@ -49,6 +49,23 @@ protected:
   {
     return std::vector<Sample>(block.output.samples().begin(), block.output.samples().end());
   }
+
+  template <typename Sample>
+  static void FillWithBursts(GuardedBlock<Sample>& block)
+  {
+    const std::vector<double> input = Bursts(frames, 44100);
+    std::copy(input.begin(), input.end(), block.input.data());
+  }
+
+  // A block of bursts in `Sample` comes out as the chain computes it.
+  template <typename Sample>
+  void ExpectTheChainsOutput()
+  {
+    GuardedBlock<Sample> block;
+    FillWithBursts(block);
+    ASSERT_EQ(processor().process(block.data), Vst::kResultOk);
+    EXPECT_EQ(Output(block), Expected(block));
+  }
 };
 
 // A block is read and written in the sample size it announces, whatever the
@@ -56,29 +73,20 @@ protected:
 TEST_F(SampleSizeTest, SinglePrecisionBlockAfterADoublePrecisionSetUp)
 {
   SetUpProcessing(Vst::kSample64);
-  GuardedBlock<float> block;
-  const std::vector<double> input = Bursts(frames, 44100);
-  std::copy(input.begin(), input.end(), block.input.data());
-  ASSERT_EQ(processor().process(block.data), Vst::kResultOk);
-  EXPECT_EQ(Output(block), Expected(block));
+  ExpectTheChainsOutput<float>();
 }
 
 TEST_F(SampleSizeTest, DoublePrecisionBlockAfterASinglePrecisionSetUp)
 {
   SetUpProcessing(Vst::kSample32);
-  GuardedBlock<double> block;
-  const std::vector<double> input = Bursts(frames, 44100);
-  std::copy(input.begin(), input.end(), block.input.data());
-  ASSERT_EQ(processor().process(block.data), Vst::kResultOk);
-  EXPECT_EQ(Output(block), Expected(block));
+  ExpectTheChainsOutput<double>();
 }
 
 TEST_F(SampleSizeTest, BypassedBlocksAreCopiedInTheirOwnSize)
 {
   SetUpProcessing(Vst::kSample64);
   GuardedBlock<float> block;
-  const std::vector<double> input = Bursts(frames, 44100);
-  std::copy(input.begin(), input.end(), block.input.data());
+  FillWithBursts(block);
   Ptr<ParameterChanges> bypass = MakeObject<ParameterChanges>(1, 1);
   bypass->AddChange(bypass_id, 0, 1.0);
   block.data.inputParameterChanges = bypass.get();

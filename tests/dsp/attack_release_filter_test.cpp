@@ -11,6 +11,23 @@ namespace Varo::Testing
 {
 namespace
 {
+// The one-pole formula with a branch, in the written order of operations:
+// the fresh part, the kept part, then their sum.
+Signal reference(const Signal& input, double attack, double release)
+{
+  Signal expected;
+  double previous = 0;
+  for (double x : input)
+  {
+    const double w = previous > x ? release : attack;
+    const double fresh = (1 - w) * x;
+    const double kept = w * previous;
+    previous = fresh + kept;
+    expected.push_back(previous);
+  }
+  return expected;
+}
+
 TEST(AttackReleaseFilter, RisesWithAttackAndFallsWithRelease)
 {
   AttackReleaseFilter<double> filter(1);
@@ -50,20 +67,10 @@ TEST(AttackReleaseFilter, FollowsTheWrittenOrderOfOperations)
   AttackReleaseFilter<double> filter(1);
   filter.set_attack(attack);
   filter.set_release(release);
-  Signal expected;
-  double previous = 0;
-  for (double x : input)
-  {
-    const double w = previous > x ? release : attack;
-    const double fresh = (1 - w) * x;
-    const double kept = w * previous;
-    previous = fresh + kept;
-    expected.push_back(previous);
-  }
-  EXPECT_EQ(run_filter(filter, input, {1, 3}), expected);
+  EXPECT_EQ(run_filter(filter, input, {1, 3}), reference(input, attack, release));
 }
 
-// The one-line formula with a branch, as the smoother first computed it: the
+// The formula with a branch, as the smoother first computed it: the
 // filter must give the same bits over a signal that changes direction at
 // random, repeats values and spans many magnitudes.
 TEST(AttackReleaseFilter, MatchesTheBranchingFormulaOverARandomSignal)
@@ -82,15 +89,8 @@ TEST(AttackReleaseFilter, MatchesTheBranchingFormulaOverARandomSignal)
     AttackReleaseFilter<double> filter(1);
     filter.set_attack(attack);
     filter.set_release(release);
-    Signal expected;
-    double previous = 0;
-    for (double x : input)
-    {
-      const double w = previous > x ? release : attack;
-      previous = (1 - w) * x + w * previous;
-      expected.push_back(previous);
-    }
-    EXPECT_EQ(run_filter(filter, input, {1000, 3, 997, 18000}), expected) << attack << " " << release;
+    EXPECT_EQ(run_filter(filter, input, {1000, 3, 997, 18000}), reference(input, attack, release))
+      << attack << " " << release;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <random>
 
 namespace Varo::Testing
 {
@@ -16,18 +15,6 @@ using Filter = ButterworthFilter<double>;
 using Response = Filter::Response;
 
 constexpr double rate = 48000;
-
-Signal noise(size_t length, unsigned seed = 1)
-{
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> uniform(-1, 1);
-  Signal signal(length);
-  for (double& x : signal)
-  {
-    x = uniform(random);
-  }
-  return signal;
-}
 
 Signal sine(size_t length, double frequency, double amplitude = 1)
 {

@@ -8,25 +8,12 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 
 namespace Varo::Testing
 {
 namespace
 {
 using Mixer = DryWetFilter<double>;
-
-Signal noise(size_t length, unsigned seed)
-{
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> uniform(-1, 1);
-  Signal signal(length);
-  for (double& x : signal)
-  {
-    x = uniform(random);
-  }
-  return signal;
-}
 
 // A value moving in a straight line to a new target over `length` samples.
 struct Line

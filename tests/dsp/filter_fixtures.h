@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,14 +123,42 @@ inline void set_rates(std::initializer_list<BaseFilter*> filters, int32_t rate =
   }
 }
 
+// Runs the signals into `source` and out of `sink`, already wired around a
+// filter, in blocks of the given sizes (the last size repeats until the signal
+// is used up) and returns what arrives on each of the `outputs` ports.
+inline std::vector<Signal> run_blocks(InPointerFilter<double>& source, OutPointerFilter<double>& sink, int32_t outputs,
+                                      const std::vector<Signal>& inputs, const std::vector<int64_t>& block_sizes)
+{
+  const auto frames = static_cast<int64_t>(inputs.front().size());
+  std::vector<Signal> results(static_cast<size_t>(outputs), Signal(inputs.front().size()));
+  int64_t done = 0;
+  for (size_t block = 0; done < frames; ++block)
+  {
+    const int64_t size = std::min(block_sizes[std::min(block, block_sizes.size() - 1)], frames - done);
+    Signal planar_in;
+    for (const Signal& input : inputs)
+    {
+      planar_in.insert(planar_in.end(), input.begin() + done, input.begin() + done + size);
+    }
+    Signal planar_out(static_cast<size_t>(size) * results.size());
+    source.attach(planar_in.data(), size);
+    sink.attach(planar_out.data(), size);
+    sink.process_block(size);
+    for (size_t port = 0; port < results.size(); ++port)
+    {
+      std::copy_n(planar_out.begin() + static_cast<int64_t>(port) * size, size, results[port].begin() + done);
+    }
+    done += size;
+  }
+  return results;
+}
+
 // Runs one-input-per-channel signals through `filter` in blocks of the given
-// sizes (the last size repeats until the signal is used up) and returns what
-// arrives on each output port.
+// sizes and returns what arrives on each output port.
 inline std::vector<Signal> run_filter(BaseFilter& filter, const std::vector<Signal>& inputs,
                                       const std::vector<int64_t>& block_sizes)
 {
   const auto channels = static_cast<int32_t>(inputs.size());
-  const auto frames = static_cast<int64_t>(inputs.front().size());
   InPointerFilter<double> source(nullptr, channels, 0, false);
   OutPointerFilter<double> sink(nullptr, filter.get_output_port_count(), 0, false);
   set_rates({&source, &filter, &sink});
@@ -141,34 +170,14 @@ inline std::vector<Signal> run_filter(BaseFilter& filter, const std::vector<Sign
   {
     sink.connect_input(port, filter, port);
   }
-
-  std::vector<Signal> outputs(static_cast<size_t>(filter.get_output_port_count()), Signal(inputs.front().size()));
-  int64_t done = 0;
-  for (size_t block = 0; done < frames; ++block)
-  {
-    const int64_t size = std::min(block_sizes[std::min(block, block_sizes.size() - 1)], frames - done);
-    Signal planar_in;
-    for (const Signal& input : inputs)
-    {
-      planar_in.insert(planar_in.end(), input.begin() + done, input.begin() + done + size);
-    }
-    Signal planar_out(static_cast<size_t>(size) * outputs.size());
-    source.attach(planar_in.data(), size);
-    sink.attach(planar_out.data(), size);
-    sink.process_block(size);
-    for (size_t port = 0; port < outputs.size(); ++port)
-    {
-      std::copy_n(planar_out.begin() + static_cast<int64_t>(port) * size, size, outputs[port].begin() + done);
-    }
-    done += size;
-  }
-  return outputs;
+  return run_blocks(source, sink, filter.get_output_port_count(), inputs, block_sizes);
 }
 
 inline Signal run_filter(BaseFilter& filter, const Signal& input, const std::vector<int64_t>& block_sizes = {4096})
 {
   return run_filter(filter, std::vector<Signal>{input}, block_sizes).front();
 }
+
 // A filter fed from `inputs` source ports and read on all of its outputs,
 // kept connected so that a signal can run through it in stretches, with
 // settings changed in between.
@@ -192,28 +201,7 @@ public:
   // Runs the signals in blocks of the given sizes (the last repeats).
   std::vector<Signal> run(const std::vector<Signal>& inputs, const std::vector<int64_t>& block_sizes)
   {
-    const auto frames = static_cast<int64_t>(inputs.front().size());
-    std::vector<Signal> outputs(static_cast<size_t>(filter.get_output_port_count()), Signal(inputs.front().size()));
-    int64_t done = 0;
-    for (size_t block = 0; done < frames; ++block)
-    {
-      const int64_t size = std::min(block_sizes[std::min(block, block_sizes.size() - 1)], frames - done);
-      Signal planar_in;
-      for (const Signal& input : inputs)
-      {
-        planar_in.insert(planar_in.end(), input.begin() + done, input.begin() + done + size);
-      }
-      Signal planar_out(static_cast<size_t>(size) * outputs.size());
-      source.attach(planar_in.data(), size);
-      sink.attach(planar_out.data(), size);
-      sink.process_block(size);
-      for (size_t port = 0; port < outputs.size(); ++port)
-      {
-        std::copy_n(planar_out.begin() + static_cast<int64_t>(port) * size, size, outputs[port].begin() + done);
-      }
-      done += size;
-    }
-    return outputs;
+    return run_blocks(source, sink, filter.get_output_port_count(), inputs, block_sizes);
   }
 
   Signal run(const Signal& input, const std::vector<int64_t>& block_sizes = {4096})
@@ -232,6 +220,19 @@ inline const std::vector<std::vector<int64_t>>& block_splits()
 {
   static const std::vector<std::vector<int64_t>> splits{{1}, {7}, {64}, {512}, {3, 1, 200, 13, 64, 1000, 2}};
   return splits;
+}
+
+// Uniform noise between -1 and 1, the same for the same seed.
+inline Signal noise(size_t length, unsigned seed = 1)
+{
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  Signal signal(length);
+  for (double& x : signal)
+  {
+    x = uniform(random);
+  }
+  return signal;
 }
 
 // Whether any sample is subnormal.

@@ -1,5 +1,7 @@
 #include "render_fixture.h"
 
+#include "support/concatenated.h"
+
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
@@ -33,16 +35,6 @@ std::vector<double> Tone(double seconds, double level_db, double frequency = 440
     samples[index] = Gain(level_db) * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(index) / kRate);
   }
   return samples;
-}
-
-std::vector<double> Joined(std::initializer_list<std::vector<double>> parts)
-{
-  std::vector<double> joined;
-  for (const std::vector<double>& part : parts)
-  {
-    joined.insert(joined.end(), part.begin(), part.end());
-  }
-  return joined;
 }
 
 Audio Stereo(const std::vector<double>& left, const std::vector<double>& right)
@@ -356,7 +348,7 @@ TEST_F(RenderGateTest, ASidechainFileOpensTheGateOnAQuietTrack)
 TEST_F(RenderGateTest, AStereoFileGoesThroughOneLinkedInstance)
 {
   // Only the left channel is loud, and only in its first half.
-  const std::vector<double> left = Joined({Tone(0.5, -10), Tone(1.5, -70)});
+  const std::vector<double> left = Concatenated({Tone(0.5, -10), Tone(1.5, -70)});
   const std::vector<double> right = Tone(2.0, -70, 550);
   WriteAudio("in.wav", Stereo(left, right));
   const Audio input = ReadAudio("in.wav");
@@ -430,7 +422,7 @@ TEST_F(RenderGateTest, TheLookaheadIsMadeUpSoThatMixZeroGivesTheInputBack)
 TEST_F(RenderGateTest, WithLookaheadTheFirstMillisecondOfABurstComesThrough)
 {
   // Quiet, then a burst 40 dB above the threshold.
-  WriteAudio("in.wav", Mono(Joined({Tone(0.5, -70), Tone(0.2, -10), Tone(0.3, -70)}), kRate, kDouble));
+  WriteAudio("in.wav", Mono(Concatenated({Tone(0.5, -70), Tone(0.2, -10), Tone(0.3, -70)}), kRate, kDouble));
   const Audio input = ReadAudio("in.wav");
   struct OnsetCase
   {
@@ -493,7 +485,7 @@ TEST_F(RenderGateTest, TheBelowThresholdWarningSaysWhatTheModeDoes)
       {"bypassed", {"--set", "Threshold=-10", "--bypass"}, "", 0},
   };
   // Half a second at -20 dBFS, then half a second at -60 dBFS.
-  WriteAudio("in.wav", Mono(Joined({Tone(0.5, -20), Tone(0.5, -60)}), kRate, kDouble));
+  WriteAudio("in.wav", Mono(Concatenated({Tone(0.5, -20), Tone(0.5, -60)}), kRate, kDouble));
   WriteAudio("quiet.wav", Mono(Tone(1.0, -30, 800), kRate, kDouble));
   WriteAudio("loud.wav", Mono(Tone(1.0, -3, 800), kRate, kDouble));
   for (const WarningCase& warning : cases)
@@ -573,7 +565,7 @@ bool IsState(const Picture& picture, int x, int y)
 TEST_F(RenderGateTest, ThePlotShowsTheGatesStateAndItsGainReductionOverTime)
 {
   // Loud and quiet by turns, a second each.
-  WriteAudio("in.wav", Mono(Joined({Tone(1, -10), Tone(1, -70), Tone(1, -10), Tone(1, -70)}), kRate, kDouble));
+  WriteAudio("in.wav", Mono(Concatenated({Tone(1, -10), Tone(1, -70), Tone(1, -10), Tone(1, -70)}), kRate, kDouble));
   RenderGate({"in.wav", "out.wav", "--plot", "plot.png"});
   EXPECT_EQ(Report().at("reduction").at("source"), "the plug-in's meter");
   const Picture picture(Path("plot.png"));

@@ -77,16 +77,6 @@ std::vector<double> PinkNoise(std::size_t frames, double level_db, unsigned seed
   return signal;
 }
 
-std::vector<double> Concatenated(std::initializer_list<std::vector<double>> pieces)
-{
-  std::vector<double> whole;
-  for (const std::vector<double>& piece : pieces)
-  {
-    whole.insert(whole.end(), piece.begin(), piece.end());
-  }
-  return whole;
-}
-
 std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>& b)
 {
   std::vector<double> sum(a);
@@ -114,9 +104,8 @@ double SampleGainDb(const std::vector<double>& output, const std::vector<double>
   return 20 * std::log10((std::abs(output[at]) + 1e-300) / (std::abs(input[at]) + 1e-300));
 }
 
-GateTest::GateTest() : instance(GateModule()), handler(MakeObject<ComponentHandler>())
+GateTest::GateTest() : LoadedPluginTest(GateModule()), handler(MakeObject<ComponentHandler>())
 {
-  instance.Initialize();
   controller().setComponentHandler(handler.get());
 }
 

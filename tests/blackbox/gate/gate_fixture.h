@@ -1,5 +1,8 @@
 #pragma once
 
+#include "blackbox/loaded_plugin_test.h"
+#include "support/concatenated.h"
+
 #include "host/vst3/interfaces.h"
 #include "tools/hostlib/audio_processing.h"
 #include "tools/hostlib/component_handler.h"
@@ -46,7 +49,6 @@ std::vector<double> Square(std::size_t frames, double level_db, double frequency
 std::vector<double> Sine(std::size_t frames, double amplitude, double frequency);
 // Pink noise scaled to an RMS level of `level_db`.
 std::vector<double> PinkNoise(std::size_t frames, double level_db, unsigned seed);
-std::vector<double> Concatenated(std::initializer_list<std::vector<double>> pieces);
 std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>& b);
 
 // The gain from `input` to `output` over [from, to), in dB, by their energies.
@@ -59,14 +61,10 @@ using Reported = std::map<Vst::ParamID, std::vector<std::pair<Vst::int32, double
 
 // A fresh instance of the gate, initialised as hosts do, with a component
 // handler that records what the plug-in asks of the host.
-class GateTest : public testing::Test
+class GateTest : public LoadedPluginTest
 {
 protected:
   GateTest();
-
-  Vst::IComponent& component() { return *instance.component(); }
-  Vst::IAudioProcessor& processor() { return *instance.processor(); }
-  Vst::IEditController& controller() { return *instance.controller(); }
 
   // The component's state.
   std::vector<std::uint8_t> State();
@@ -76,7 +74,6 @@ protected:
   std::string Text(Vst::ParamID id, double normalized);
   double Normalized(Vst::ParamID id, double plain) { return controller().plainParamToNormalized(id, plain); }
 
-  PluginInstance instance;
   Ptr<ComponentHandler> handler;
 };
 

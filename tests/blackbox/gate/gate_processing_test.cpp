@@ -1,8 +1,7 @@
 #include "gate_fixture.h"
 
-#include "support/allocation_counter.h"
 #include "support/mono_block.h"
-#include "support/thread_waits.h"
+#include "support/real_time_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,25 +251,21 @@ TEST_F(GateProcessing, NothingIsAllocatedAndNothingWaitedForFromTheFirstBlock)
   std::vector<float> key(left);
   const float* inputs[] = {left.data(), right.data(), key.data(), key.data()};
   float* outputs[] = {left.data(), right.data()};
-  const std::optional<std::int64_t> waits_before = ThreadWaits();
-  AllocationCounter counter;
-  for (int block = 0; block < 2000; ++block)
-  {
-    changes->Clear();
-    reported->Clear();
-    changes->AddChange(Id::threshold, block % 512, (block % 100) / 100.0);
-    changes->AddChange(Id::mix, 17, (block % 37) / 37.0);
-    changes->AddChange(Id::highpass, 100, (block % 53) / 53.0);
-    changes->AddChange(Id::sidechain, 0, block % 2);
-    changes->AddChange(Id::bypass, 400, block % 200 < 100 ? 0 : 1);
-    changes->AddChange(Id::learn, 3, block % 300 == 0 ? 1 : 0);
-    changes->AddChange(Id::lookahead, 0, block < 1000 ? 0 : 0.1);
-    processing.Process(512, inputs, outputs, changes.get(), reported.get());
-  }
-  EXPECT_EQ(counter.count(), 0u);
-  const std::optional<std::int64_t> waits_after = ThreadWaits();
-  ASSERT_TRUE(waits_before && waits_after);
-  EXPECT_EQ(*waits_after - *waits_before, 0);
+  ExpectNoAllocationOrWait([&] {
+    for (int block = 0; block < 2000; ++block)
+    {
+      changes->Clear();
+      reported->Clear();
+      changes->AddChange(Id::threshold, block % 512, (block % 100) / 100.0);
+      changes->AddChange(Id::mix, 17, (block % 37) / 37.0);
+      changes->AddChange(Id::highpass, 100, (block % 53) / 53.0);
+      changes->AddChange(Id::sidechain, 0, block % 2);
+      changes->AddChange(Id::bypass, 400, block % 200 < 100 ? 0 : 1);
+      changes->AddChange(Id::learn, 3, block % 300 == 0 ? 1 : 0);
+      changes->AddChange(Id::lookahead, 0, block < 1000 ? 0 : 0.1);
+      processing.Process(512, inputs, outputs, changes.get(), reported.get());
+    }
+  });
 }
 } // namespace
 } // namespace Varo::Testing

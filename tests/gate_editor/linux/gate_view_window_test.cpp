@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_gate_client.h"
+#include "view/linux/x11_pointer_events.h"
 #include "view_probes.h"
 
 #include "host_window.h"
@@ -97,15 +98,8 @@ protected:
 
   std::vector<int> Size(Window window) const
   {
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
-    return {static_cast<int>(width), static_cast<int>(height)};
+    const WindowGeometry geometry = GeometryOf(display, window);
+    return {static_cast<int>(geometry.width), static_cast<int>(geometry.height)};
   }
 
   // Serves the run loop until the host's window shows what the view drew;
@@ -126,31 +120,15 @@ protected:
   void SendButton(int type, unsigned int button, int x, int y, unsigned int state, Time time)
   {
     XEvent event{};
-    event.xbutton.type = type;
-    event.xbutton.display = display;
-    event.xbutton.window = EditorWindow();
-    event.xbutton.root = DefaultRootWindow(display);
-    event.xbutton.time = time;
-    event.xbutton.x = x;
-    event.xbutton.y = y;
-    event.xbutton.state = state;
+    event.xbutton = PointerEventIn<XButtonEvent>(display, EditorWindow(), type, x, y, state, time);
     event.xbutton.button = button;
-    event.xbutton.same_screen = True;
     XSendEvent(display, event.xany.window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
   }
 
   void SendMotion(int x, int y, unsigned int state, Time time)
   {
     XEvent event{};
-    event.xmotion.type = MotionNotify;
-    event.xmotion.display = display;
-    event.xmotion.window = EditorWindow();
-    event.xmotion.root = DefaultRootWindow(display);
-    event.xmotion.time = time;
-    event.xmotion.x = x;
-    event.xmotion.y = y;
-    event.xmotion.state = state;
-    event.xmotion.same_screen = True;
+    event.xmotion = PointerEventIn<XMotionEvent>(display, EditorWindow(), MotionNotify, x, y, state, time);
     XSendEvent(display, event.xany.window, False, PointerMotionMask, &event);
   }
 

@@ -3,9 +3,7 @@
 // (0.5, or the last value of a change of parameter 0). It exports the entry
 // functions of both platforms and reports its life to an observer that a test
 // registers through FakeModuleObserve.
-#include "host/vst3/interfaces.h"
-#include "host/vst3/ref_counted.h"
-#include "host/vst3/text.h"
+#include "fake_factory.h"
 
 #include <algorithm>
 #include <iterator>
@@ -161,42 +159,16 @@ private:
   double gain = 0.5;
 };
 
-class Factory final : public Varo::RefCounted<Vst::IPluginFactory>
+constexpr FakeClass kClasses[] = {
+  {kOtherClass, "Component Controller Class", "Not an effect", nullptr},
+  {kGainClass, Vst::kVstAudioEffectClass, "Gain", CreateFake<GainEffect>},
+};
+
+class Factory final : public FakeFactory
 {
 public:
-  Factory() { Report("factory"); }
+  Factory() : FakeFactory(kClasses) { Report("factory"); }
   ~Factory() override { Report("factory released"); }
-
-  Vst::tresult getFactoryInfo(Vst::PFactoryInfo* info) override
-  {
-    *info = {};
-    Varo::CopyText("Varo Tests", info->vendor);
-    return Vst::kResultOk;
-  }
-  Vst::int32 countClasses() override { return 2; }
-  Vst::tresult getClassInfo(Vst::int32 index, Vst::PClassInfo* info) override
-  {
-    if (index < 0 || index > 1)
-    {
-      return Vst::kInvalidArgument;
-    }
-    *info = {};
-    const Vst::Uid& cid = index == 0 ? kOtherClass : kGainClass;
-    std::copy(std::begin(cid.bytes), std::end(cid.bytes), info->cid);
-    info->cardinality = Vst::kManyInstances;
-    Varo::CopyText(index == 0 ? "Component Controller Class" : Vst::kVstAudioEffectClass, info->category);
-    Varo::CopyText(index == 0 ? "Not an effect" : "Gain", info->name);
-    return Vst::kResultOk;
-  }
-  Vst::tresult createInstance(Vst::FIDString cid, Vst::FIDString iid, void** obj) override
-  {
-    *obj = nullptr;
-    if (!Vst::SameUid(cid, kGainClass))
-    {
-      return Vst::kNoInterface;
-    }
-    return Varo::MakeObject<GainEffect>()->queryInterface(iid, obj);
-  }
 };
 
 bool Start()

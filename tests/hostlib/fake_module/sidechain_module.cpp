@@ -9,9 +9,7 @@
 // External and the sidechain is active. Bypass gives in[n - Delay]. Meters,
 // every block: Gain reduction = min(Gain, 0) dB (0 when bypassed), and Gate
 // is Open while that lies above -3 dB, else Closed.
-#include "host/vst3/interfaces.h"
-#include "host/vst3/ref_counted.h"
-#include "host/vst3/text.h"
+#include "fake_factory.h"
 
 #include <algorithm>
 #include <array>
@@ -502,43 +500,9 @@ private:
   Varo::Ptr<Vst::IComponentHandler> handler;
 };
 
-class Factory final : public Varo::RefCounted<Vst::IPluginFactory>
-{
-public:
-  Vst::tresult getFactoryInfo(Vst::PFactoryInfo* info) override
-  {
-    *info = {};
-    Varo::CopyText("Varo Tests", info->vendor);
-    return Vst::kResultOk;
-  }
-  Vst::int32 countClasses() override { return 2; }
-  Vst::tresult getClassInfo(Vst::int32 index, Vst::PClassInfo* info) override
-  {
-    if (index < 0 || index > 1)
-    {
-      return Vst::kInvalidArgument;
-    }
-    *info = {};
-    const Vst::Uid& cid = index == 0 ? kEffectClass : kControllerClass;
-    std::copy(std::begin(cid.bytes), std::end(cid.bytes), info->cid);
-    info->cardinality = Vst::kManyInstances;
-    Varo::CopyText(index == 0 ? Vst::kVstAudioEffectClass : "Component Controller Class", info->category);
-    Varo::CopyText(index == 0 ? "Sidechain Gain" : "Sidechain Gain Controller", info->name);
-    return Vst::kResultOk;
-  }
-  Vst::tresult createInstance(Vst::FIDString cid, Vst::FIDString iid, void** obj) override
-  {
-    *obj = nullptr;
-    if (Vst::SameUid(cid, kEffectClass))
-    {
-      return Varo::MakeObject<Effect>()->queryInterface(iid, obj);
-    }
-    if (Vst::SameUid(cid, kControllerClass))
-    {
-      return Varo::MakeObject<Controller>()->queryInterface(iid, obj);
-    }
-    return Vst::kNoInterface;
-  }
+constexpr FakeClass kClasses[] = {
+  {kEffectClass, Vst::kVstAudioEffectClass, "Sidechain Gain", CreateFake<Effect>},
+  {kControllerClass, "Component Controller Class", "Sidechain Gain Controller", CreateFake<Controller>},
 };
 } // namespace
 
@@ -548,5 +512,5 @@ bool ModuleEntry(void*) { return true; }
 bool ModuleExit() { return true; }
 bool InitDll() { return true; }
 bool ExitDll() { return true; }
-Vst::IPluginFactory* GetPluginFactory() { return Varo::MakeObject<Factory>().detach(); }
+Vst::IPluginFactory* GetPluginFactory() { return Varo::MakeObject<FakeFactory>(kClasses).detach(); }
 }

@@ -3,6 +3,7 @@
 
 #include "view/editor_picture.h"
 #include "view/gesture_sequences.h"
+#include "view/linux/x11_pointer_events.h"
 #include "view/recording_component_handler.h"
 
 #include "host_window.h"
@@ -159,15 +160,9 @@ protected:
   // A window's place in its parent, size and depth.
   std::vector<int> Geometry(Window window) const
   {
-    Window root = 0;
-    int x = -1;
-    int y = -1;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    unsigned int border = 0;
-    unsigned int depth = 0;
-    XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
-    return {x, y, static_cast<int>(width), static_cast<int>(height), static_cast<int>(depth)};
+    const WindowGeometry geometry = GeometryOf(display, window);
+    return {geometry.x, geometry.y, static_cast<int>(geometry.width), static_cast<int>(geometry.height),
+            static_cast<int>(geometry.depth)};
   }
 
   std::array<double, 5> Values() const
@@ -199,18 +194,9 @@ protected:
   template <typename PointerEvent>
   PointerEvent AtEditor(int type, int x, int y, unsigned int state, Time time) const
   {
-    PointerEvent event{};
-    event.type = type;
-    event.display = display;
-    event.window = EditorWindow();
-    event.root = DefaultRootWindow(display);
-    event.time = time;
-    event.x = x;
-    event.y = y;
+    PointerEvent event = PointerEventIn<PointerEvent>(display, EditorWindow(), type, x, y, state, time);
     event.x_root = host_x + x;
     event.y_root = host_y + y;
-    event.state = state;
-    event.same_screen = True;
     return event;
   }
 
