@@ -511,10 +511,10 @@ void GateChain::setup(double sample_rate, int channels, int sidechain_channels, 
   auto fresh = std::make_unique<Graph>(sample_rate, std::max(1, channels), std::max(0, sidechain_channels),
                                        std::max<int64_t>(1, max_block));
   fresh->apply(kept);
-  // One block of the largest size sizes every buffer of the graph now, so
-  // that processing never allocates.
-  fresh->sidechain_input.process_block(fresh->max_block);
-  fresh->mix.process_block(fresh->max_block);
+  // Every buffer of the graph sized now, so that processing never allocates.
+  // The sidechain source is not upstream of the output until a block picks it.
+  fresh->sidechain_input.reserve(fresh->max_block);
+  fresh->mix.reserve(fresh->max_block);
   fresh->reset();
   graph = std::move(fresh);
   // A Learn in progress starts over at the new rate; a result not yet
