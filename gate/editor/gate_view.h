@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace Varo
 {
@@ -116,6 +117,8 @@ private:
 
   Rect Scaled(const Rect& base) const;
   float Scaled(float base) const { return base * static_cast<float>(scale_percent) / 100.0f; }
+  // A line one pixel wide at 100 %, never thinner than a pixel.
+  int LineWidth() const;
   Rect PartArea(int part) const;
   void MarkDirty(int part) { dirty[static_cast<std::size_t>(part)] = true; }
   void MarkAllDirty();
@@ -140,6 +143,10 @@ private:
   int CurveLevels(double threshold_db);
   float CurveX(double level_db) const;
   float CurveY(double level_db) const;
+  // The heights the meters' bars span, top and bottom.
+  std::pair<float, float> MeterSpan() const;
+  // The height `share` of the way down the meters' bars.
+  float MeterY(double share) const;
 
   void PaintPart(int part);
   void PaintKnob(int index);
