@@ -118,7 +118,7 @@ Rect GateView::PartArea(int part) const
 {
   if (part < first_switch)
   {
-    return Scaled(GateLayout::knobs[static_cast<std::size_t>(part - first_knob)].cell);
+    return Scaled(GateLayout::knobs[static_cast<std::size_t>(part - first_knob)].area);
   }
   if (part < title_part)
   {
@@ -145,21 +145,13 @@ Rect GateView::PartArea(int part) const
   }
 }
 
-Rect GateView::KnobArea(int id) const
-{
-  for (const GateLayout::KnobPlace& place : GateLayout::knobs)
-  {
-    if (place.id == id)
-    {
-      return Scaled(place.cell);
-    }
-  }
-  return {};
-}
+Rect GateView::KnobArea(int id) const { return PlaceArea(GateLayout::knobs, id); }
 
-Rect GateView::SwitchArea(int id) const
+Rect GateView::SwitchArea(int id) const { return PlaceArea(GateLayout::switches, id); }
+
+Rect GateView::PlaceArea(std::span<const GateLayout::ControlPlace> places, int id) const
 {
-  for (const GateLayout::SwitchPlace& place : GateLayout::switches)
+  for (const GateLayout::ControlPlace& place : places)
   {
     if (place.id == id)
     {
@@ -442,25 +434,17 @@ float GateView::ReductionMeterBottom() const
                 GateLayout::reduction_bottom_db);
 }
 
-int GateView::KnobAt(int x, int y) const
-{
-  for (int index = 0; index < knob_count; ++index)
-  {
-    if (Scaled(GateLayout::knobs[static_cast<std::size_t>(index)].cell).Contains(x, y))
-    {
-      return index;
-    }
-  }
-  return -1;
-}
+int GateView::KnobAt(int x, int y) const { return PlaceAt(GateLayout::knobs, x, y); }
 
-int GateView::SwitchAt(int x, int y) const
+int GateView::SwitchAt(int x, int y) const { return PlaceAt(GateLayout::switches, x, y); }
+
+int GateView::PlaceAt(std::span<const GateLayout::ControlPlace> places, int x, int y) const
 {
-  for (int index = 0; index < switch_count; ++index)
+  for (std::size_t index = 0; index < places.size(); ++index)
   {
-    if (Scaled(GateLayout::switches[static_cast<std::size_t>(index)].area).Contains(x, y))
+    if (Scaled(places[index].area).Contains(x, y))
     {
-      return index;
+      return static_cast<int>(index);
     }
   }
   return -1;

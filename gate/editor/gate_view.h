@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace Varo
@@ -124,6 +125,10 @@ private:
   void MarkAllDirty();
   int KnobAt(int x, int y) const;
   int SwitchAt(int x, int y) const;
+  // The index of the place holding (x, y), or -1.
+  int PlaceAt(std::span<const GateLayout::ControlPlace> places, int x, int y) const;
+  // The scaled area of the place for `id`, or an empty one.
+  Rect PlaceArea(std::span<const GateLayout::ControlPlace> places, int id) const;
   int SizeChoiceAt(int x, int y) const;
   // Which threshold line a press at height y takes, if any.
   Gesture LineAt(int x, int y) const;

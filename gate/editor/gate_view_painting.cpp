@@ -171,8 +171,8 @@ void GateView::PaintPart(int part)
 
 void GateView::PaintKnob(int index)
 {
-  const GateLayout::KnobPlace& place = GateLayout::knobs[static_cast<std::size_t>(index)];
-  const Rect cell = Scaled(place.cell);
+  const GateLayout::ControlPlace& place = GateLayout::knobs[static_cast<std::size_t>(index)];
+  const Rect cell = Scaled(place.area);
   const float centre_x = static_cast<float>(cell.left) + static_cast<float>(cell.Width()) / 2;
   const auto top = static_cast<float>(cell.top);
   const double value = Parameter(place.id);
@@ -210,7 +210,7 @@ void GateView::PaintKnob(int index)
 
 void GateView::PaintSwitch(int index)
 {
-  const GateLayout::SwitchPlace& place = GateLayout::switches[static_cast<std::size_t>(index)];
+  const GateLayout::ControlPlace& place = GateLayout::switches[static_cast<std::size_t>(index)];
   const Rect area = Scaled(place.area);
   const auto left = static_cast<float>(area.left);
   const auto right = static_cast<float>(area.right);
