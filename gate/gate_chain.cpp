@@ -72,25 +72,9 @@ double percentile(const double* sorted, int count, double fraction)
 
 // The meters' extremes two samples at a time: compilers leave minima and
 // maxima of doubles one at a time, as they cannot tell what NaN should do.
-double peak_of(const double* x, int64_t count)
-{
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-  __m128d peak = _mm_setzero_pd();
-  int64_t i = 0;
-  for (; i + 2 <= count; i += 2)
-  {
-    peak = _mm_max_pd(peak, _mm_and_pd(magnitude, _mm_loadu_pd(x + i)));
-  }
-  double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
-  for (; i < count; ++i)
-  {
-    result = std::max(result, std::abs(x[i]));
-  }
-  return result;
-}
-
-// Copies `count` samples and returns their peak, in one pass.
-double copy_with_peak(const double* from, int64_t count, double* to)
+// The peak of `count` samples, `copying` them to `to` in the same pass.
+template <bool copying>
+double peak_of(const double* from, int64_t count, double* to)
 {
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   __m128d peak = _mm_setzero_pd();
@@ -98,13 +82,19 @@ double copy_with_peak(const double* from, int64_t count, double* to)
   for (; i + 2 <= count; i += 2)
   {
     const __m128d v = _mm_loadu_pd(from + i);
-    _mm_storeu_pd(to + i, v);
+    if constexpr (copying)
+    {
+      _mm_storeu_pd(to + i, v);
+    }
     peak = _mm_max_pd(peak, _mm_and_pd(magnitude, v));
   }
   double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
   for (; i < count; ++i)
   {
-    to[i] = from[i];
+    if constexpr (copying)
+    {
+      to[i] = from[i];
+    }
     result = std::max(result, std::abs(from[i]));
   }
   return result;
@@ -479,7 +469,7 @@ void GateChain::Graph::run(const double* const* input, double* const* output, co
   double loudest_input = 0;
   for (int c = 0; c < channels; ++c)
   {
-    loudest_input = std::max(loudest_input, peak_of(input[c] + offset, frames));
+    loudest_input = std::max(loudest_input, peak_of<false>(input[c] + offset, frames, nullptr));
     main_input.attach(c, input[c] + offset);
   }
   meters.input_db = std::max(meters.input_db, decibels_of(loudest_input));
@@ -490,7 +480,7 @@ void GateChain::Graph::run(const double* const* input, double* const* output, co
   double loudest_output = 0;
   for (int c = 0; c < channels; ++c)
   {
-    loudest_output = std::max(loudest_output, copy_with_peak(mix.output_array(c), frames, output[c] + offset));
+    loudest_output = std::max(loudest_output, peak_of<true>(mix.output_array(c), frames, output[c] + offset));
   }
   meters.output_db = std::max(meters.output_db, decibels_of(loudest_output));
   measure(frames);
