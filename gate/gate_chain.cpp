@@ -50,6 +50,12 @@ int64_t samples_of(double milliseconds, double rate)
   return static_cast<int64_t>(std::llround(milliseconds * rate / 1000));
 }
 
+// The lookahead delay the settings ask for, within the delay's memory.
+int64_t lookahead_samples(const GateSettings& settings, double rate)
+{
+  return std::min(samples_of(settings.lookahead_ms, rate), samples_of(GateSettings::max_lookahead_ms, rate));
+}
+
 // The weight of a one-pole filter with the given time constant.
 double weight_of(double milliseconds, double rate) { return std::exp(-1 / ((milliseconds * 0.001) * rate)); }
 
@@ -275,7 +281,7 @@ void GateChain::Graph::apply(const GateSettings& given)
   smoother.set_attack(weight_of(s.attack_ms, fs));
   smoother.set_release(weight_of(s.release_ms, fs));
 
-  delay.set_delay(std::min(samples_of(s.lookahead_ms, fs), samples_of(GateSettings::max_lookahead_ms, fs)));
+  delay.set_delay(lookahead_samples(s, fs));
 
   mix.set_mix(s.mix);
   mix.set_gain(std::pow(10.0, s.output_db / 20));
@@ -526,8 +532,7 @@ void GateChain::set(const GateSettings& settings) { graph->apply(settings); }
 
 int64_t GateChain::latency_samples() const
 {
-  return std::min(samples_of(graph->settings.lookahead_ms, graph->rate),
-                  samples_of(GateSettings::max_lookahead_ms, graph->rate));
+  return lookahead_samples(graph->settings, graph->rate);
 }
 
 void GateChain::process(const double* const* input, double* const* output, const double* const* sidechain,
