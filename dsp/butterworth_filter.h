@@ -69,15 +69,14 @@ public:
       const Shape now = current_shape();
       order = new_order;
       start_glide(now);
-      presence[1].set_target(active && order == 4 ? 1 : 0);
+      aim_presence();
     }
   }
 
   void set_active(bool new_active)
   {
     active = new_active;
-    presence[0].set_target(active ? 1 : 0);
-    presence[1].set_target(active && order == 4 ? 1 : 0);
+    aim_presence();
   }
 
   // Applies from the next change.
@@ -248,6 +247,14 @@ private:
     {
       coefficients[section] = design(section, target_shape());
     }
+  }
+
+  // The first section is in the path while the filter is on, the second
+  // while it is on at order 4; a target already aimed at changes nothing.
+  void aim_presence()
+  {
+    presence[0].set_target(active ? 1 : 0);
+    presence[1].set_target(active && order == 4 ? 1 : 0);
   }
 
   // From `now` to the target. Nothing is heard of an inactive filter, so

@@ -126,6 +126,17 @@ protected:
   std::vector<int64_t> output_lengths;
 
 private:
+  // Zeros for `history` samples and a block of `size` after them.
+  static boost::shared_array<DataType> allocate(int32_t history, int64_t size)
+  {
+    constexpr int64_t max_elements = PTRDIFF_MAX / static_cast<int64_t>(sizeof(DataType));
+    if (size > max_elements - history)
+    {
+      throw std::bad_alloc();
+    }
+    return boost::shared_array<DataType>(new DataType[static_cast<size_t>(size + history)]());
+  }
+
   // Lengthens a port's buffer to `size` samples after its history, keeping
   // every sample it holds where it is. Answers whether the buffer moved.
   static bool grow(boost::shared_array<DataType>& storage, int64_t& length, int32_t history, int64_t size)
@@ -134,12 +145,7 @@ private:
     {
       return false;
     }
-    constexpr int64_t max_elements = PTRDIFF_MAX / static_cast<int64_t>(sizeof(DataType));
-    if (size > max_elements - history)
-    {
-      throw std::bad_alloc();
-    }
-    boost::shared_array<DataType> buffer(new DataType[static_cast<size_t>(size + history)]());
+    boost::shared_array<DataType> buffer = allocate(history, size);
     if (length > 0)
     {
       std::copy_n(storage.get(), length + history, buffer.get());
@@ -158,12 +164,7 @@ private:
     DataType* array = length > 0 ? storage.get() + history : nullptr;
     if (length < size)
     {
-      constexpr int64_t max_elements = PTRDIFF_MAX / static_cast<int64_t>(sizeof(DataType));
-      if (size > max_elements - history)
-      {
-        throw std::bad_alloc();
-      }
-      boost::shared_array<DataType> buffer(new DataType[static_cast<size_t>(size + history)]());
+      boost::shared_array<DataType> buffer = allocate(history, size);
       if (array != nullptr)
       {
         std::copy_n(array + previous_size - history, history, buffer.get());

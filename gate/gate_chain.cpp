@@ -50,6 +50,12 @@ int64_t samples_of(double milliseconds, double rate)
   return static_cast<int64_t>(std::llround(milliseconds * rate / 1000));
 }
 
+// The lookahead delay the settings ask for, within the delay's memory.
+int64_t lookahead_samples(const GateSettings& settings, double rate)
+{
+  return std::min(samples_of(settings.lookahead_ms, rate), samples_of(GateSettings::max_lookahead_ms, rate));
+}
+
 // The weight of a one-pole filter with the given time constant.
 double weight_of(double milliseconds, double rate) { return std::exp(-1 / ((milliseconds * 0.001) * rate)); }
 
@@ -72,25 +78,9 @@ double percentile(const double* sorted, int count, double fraction)
 
 // The meters' extremes two samples at a time: compilers leave minima and
 // maxima of doubles one at a time, as they cannot tell what NaN should do.
-double peak_of(const double* x, int64_t count)
-{
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-  __m128d peak = _mm_setzero_pd();
-  int64_t i = 0;
-  for (; i + 2 <= count; i += 2)
-  {
-    peak = _mm_max_pd(peak, _mm_and_pd(magnitude, _mm_loadu_pd(x + i)));
-  }
-  double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
-  for (; i < count; ++i)
-  {
-    result = std::max(result, std::abs(x[i]));
-  }
-  return result;
-}
-
-// Copies `count` samples and returns their peak, in one pass.
-double copy_with_peak(const double* from, int64_t count, double* to)
+// The peak of `count` samples, `copying` them to `to` in the same pass.
+template <bool copying>
+double peak_of(const double* from, int64_t count, double* to)
 {
   const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
   __m128d peak = _mm_setzero_pd();
@@ -98,13 +88,19 @@ double copy_with_peak(const double* from, int64_t count, double* to)
   for (; i + 2 <= count; i += 2)
   {
     const __m128d v = _mm_loadu_pd(from + i);
-    _mm_storeu_pd(to + i, v);
+    if constexpr (copying)
+    {
+      _mm_storeu_pd(to + i, v);
+    }
     peak = _mm_max_pd(peak, _mm_and_pd(magnitude, v));
   }
   double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
   for (; i < count; ++i)
   {
-    to[i] = from[i];
+    if constexpr (copying)
+    {
+      to[i] = from[i];
+    }
     result = std::max(result, std::abs(from[i]));
   }
   return result;
@@ -285,7 +281,7 @@ void GateChain::Graph::apply(const GateSettings& given)
   smoother.set_attack(weight_of(s.attack_ms, fs));
   smoother.set_release(weight_of(s.release_ms, fs));
 
-  delay.set_delay(std::min(samples_of(s.lookahead_ms, fs), samples_of(GateSettings::max_lookahead_ms, fs)));
+  delay.set_delay(lookahead_samples(s, fs));
 
   mix.set_mix(s.mix);
   mix.set_gain(std::pow(10.0, s.output_db / 20));
@@ -479,7 +475,7 @@ void GateChain::Graph::run(const double* const* input, double* const* output, co
   double loudest_input = 0;
   for (int c = 0; c < channels; ++c)
   {
-    loudest_input = std::max(loudest_input, peak_of(input[c] + offset, frames));
+    loudest_input = std::max(loudest_input, peak_of<false>(input[c] + offset, frames, nullptr));
     main_input.attach(c, input[c] + offset);
   }
   meters.input_db = std::max(meters.input_db, decibels_of(loudest_input));
@@ -490,7 +486,7 @@ void GateChain::Graph::run(const double* const* input, double* const* output, co
   double loudest_output = 0;
   for (int c = 0; c < channels; ++c)
   {
-    loudest_output = std::max(loudest_output, copy_with_peak(mix.output_array(c), frames, output[c] + offset));
+    loudest_output = std::max(loudest_output, peak_of<true>(mix.output_array(c), frames, output[c] + offset));
   }
   meters.output_db = std::max(meters.output_db, decibels_of(loudest_output));
   measure(frames);
@@ -511,10 +507,10 @@ void GateChain::setup(double sample_rate, int channels, int sidechain_channels, 
   auto fresh = std::make_unique<Graph>(sample_rate, std::max(1, channels), std::max(0, sidechain_channels),
                                        std::max<int64_t>(1, max_block));
   fresh->apply(kept);
-  // One block of the largest size sizes every buffer of the graph now, so
-  // that processing never allocates.
-  fresh->sidechain_input.process_block(fresh->max_block);
-  fresh->mix.process_block(fresh->max_block);
+  // Every buffer of the graph sized now, so that processing never allocates.
+  // The sidechain source is not upstream of the output until a block picks it.
+  fresh->sidechain_input.reserve(fresh->max_block);
+  fresh->mix.reserve(fresh->max_block);
   fresh->reset();
   graph = std::move(fresh);
   // A Learn in progress starts over at the new rate; a result not yet
@@ -536,8 +532,7 @@ void GateChain::set(const GateSettings& settings) { graph->apply(settings); }
 
 int64_t GateChain::latency_samples() const
 {
-  return std::min(samples_of(graph->settings.lookahead_ms, graph->rate),
-                  samples_of(GateSettings::max_lookahead_ms, graph->rate));
+  return lookahead_samples(graph->settings, graph->rate);
 }
 
 void GateChain::process(const double* const* input, double* const* output, const double* const* sidechain,

@@ -76,16 +76,18 @@ constexpr bool IsToggle(int id)
   return id == sidechain_listen || id == learn || id == bypass;
 }
 
-// Each switch's place takes its caption above and its buttons below.
-struct SwitchPlace
+// A control's parameter and the rectangle it takes.
+struct ControlPlace
 {
   int id;
   Rect area;
 };
+
+// Each switch's place takes its caption above and its buttons below.
 inline constexpr int switch_top = 192;
 inline constexpr int switch_bottom = 226;
 inline constexpr int switch_caption = 12;
-inline constexpr std::array<SwitchPlace, 7> switches{{
+inline constexpr std::array<ControlPlace, 7> switches{{
     {mode, {10, switch_top, 98, switch_bottom}},
     {detector, {106, switch_top, 194, switch_bottom}},
     {sidechain, {202, switch_top, 312, switch_bottom}},
@@ -96,11 +98,6 @@ inline constexpr std::array<SwitchPlace, 7> switches{{
 }};
 
 // Knobs in two rows of eight cells: name, knob, value.
-struct KnobPlace
-{
-  int id;
-  Rect cell;
-};
 inline constexpr int knob_width = 80;
 inline constexpr int first_row = 232;
 inline constexpr int second_row = 296;
@@ -109,7 +106,7 @@ constexpr Rect KnobCell(int column, int top)
 {
   return {column * knob_width, top, (column + 1) * knob_width, top + knob_height};
 }
-inline constexpr std::array<KnobPlace, 15> knobs{{
+inline constexpr std::array<ControlPlace, 15> knobs{{
     {threshold, KnobCell(0, first_row)},
     {hysteresis, KnobCell(1, first_row)},
     {ratio, KnobCell(2, first_row)},

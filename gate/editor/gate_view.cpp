@@ -7,6 +7,15 @@
 
 namespace Varo
 {
+namespace
+{
+// How far down a scale from `top_db` to `bottom_db` a level lies, from 0 to 1.
+double ShareDown(double level_db, double top_db, double bottom_db)
+{
+  return (top_db - std::clamp(level_db, bottom_db, top_db)) / (top_db - bottom_db);
+}
+} // namespace
+
 GateView::GateView(GateViewHost& host, const ParameterDisplay& display, const GlyphAtlas& atlas, LevelQueue& levels,
                    int scale_percent)
     : host(host), display(display), atlas(atlas), levels(levels)
@@ -109,7 +118,7 @@ Rect GateView::PartArea(int part) const
 {
   if (part < first_switch)
   {
-    return Scaled(GateLayout::knobs[static_cast<std::size_t>(part - first_knob)].cell);
+    return Scaled(GateLayout::knobs[static_cast<std::size_t>(part - first_knob)].area);
   }
   if (part < title_part)
   {
@@ -136,21 +145,13 @@ Rect GateView::PartArea(int part) const
   }
 }
 
-Rect GateView::KnobArea(int id) const
-{
-  for (const GateLayout::KnobPlace& place : GateLayout::knobs)
-  {
-    if (place.id == id)
-    {
-      return Scaled(place.cell);
-    }
-  }
-  return {};
-}
+Rect GateView::KnobArea(int id) const { return PlaceArea(GateLayout::knobs, id); }
 
-Rect GateView::SwitchArea(int id) const
+Rect GateView::SwitchArea(int id) const { return PlaceArea(GateLayout::switches, id); }
+
+Rect GateView::PlaceArea(std::span<const GateLayout::ControlPlace> places, int id) const
 {
-  for (const GateLayout::SwitchPlace& place : GateLayout::switches)
+  for (const GateLayout::ControlPlace& place : places)
   {
     if (place.id == id)
     {
@@ -386,18 +387,16 @@ float GateView::CurveX(double level_db) const
 
 float GateView::CurveY(double level_db) const
 {
-  const double at =
-      (GateLayout::plot_top_db - std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db)) /
-      (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
-  return static_cast<float>(curve_plot.top + at * curve_plot.Height());
+  return static_cast<float>(curve_plot.top +
+                            ShareDown(level_db, GateLayout::plot_top_db, GateLayout::plot_bottom_db) *
+                                curve_plot.Height());
 }
 
 float GateView::HistoryY(double level_db) const
 {
-  const double at =
-      (GateLayout::plot_top_db - std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db)) /
-      (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
-  return static_cast<float>(history_plot.top + at * history_plot.Height());
+  return static_cast<float>(history_plot.top +
+                            ShareDown(level_db, GateLayout::plot_top_db, GateLayout::plot_bottom_db) *
+                                history_plot.Height());
 }
 
 Point GateView::DetectorDot() const
@@ -407,57 +406,45 @@ Point GateView::DetectorDot() const
   return {CurveX(detector_db), CurveY(detector_db + CurveGain(detector_db, curve_threshold))};
 }
 
-float GateView::InputMeterTop() const
+std::pair<float, float> GateView::MeterSpan() const
 {
   const Rect area = Scaled(GateLayout::meters);
-  const float top = static_cast<float>(area.top) + Scaled(24);
-  const float bottom = static_cast<float>(area.bottom) - Scaled(22);
-  const double at = (GateLayout::meter_top_db - std::clamp(static_cast<double>(input_meter_db),
-                                                           GateLayout::meter_bottom_db, GateLayout::meter_top_db)) /
-                    (GateLayout::meter_top_db - GateLayout::meter_bottom_db);
-  return top + static_cast<float>(at) * (bottom - top);
+  return {static_cast<float>(area.top) + Scaled(24), static_cast<float>(area.bottom) - Scaled(22)};
+}
+
+float GateView::MeterY(double share) const
+{
+  const auto [top, bottom] = MeterSpan();
+  return top + static_cast<float>(share) * (bottom - top);
+}
+
+float GateView::InputMeterTop() const
+{
+  return MeterY(ShareDown(static_cast<double>(input_meter_db), GateLayout::meter_top_db, GateLayout::meter_bottom_db));
 }
 
 float GateView::OutputMeterTop() const
 {
-  const Rect area = Scaled(GateLayout::meters);
-  const float top = static_cast<float>(area.top) + Scaled(24);
-  const float bottom = static_cast<float>(area.bottom) - Scaled(22);
-  const double at = (GateLayout::meter_top_db - std::clamp(static_cast<double>(output_meter_db),
-                                                           GateLayout::meter_bottom_db, GateLayout::meter_top_db)) /
-                    (GateLayout::meter_top_db - GateLayout::meter_bottom_db);
-  return top + static_cast<float>(at) * (bottom - top);
+  return MeterY(ShareDown(static_cast<double>(output_meter_db), GateLayout::meter_top_db, GateLayout::meter_bottom_db));
 }
 
 float GateView::ReductionMeterBottom() const
 {
-  const Rect area = Scaled(GateLayout::meters);
-  const float top = static_cast<float>(area.top) + Scaled(24);
-  const float bottom = static_cast<float>(area.bottom) - Scaled(22);
-  const double at = std::clamp(static_cast<double>(reduction_meter_db), GateLayout::reduction_bottom_db, 0.0) /
-                    GateLayout::reduction_bottom_db;
-  return top + static_cast<float>(at) * (bottom - top);
+  return MeterY(std::clamp(static_cast<double>(reduction_meter_db), GateLayout::reduction_bottom_db, 0.0) /
+                GateLayout::reduction_bottom_db);
 }
 
-int GateView::KnobAt(int x, int y) const
-{
-  for (int index = 0; index < knob_count; ++index)
-  {
-    if (Scaled(GateLayout::knobs[static_cast<std::size_t>(index)].cell).Contains(x, y))
-    {
-      return index;
-    }
-  }
-  return -1;
-}
+int GateView::KnobAt(int x, int y) const { return PlaceAt(GateLayout::knobs, x, y); }
 
-int GateView::SwitchAt(int x, int y) const
+int GateView::SwitchAt(int x, int y) const { return PlaceAt(GateLayout::switches, x, y); }
+
+int GateView::PlaceAt(std::span<const GateLayout::ControlPlace> places, int x, int y) const
 {
-  for (int index = 0; index < switch_count; ++index)
+  for (std::size_t index = 0; index < places.size(); ++index)
   {
-    if (Scaled(GateLayout::switches[static_cast<std::size_t>(index)].area).Contains(x, y))
+    if (Scaled(places[index].area).Contains(x, y))
     {
-      return index;
+      return static_cast<int>(index);
     }
   }
   return -1;

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <optional>
+#include <span>
+#include <utility>
 
 namespace Varo
 {
@@ -116,11 +118,17 @@ private:
 
   Rect Scaled(const Rect& base) const;
   float Scaled(float base) const { return base * static_cast<float>(scale_percent) / 100.0f; }
+  // A line one pixel wide at 100 %, never thinner than a pixel.
+  int LineWidth() const;
   Rect PartArea(int part) const;
   void MarkDirty(int part) { dirty[static_cast<std::size_t>(part)] = true; }
   void MarkAllDirty();
   int KnobAt(int x, int y) const;
   int SwitchAt(int x, int y) const;
+  // The index of the place holding (x, y), or -1.
+  int PlaceAt(std::span<const GateLayout::ControlPlace> places, int x, int y) const;
+  // The scaled area of the place for `id`, or an empty one.
+  Rect PlaceArea(std::span<const GateLayout::ControlPlace> places, int id) const;
   int SizeChoiceAt(int x, int y) const;
   // Which threshold line a press at height y takes, if any.
   Gesture LineAt(int x, int y) const;
@@ -140,6 +148,10 @@ private:
   int CurveLevels(double threshold_db);
   float CurveX(double level_db) const;
   float CurveY(double level_db) const;
+  // The heights the meters' bars span, top and bottom.
+  std::pair<float, float> MeterSpan() const;
+  // The height `share` of the way down the meters' bars.
+  float MeterY(double share) const;
 
   void PaintPart(int part);
   void PaintKnob(int index);

@@ -171,8 +171,8 @@ void GateView::PaintPart(int part)
 
 void GateView::PaintKnob(int index)
 {
-  const GateLayout::KnobPlace& place = GateLayout::knobs[static_cast<std::size_t>(index)];
-  const Rect cell = Scaled(place.cell);
+  const GateLayout::ControlPlace& place = GateLayout::knobs[static_cast<std::size_t>(index)];
+  const Rect cell = Scaled(place.area);
   const float centre_x = static_cast<float>(cell.left) + static_cast<float>(cell.Width()) / 2;
   const auto top = static_cast<float>(cell.top);
   const double value = Parameter(place.id);
@@ -210,7 +210,7 @@ void GateView::PaintKnob(int index)
 
 void GateView::PaintSwitch(int index)
 {
-  const GateLayout::SwitchPlace& place = GateLayout::switches[static_cast<std::size_t>(index)];
+  const GateLayout::ControlPlace& place = GateLayout::switches[static_cast<std::size_t>(index)];
   const Rect area = Scaled(place.area);
   const auto left = static_cast<float>(area.left);
   const auto right = static_cast<float>(area.right);
@@ -380,11 +380,16 @@ int GateView::CurveLevels(double threshold_db)
   return static_cast<int>(std::unique(curve_levels.begin(), curve_levels.begin() + count) - curve_levels.begin());
 }
 
+int GateView::LineWidth() const
+{
+  return std::max(1, static_cast<int>(std::lround(Scaled(1))));
+}
+
 void GateView::PaintCurve()
 {
   PaintPanel(Scaled(GateLayout::curve), "Curve");
   const Rect& plot = curve_plot;
-  const int line = std::max(1, static_cast<int>(std::lround(Scaled(1))));
+  const int line = LineWidth();
   for (int level = -80; level < 0; level += 20)
   {
     const auto x = static_cast<int>(std::lround(CurveX(level)));
@@ -428,7 +433,7 @@ void GateView::PaintCurve()
 
 void GateView::PaintThresholdLine(float y, float left, float right, Pixel colour, bool dashed)
 {
-  const int thickness = std::max(1, static_cast<int>(std::lround(Scaled(1))));
+  const int thickness = LineWidth();
   const auto top = static_cast<int>(std::lround(y - static_cast<float>(thickness) / 2));
   const int dash = std::max(2, static_cast<int>(std::lround(Scaled(4))));
   for (auto x = static_cast<int>(left); x < static_cast<int>(right); x += dashed ? 2 * dash : dash)
@@ -441,7 +446,7 @@ void GateView::PaintHistory()
 {
   PaintPanel(Scaled(GateLayout::history), "History  4 s");
   const Rect& plot = history_plot;
-  const int line = std::max(1, static_cast<int>(std::lround(Scaled(1))));
+  const int line = LineWidth();
   for (int level = -80; level < 0; level += 20)
   {
     const auto y = static_cast<int>(std::lround(HistoryY(level)));
@@ -533,8 +538,7 @@ void GateView::PaintMeters()
 {
   const Rect area = Scaled(GateLayout::meters);
   PaintPanel(area, "");
-  const float top = static_cast<float>(area.top) + Scaled(24);
-  const float bottom = static_cast<float>(area.bottom) - Scaled(22);
+  const auto [top, bottom] = MeterSpan();
   const float column = static_cast<float>(area.Width()) / 3;
   const auto bar = static_cast<int>(std::lround(Scaled(12)));
   const char* names[] = {"In", "Out", "GR"};
@@ -542,7 +546,7 @@ void GateView::PaintMeters()
   const float bottoms[] = {bottom, bottom, ReductionMeterBottom()};
   const float readings[] = {input_meter_db, output_meter_db, reduction_meter_db};
   const double zero_at = GateLayout::meter_top_db / (GateLayout::meter_top_db - GateLayout::meter_bottom_db);
-  const float zero_y = top + static_cast<float>(zero_at) * (bottom - top);
+  const float zero_y = MeterY(zero_at);
   for (int meter = 0; meter < 3; ++meter)
   {
     const float centre = static_cast<float>(area.left) + column * (static_cast<float>(meter) + 0.5f);

@@ -81,6 +81,24 @@ std::filesystem::path ParsePath(std::string_view option, std::string_view value)
   return std::filesystem::path(value);
 }
 
+// The options that switch something on, and those that name a file.
+constexpr std::pair<std::string_view, bool RenderOptions::*> kFlagOptions[] = {
+    {"bypass", &RenderOptions::bypass},
+    {"quiet", &RenderOptions::quiet},
+    {"help", &RenderOptions::help},
+    {"version", &RenderOptions::version},
+    {"list-params", &RenderOptions::list_params},
+};
+constexpr std::pair<std::string_view, std::optional<std::filesystem::path> RenderOptions::*> kPathOptions[] = {
+    {"state", &RenderOptions::state},
+    {"save-state", &RenderOptions::save_state},
+    {"plot", &RenderOptions::plot},
+    {"json", &RenderOptions::json},
+    {"plugin", &RenderOptions::plugin},
+    {"sidechain", &RenderOptions::sidechain},
+    {"output-dir", &RenderOptions::output_dir},
+};
+
 std::string ParseType(std::string_view value)
 {
   if (value.empty() || value.starts_with('.'))
@@ -151,27 +169,24 @@ void Parser::Option(std::string_view argument)
   const auto value = [&] { return reader.Value(shown, attached); };
   bool ignored = false;
 
-  if (name == "bypass")
+  for (const auto& [option, field] : kFlagOptions)
   {
-    Flag(options.bypass, name, attached);
+    if (name == option)
+    {
+      Flag(options.*field, name, attached);
+      return;
+    }
   }
-  else if (name == "quiet")
+  for (const auto& [option, field] : kPathOptions)
   {
-    Flag(options.quiet, name, attached);
+    if (name == option)
+    {
+      options.*field = ParsePath(shown, value());
+      return;
+    }
   }
-  else if (name == "help")
-  {
-    Flag(options.help, name, attached);
-  }
-  else if (name == "version")
-  {
-    Flag(options.version, name, attached);
-  }
-  else if (name == "list-params")
-  {
-    Flag(options.list_params, name, attached);
-  }
-  else if (name == "no-dither")
+
+  if (name == "no-dither")
   {
     Flag(ignored, name, attached);
     options.dither = false;
@@ -180,34 +195,6 @@ void Parser::Option(std::string_view argument)
   {
     Flag(ignored, name, attached);
     options.prime = false;
-  }
-  else if (name == "state")
-  {
-    options.state = ParsePath(shown, value());
-  }
-  else if (name == "save-state")
-  {
-    options.save_state = ParsePath(shown, value());
-  }
-  else if (name == "plot")
-  {
-    options.plot = ParsePath(shown, value());
-  }
-  else if (name == "json")
-  {
-    options.json = ParsePath(shown, value());
-  }
-  else if (name == "plugin")
-  {
-    options.plugin = ParsePath(shown, value());
-  }
-  else if (name == "sidechain")
-  {
-    options.sidechain = ParsePath(shown, value());
-  }
-  else if (name == "output-dir")
-  {
-    options.output_dir = ParsePath(shown, value());
   }
   else if (name == "suffix")
   {
