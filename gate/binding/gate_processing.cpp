@@ -19,10 +19,6 @@ bool IsUsableSampleRate(double rate)
   return rate >= 1.0 && rate <= 1536000.0;
 }
 
-// Blocks are served in pieces of at most this many samples, whatever the host
-// announces, so that the scratch buffers stay small.
-constexpr Vst::int32 largest_piece = 65536;
-
 void Report(Vst::IParameterChanges* changes, Vst::ParamID id, Vst::int32 offset, double normalized)
 {
   if (changes == nullptr)
@@ -76,7 +72,7 @@ Vst::tresult GatePlugin::setupProcessing(Vst::ProcessSetup& new_setup)
     return Vst::kInvalidArgument;
   }
   setup = new_setup;
-  piece_size = std::min(new_setup.maxSamplesPerBlock, largest_piece);
+  piece_size = std::min(new_setup.maxSamplesPerBlock, largest_block_piece);
   try
   {
     Prepare();
