@@ -7,11 +7,20 @@
 
 namespace Varo
 {
-GatePlugView::GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner)
-    : owner(std::move(owner)), client(client),
-      scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
+namespace
 {
-  scale_percent = GateView::NearestScale(scale_percent / 100.0);
+// The saved scale, else the desktop's resolution, as a factor to round to
+// an offered scale.
+double StartingFactor(const GateViewClient& client)
+{
+  const std::optional<int> saved = client.SavedScale();
+  return saved ? *saved / 100.0 : EditorWindow::DisplayScale();
+}
+} // namespace
+
+GatePlugView::GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner)
+    : owner(std::move(owner)), client(client), scale_percent(GateView::NearestScale(StartingFactor(client)))
+{
 }
 
 GatePlugView::~GatePlugView()
