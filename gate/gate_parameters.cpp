@@ -109,7 +109,7 @@ constexpr bool InIdOrder()
   for (std::size_t index = 0; index < std::size(parameters); ++index)
   {
     const auto controls = static_cast<std::size_t>(gate_control_count);
-    const std::size_t id = index < controls ? index : gate_gain_reduction_meter + (index - controls);
+    const std::uint32_t id = index < controls ? static_cast<std::uint32_t>(index) : GateMeterId(index - controls);
     if (parameters[index].id != id)
     {
       return false;
@@ -117,6 +117,7 @@ constexpr bool InIdOrder()
   }
   return true;
 }
+static_assert(std::size(parameters) == static_cast<std::size_t>(gate_control_count + gate_meter_count));
 static_assert(InIdOrder());
 
 std::string Printed(const char* format, double value)
@@ -332,9 +333,15 @@ const GateParameter* FindGateParameter(std::uint32_t id)
   {
     return &parameters[id];
   }
+  const std::optional<std::size_t> meter = GateMeterIndex(id);
+  return meter ? &parameters[controls + *meter] : nullptr;
+}
+
+std::optional<std::size_t> GateMeterIndex(std::uint32_t id)
+{
   // IDs below the meters wrap past the end.
   const std::uint32_t meter = id - gate_gain_reduction_meter;
-  return meter < std::size(parameters) - controls ? &parameters[controls + meter] : nullptr;
+  return meter < static_cast<std::uint32_t>(gate_meter_count) ? std::optional<std::size_t>(meter) : std::nullopt;
 }
 
 GateControlValues DefaultControlValues()

@@ -75,9 +75,9 @@ Vst::ParamValue GatePlugin::getParamNormalized(Vst::ParamID id)
   {
     return controller_values[id].load(std::memory_order_relaxed);
   }
-  if (id >= gate_gain_reduction_meter && id < gate_gain_reduction_meter + meter_count)
+  if (const std::optional<std::size_t> meter = GateMeterIndex(id))
   {
-    return meter_values[id - gate_gain_reduction_meter].load(std::memory_order_relaxed);
+    return meter_values[*meter].load(std::memory_order_relaxed);
   }
   return 0;
 }
@@ -89,10 +89,10 @@ Vst::tresult GatePlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue val
     return Vst::kResultFalse;
   }
   const double normalized = std::clamp(value, 0.0, 1.0);
-  if (id >= gate_gain_reduction_meter)
+  if (const std::optional<std::size_t> meter = GateMeterIndex(id))
   {
     // The host hands the meters the processor reported back to the controller.
-    meter_values[id - gate_gain_reduction_meter].store(normalized, std::memory_order_relaxed);
+    meter_values[*meter].store(normalized, std::memory_order_relaxed);
     return Vst::kResultOk;
   }
   // Only stored: the processor follows when the host sends the change with a block.
