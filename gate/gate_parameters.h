@@ -84,14 +84,14 @@ struct GateParameter
   double default_value;
   KnobLaw law;
   ValueText text;
-  std::span<const std::string_view> entries;
-  bool automatable;
-  bool read_only;
-  bool bypass;
+  std::span<const std::string_view> entries = {};
+  bool automatable = true;
+  bool read_only = false;
+  bool bypass = false;
   // What the lowest or highest value reads as instead of its number ("-inf",
   // "Off"), or empty.
-  std::string_view at_minimum;
-  std::string_view at_maximum;
+  std::string_view at_minimum = {};
+  std::string_view at_maximum = {};
 
   bool is_list() const { return law == KnobLaw::list; }
   // Steps between the ends for lists, 0 for continuous values.
