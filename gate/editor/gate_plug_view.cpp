@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 
 namespace Varo
@@ -60,8 +59,7 @@ void GatePlugView::SetParameter(int id, double normalized)
 
 Vst::tresult GatePlugView::isPlatformTypeSupported(Vst::FIDString type)
 {
-  const bool supported =
-      client.Atlas() != nullptr && type != nullptr && std::strcmp(type, EditorWindow::PlatformType()) == 0;
+  const bool supported = client.Atlas() != nullptr && EditorWindow::IsPlatformType(type);
   return supported ? Vst::kResultTrue : Vst::kResultFalse;
 }
 
