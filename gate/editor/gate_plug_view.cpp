@@ -49,14 +49,6 @@ int GatePlugView::ScaleForSize(int width, int height)
   return nearest;
 }
 
-void GatePlugView::SetParameter(int id, double normalized)
-{
-  if (editor)
-  {
-    editor->SetParameter(id, normalized);
-  }
-}
-
 Vst::tresult GatePlugView::isPlatformTypeSupported(Vst::FIDString type)
 {
   const bool supported = client.Atlas() != nullptr && EditorWindow::IsPlatformType(type);
