@@ -84,7 +84,8 @@ Vst::ParamValue GatePlugin::getParamNormalized(Vst::ParamID id)
 
 Vst::tresult GatePlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
 {
-  if (FindGateParameter(id) == nullptr || std::isnan(value))
+  const GateParameter* parameter = FindGateParameter(id);
+  if (parameter == nullptr || std::isnan(value))
   {
     return Vst::kResultFalse;
   }
@@ -102,7 +103,7 @@ Vst::tresult GatePlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue val
     // The latency follows the controller at once, so that the host reads the
     // new one when it restarts the component, before any block carries it.
     const Vst::uint32 before = getLatencySamples();
-    latency_lookahead_ms = FindGateParameter(id)->plain(normalized);
+    latency_lookahead_ms = parameter->plain(normalized);
     if (getLatencySamples() != before && component_handler)
     {
       component_handler->restartComponent(Vst::kLatencyChanged);
