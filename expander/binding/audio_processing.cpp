@@ -1,7 +1,7 @@
 #include "host/block_conversion.h"
 #include "host/bus_arrangement.h"
 #include "host/denormal_guard.h"
-#include "normalized_value.h"
+#include "host/normalized_value.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
 #include "gate/binding/gate_plugin.h"
 
+#include "host/normalized_value.h"
 #include "host/vst3/text.h"
-
-#include <cmath>
 
 namespace Varo
 {
@@ -85,25 +84,25 @@ Vst::ParamValue GatePlugin::getParamNormalized(Vst::ParamID id)
 Vst::tresult GatePlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
 {
   const GateParameter* parameter = FindGateParameter(id);
-  if (parameter == nullptr || std::isnan(value))
+  const std::optional<double> normalized = NormalizedFromHost(value);
+  if (parameter == nullptr || !normalized)
   {
     return Vst::kResultFalse;
   }
-  const double normalized = std::clamp(value, 0.0, 1.0);
   if (const std::optional<std::size_t> meter = GateMeterIndex(id))
   {
     // The host hands the meters the processor reported back to the controller.
-    meter_values[*meter].store(normalized, std::memory_order_relaxed);
+    meter_values[*meter].store(*normalized, std::memory_order_relaxed);
     return Vst::kResultOk;
   }
   // Only stored: the processor follows when the host sends the change with a block.
-  controller_values[id].store(normalized, std::memory_order_relaxed);
+  controller_values[id].store(*normalized, std::memory_order_relaxed);
   if (id == gate_lookahead)
   {
     // The latency follows the controller at once, so that the host reads the
     // new one when it restarts the component, before any block carries it.
     const Vst::uint32 before = getLatencySamples();
-    latency_lookahead_ms = parameter->plain(normalized);
+    latency_lookahead_ms = parameter->plain(*normalized);
     if (getLatencySamples() != before && component_handler)
     {
       component_handler->restartComponent(Vst::kLatencyChanged);
