@@ -10,24 +10,13 @@ namespace
 {
 constexpr std::uint8_t editor_magic[4] = {'V', 'G', 'e', 'd'};
 constexpr std::uint32_t editor_version = 1;
-
-std::uint32_t Get(const std::uint8_t* bytes)
-{
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 } // namespace
 
 std::vector<std::uint8_t> GateEditorStateBytes(const GateEditorState& state)
 {
   std::vector<std::uint8_t> bytes(std::begin(editor_magic), std::end(editor_magic));
-  for (const std::uint32_t value : {editor_version, static_cast<std::uint32_t>(state.scale_percent)})
-  {
-    for (int byte = 0; byte < 4; ++byte)
-    {
-      bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));
-    }
-  }
+  PutLittleEndian(bytes, editor_version, 4);
+  PutLittleEndian(bytes, static_cast<std::uint32_t>(state.scale_percent), 4);
   return bytes;
 }
 
@@ -39,7 +28,7 @@ std::optional<GateEditorState> ReadGateEditorState(const ByteSource& source)
   {
     return std::nullopt;
   }
-  const auto scale = static_cast<std::int64_t>(static_cast<std::int32_t>(Get(bytes + 8)));
+  const auto scale = static_cast<std::int64_t>(static_cast<std::int32_t>(GetLittleEndian(bytes + 8, 4)));
   GateEditorState state;
   state.scale_percent = *std::min_element(std::begin(GateEditorState::scales), std::end(GateEditorState::scales),
                                           [scale](int a, int b) { return std::llabs(a - scale) < std::llabs(b - scale); });

@@ -18,43 +18,20 @@ constexpr std::string_view gate_states[] = {"Closed", "Hold", "Open"};
 constexpr std::string_view presence[] = {"Absent", "Present"};
 constexpr std::string_view learn_results[] = {"None", "Set", "No quiet passage"};
 
-struct Row
-{
-  std::uint32_t id;
-  std::string_view name;
-  std::string_view unit;
-  double minimum;
-  double maximum;
-  double default_value;
-  KnobLaw law;
-  ValueText text;
-  std::span<const std::string_view> entries = {};
-  bool automatable = true;
-  bool read_only = false;
-  bool bypass = false;
-  std::string_view at_minimum = {};
-  std::string_view at_maximum = {};
-};
-
-constexpr GateParameter Control(Row row)
-{
-  return {row.id,      row.name,      row.unit,   row.minimum,   row.maximum,    row.default_value,
-          row.law,     row.text,      row.entries, row.automatable, row.read_only, row.bypass,
-          row.at_minimum, row.at_maximum};
-}
+// A row of the table: what it leaves out takes the defaults of GateParameter.
+using Control = GateParameter;
 
 constexpr GateParameter List(std::uint32_t id, std::string_view name, std::span<const std::string_view> entries,
                              double default_index, bool automatable = true, bool bypass = false)
 {
-  return Control({id, name, "", 0, static_cast<double>(entries.size() - 1), default_index, KnobLaw::list,
-                  ValueText::entry, entries, automatable, false, bypass});
+  return {id, name, "", 0, static_cast<double>(entries.size() - 1), default_index, KnobLaw::list, ValueText::entry,
+          entries, automatable, false, bypass};
 }
 
 constexpr GateParameter Meter(std::uint32_t id, std::string_view name, std::string_view unit, double minimum,
                               double maximum, double default_value)
 {
-  return Control({id, name, unit, minimum, maximum, default_value, KnobLaw::linear, ValueText::decibels, {}, false,
-                  true});
+  return {id, name, unit, minimum, maximum, default_value, KnobLaw::linear, ValueText::decibels, {}, false, true};
 }
 
 constexpr GateParameter ListMeter(std::uint32_t id, std::string_view name, std::span<const std::string_view> entries)
@@ -68,28 +45,28 @@ using enum KnobLaw;
 using enum ValueText;
 
 constexpr GateParameter parameters[] = {
-  Control({gate_threshold, "Threshold", "dB", -100, 0, -40, linear, decibels}),
-  Control({gate_hysteresis, "Hysteresis", "dB", 0, 40, 3, linear, decibels}),
-  Control({gate_ratio, "Ratio", ":1", 1, 100, 100, logarithmic, ratio}),
-  Control({gate_knee, "Knee", "dB", 0, 24, 6, linear, decibels}),
-  Control({.id = gate_range, .name = "Range", .unit = "dB", .minimum = -100, .maximum = 0, .default_value = -40,
-           .law = linear, .text = decibels, .at_minimum = "-inf"}),
-  Control({gate_attack, "Attack", "ms", 0.01, 1000, 0.5, logarithmic, milliseconds}),
-  Control({gate_hold, "Hold", "ms", 0, 2000, 50, square, milliseconds}),
-  Control({gate_release, "Release", "ms", 1, 5000, 150, logarithmic, milliseconds}),
-  Control({.id = gate_lookahead, .name = "Lookahead", .unit = "ms", .minimum = 0, .maximum = 50,
-           .default_value = 0, .law = linear, .text = milliseconds, .automatable = false}),
+  Control{gate_threshold, "Threshold", "dB", -100, 0, -40, linear, decibels},
+  Control{gate_hysteresis, "Hysteresis", "dB", 0, 40, 3, linear, decibels},
+  Control{gate_ratio, "Ratio", ":1", 1, 100, 100, logarithmic, ratio},
+  Control{gate_knee, "Knee", "dB", 0, 24, 6, linear, decibels},
+  Control{.id = gate_range, .name = "Range", .unit = "dB", .minimum = -100, .maximum = 0, .default_value = -40,
+          .law = linear, .text = decibels, .at_minimum = "-inf"},
+  Control{gate_attack, "Attack", "ms", 0.01, 1000, 0.5, logarithmic, milliseconds},
+  Control{gate_hold, "Hold", "ms", 0, 2000, 50, square, milliseconds},
+  Control{gate_release, "Release", "ms", 1, 5000, 150, logarithmic, milliseconds},
+  Control{.id = gate_lookahead, .name = "Lookahead", .unit = "ms", .minimum = 0, .maximum = 50,
+          .default_value = 0, .law = linear, .text = milliseconds, .automatable = false},
   List(gate_detector, "Detector", detectors, 1),
-  Control({gate_reactivity, "Reactivity", "ms", 0.1, 100, 10, logarithmic, milliseconds}),
+  Control{gate_reactivity, "Reactivity", "ms", 0.1, 100, 10, logarithmic, milliseconds},
   List(gate_sidechain, "Sidechain", sources, 0),
-  Control({.id = gate_sidechain_highpass, .name = "SC high-pass", .unit = "Hz", .minimum = 10, .maximum = 8000,
-           .default_value = 10, .law = logarithmic, .text = hertz, .at_minimum = "Off"}),
-  Control({.id = gate_sidechain_lowpass, .name = "SC low-pass", .unit = "Hz", .minimum = 20, .maximum = 20000,
-           .default_value = 20000, .law = logarithmic, .text = hertz, .at_maximum = "Off"}),
+  Control{.id = gate_sidechain_highpass, .name = "SC high-pass", .unit = "Hz", .minimum = 10, .maximum = 8000,
+          .default_value = 10, .law = logarithmic, .text = hertz, .at_minimum = "Off"},
+  Control{.id = gate_sidechain_lowpass, .name = "SC low-pass", .unit = "Hz", .minimum = 20, .maximum = 20000,
+          .default_value = 20000, .law = logarithmic, .text = hertz, .at_maximum = "Off"},
   List(gate_sidechain_listen, "SC listen", off_on, 0),
-  Control({gate_stereo_link, "Stereo link", "%", 0, 100, 100, linear, percent}),
-  Control({gate_mix, "Mix", "%", 0, 100, 100, linear, percent}),
-  Control({gate_output, "Output", "dB", -24, 24, 0, linear, decibels}),
+  Control{gate_stereo_link, "Stereo link", "%", 0, 100, 100, linear, percent},
+  Control{gate_mix, "Mix", "%", 0, 100, 100, linear, percent},
+  Control{gate_output, "Output", "dB", -24, 24, 0, linear, decibels},
   List(gate_learn, "Learn", off_on, 0, false),
   List(gate_bypass, "Bypass", off_on, 0, true, true),
   List(gate_mode, "Mode", modes, 0),
@@ -109,7 +86,7 @@ constexpr bool InIdOrder()
   for (std::size_t index = 0; index < std::size(parameters); ++index)
   {
     const auto controls = static_cast<std::size_t>(gate_control_count);
-    const std::size_t id = index < controls ? index : gate_gain_reduction_meter + (index - controls);
+    const std::uint32_t id = index < controls ? static_cast<std::uint32_t>(index) : GateMeterId(index - controls);
     if (parameters[index].id != id)
     {
       return false;
@@ -117,6 +94,7 @@ constexpr bool InIdOrder()
   }
   return true;
 }
+static_assert(std::size(parameters) == static_cast<std::size_t>(gate_control_count + gate_meter_count));
 static_assert(InIdOrder());
 
 std::string Printed(const char* format, double value)
@@ -332,9 +310,15 @@ const GateParameter* FindGateParameter(std::uint32_t id)
   {
     return &parameters[id];
   }
+  const std::optional<std::size_t> meter = GateMeterIndex(id);
+  return meter ? &parameters[controls + *meter] : nullptr;
+}
+
+std::optional<std::size_t> GateMeterIndex(std::uint32_t id)
+{
   // IDs below the meters wrap past the end.
   const std::uint32_t meter = id - gate_gain_reduction_meter;
-  return meter < std::size(parameters) - controls ? &parameters[controls + meter] : nullptr;
+  return meter < static_cast<std::uint32_t>(gate_meter_count) ? std::optional<std::size_t>(meter) : std::nullopt;
 }
 
 GateControlValues DefaultControlValues()

@@ -3,6 +3,7 @@
 #include "gate/gate_settings.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -83,14 +84,14 @@ struct GateParameter
   double default_value;
   KnobLaw law;
   ValueText text;
-  std::span<const std::string_view> entries;
-  bool automatable;
-  bool read_only;
-  bool bypass;
+  std::span<const std::string_view> entries = {};
+  bool automatable = true;
+  bool read_only = false;
+  bool bypass = false;
   // What the lowest or highest value reads as instead of its number ("-inf",
   // "Off"), or empty.
-  std::string_view at_minimum;
-  std::string_view at_maximum;
+  std::string_view at_minimum = {};
+  std::string_view at_maximum = {};
 
   bool is_list() const { return law == KnobLaw::list; }
   // Steps between the ends for lists, 0 for continuous values.
@@ -117,6 +118,14 @@ std::span<const GateParameter> GateParameters();
 const GateParameter* FindGateParameter(std::uint32_t id);
 
 inline constexpr int gate_control_count = 22;
+// The meters follow each other from gate_gain_reduction_meter on.
+inline constexpr int gate_meter_count = 6;
+// Where a meter sits among the meters, or none for an ID that names no meter.
+std::optional<std::size_t> GateMeterIndex(std::uint32_t id);
+constexpr std::uint32_t GateMeterId(std::size_t index)
+{
+  return gate_gain_reduction_meter + static_cast<std::uint32_t>(index);
+}
 // Plain values of the controls, indexed by ID.
 using GateControlValues = std::array<double, gate_control_count>;
 

@@ -9,7 +9,13 @@ namespace
 {
 constexpr std::uint8_t magic[4] = {'V', 'G', 'a', 't'};
 
-void Put(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size)
+bool ReadExactly(const ByteSource& source, std::uint8_t* buffer, std::size_t count)
+{
+  return source(buffer, count) == count;
+}
+} // namespace
+
+void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size)
 {
   for (int byte = 0; byte < size; ++byte)
   {
@@ -17,7 +23,7 @@ void Put(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size)
   }
 }
 
-std::uint64_t Get(const std::uint8_t* bytes, int size)
+std::uint64_t GetLittleEndian(const std::uint8_t* bytes, int size)
 {
   std::uint64_t value = 0;
   for (int byte = 0; byte < size; ++byte)
@@ -27,23 +33,17 @@ std::uint64_t Get(const std::uint8_t* bytes, int size)
   return value;
 }
 
-bool ReadExactly(const ByteSource& source, std::uint8_t* buffer, std::size_t count)
-{
-  return source(buffer, count) == count;
-}
-} // namespace
-
 std::vector<std::uint8_t> GateStateBytes(const GateControlValues& values)
 {
   std::vector<std::uint8_t> bytes(std::begin(magic), std::end(magic));
-  Put(bytes, gate_state_version, 4);
-  Put(bytes, gate_control_count - 1, 4);
+  PutLittleEndian(bytes, gate_state_version, 4);
+  PutLittleEndian(bytes, gate_control_count - 1, 4);
   for (std::uint32_t id = 0; id < gate_control_count; ++id)
   {
     if (id != gate_learn)
     {
-      Put(bytes, id, 4);
-      Put(bytes, std::bit_cast<std::uint64_t>(values[id]), 8);
+      PutLittleEndian(bytes, id, 4);
+      PutLittleEndian(bytes, std::bit_cast<std::uint64_t>(values[id]), 8);
     }
   }
   return bytes;
@@ -57,7 +57,7 @@ std::optional<GateControlValues> ReadGateState(const ByteSource& source)
     return std::nullopt;
   }
   // Any version reads the same way: later ones only append after the pairs.
-  const std::uint64_t count = Get(header + 8, 4);
+  const std::uint64_t count = GetLittleEndian(header + 8, 4);
   GateControlValues values = DefaultControlValues();
   for (std::uint64_t pair = 0; pair < count; ++pair)
   {
@@ -66,12 +66,12 @@ std::optional<GateControlValues> ReadGateState(const ByteSource& source)
     {
       return std::nullopt;
     }
-    const auto id = static_cast<std::uint32_t>(Get(bytes, 4));
+    const auto id = static_cast<std::uint32_t>(GetLittleEndian(bytes, 4));
     if (id >= gate_control_count || id == gate_learn)
     {
       continue;
     }
-    values[id] = FindGateParameter(id)->clamp(std::bit_cast<double>(Get(bytes + 4, 8)));
+    values[id] = FindGateParameter(id)->clamp(std::bit_cast<double>(GetLittleEndian(bytes + 4, 8)));
   }
   return values;
 }

@@ -18,6 +18,10 @@ inline constexpr std::uint32_t gate_state_version = 1;
 
 std::vector<std::uint8_t> GateStateBytes(const GateControlValues& values);
 
+// The states' little-endian integers of `size` bytes.
+void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size);
+std::uint64_t GetLittleEndian(const std::uint8_t* bytes, int size);
+
 // Fills `buffer` with up to `count` bytes and answers how many it delivered.
 using ByteSource = std::function<std::size_t(std::uint8_t* buffer, std::size_t count)>;
 

@@ -59,10 +59,11 @@ public:
   }
 
   // Gives `apply(id, normalized)` every point not yet given whose offset is at
-  // or before `position`, queue by queue in point order. Values are clamped
-  // to [0, 1], NaN is skipped, and a queue ends at the first point it will not
-  // give. Offsets before the block count as its start; Take(frames) gives the
-  // points past its end too.
+  // or before `position`, queue by queue in point order. NaN is skipped; other
+  // values are given as the host sent them, for the parameter to bring into
+  // [0, 1]. A queue ends at the first point it will not give. Offsets before
+  // the block count as its start; Take(frames) gives the points past its end
+  // too.
   template <typename Apply>
   void Take(Vst::int32 position, Apply&& apply)
   {
@@ -74,7 +75,7 @@ public:
       {
         if (!std::isnan(cursor.value))
         {
-          apply(cursor.id, std::clamp(cursor.value, 0.0, 1.0));
+          apply(cursor.id, cursor.value);
         }
         ++cursor.next;
         Load(cursor);

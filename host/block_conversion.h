@@ -6,6 +6,11 @@
 
 namespace Varo
 {
+// Blocks are served in pieces of at most this many samples, whatever the host
+// announces: a host asking for a maximum of billions would otherwise have the
+// scratch buffers take gigabytes.
+inline constexpr int32_t largest_block_piece = 65536;
+
 // The host's side of a block, over every sample of it: the check that the
 // input needs no guarding and the single-precision conversions, compiled for
 // more than one instruction set.

@@ -2,11 +2,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace Varo
 {
 namespace
 {
+// The new object, or null when making it fails.
+Vst::FUnknown* NewInstance(PluginFactory::CreateFunction create, void* context)
+{
+  try
+  {
+    return create(context);
+  }
+  catch (const std::exception&)
+  {
+    return nullptr;
+  }
+}
+
 // 8-bit text widened code by code into a 64-character 16-bit field.
 template <size_t N>
 void Widen(const Vst::char8 (&source)[N], Vst::char16 (&destination)[N])
@@ -119,7 +133,7 @@ Vst::tresult PluginFactory::createInstance(Vst::FIDString class_id, Vst::FIDStri
   {
     return Vst::kNoInterface;
   }
-  Vst::FUnknown* instance = entry->create(entry->context);
+  Vst::FUnknown* instance = NewInstance(entry->create, entry->context);
   if (instance == nullptr)
   {
     return Vst::kNoInterface;

@@ -12,7 +12,8 @@ namespace Varo
 class PluginFactory : public RefCounted<Vst::IPluginFactory3>
 {
 public:
-  // Returns a new object's FUnknown with one reference, or null.
+  // Returns a new object's FUnknown with one reference, or null; a throw
+  // counts as null.
   using CreateFunction = Vst::FUnknown* (*)(void* context);
 
   explicit PluginFactory(const Vst::PFactoryInfo& info);

@@ -1,7 +1,7 @@
 #include "host/block_conversion.h"
 #include "host/bus_arrangement.h"
 #include "host/denormal_guard.h"
-#include "normalized_value.h"
+#include "host/normalized_value.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>
@@ -17,11 +17,6 @@ bool IsUsableSampleRate(double rate)
 {
   return rate >= 1.0 && rate < 2147483648.0;
 }
-
-// Blocks are served in pieces of at most this many samples, whatever the host
-// announces: a host asking for a maximum of billions would otherwise have the
-// scratch buffers take gigabytes.
-constexpr Vst::int32 largest_piece = 65536;
 } // namespace
 
 Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arrangements, Vst::int32 input_count,
@@ -86,7 +81,7 @@ Vst::tresult Vst3Plugin::setupProcessing(Vst::ProcessSetup& new_setup)
   std::lock_guard lock(plugin->Mutex());
   plugin->SetSampleRate(new_setup.sampleRate);
   bypass = false;
-  const Vst::int32 piece = std::min(new_setup.maxSamplesPerBlock, largest_piece);
+  const Vst::int32 piece = std::min(new_setup.maxSamplesPerBlock, largest_block_piece);
   if (piece != block_size)
   {
     block_size = piece;

@@ -1,7 +1,6 @@
 #include "vst3_plugin.h"
 
-#include "normalized_value.h"
-
+#include "host/normalized_value.h"
 #include "host/vst3/text.h"
 
 #include <charconv>

@@ -3,6 +3,8 @@
 #include "plug_view.h"
 #include "vst3_plugin.h"
 
+#include "host/host_context_menu.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -74,20 +76,9 @@ bool Vst3Plugin::EditorWindowOpen() const
 
 void Vst3Plugin::PopupContextMenu(int index, int x, int y)
 {
-  if (!component_handler || views.empty())
+  if (!views.empty())
   {
-    return;
-  }
-  const Ptr<Vst::IComponentHandler3> handler = component_handler.query<Vst::IComponentHandler3>();
-  if (!handler)
-  {
-    return;
-  }
-  const auto id = static_cast<Vst::ParamID>(index);
-  const Ptr<Vst::IContextMenu> menu = Ptr<Vst::IContextMenu>::adopt(handler->createContextMenu(views.front(), &id));
-  if (menu)
-  {
-    menu->popup(x, y);
+    PopupHostContextMenu(component_handler, *views.front(), static_cast<Vst::ParamID>(index), x, y);
   }
 }
 } // namespace Varo

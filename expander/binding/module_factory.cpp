@@ -5,7 +5,6 @@
 #include "host/platform/module_resources.h"
 #include "host/shared_factory.h"
 
-#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -24,15 +23,8 @@ std::mutex& CreationLock()
 Vst::FUnknown* CreateVaroExpander(void*)
 {
   std::lock_guard lock(CreationLock());
-  try
-  {
-    Vst::IAudioProcessor* processor = new Vst3Plugin(std::make_unique<VaroExpander>(ModuleResources()));
-    return processor;
-  }
-  catch (const std::exception&)
-  {
-    return nullptr;
-  }
+  Vst::IAudioProcessor* processor = new Vst3Plugin(std::make_unique<VaroExpander>(ModuleResources()));
+  return processor;
 }
 } // namespace
 

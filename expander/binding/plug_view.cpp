@@ -3,8 +3,6 @@
 #include "host/editor_window.h"
 #include "vst3_plugin.h"
 
-#include <cstring>
-
 namespace Varo
 {
 PlugView::PlugView(Vst3Plugin& plugin) : plugin(Ptr<Vst3Plugin>::share(&plugin)) {}
@@ -16,8 +14,7 @@ PlugView::~PlugView()
 
 Vst::tresult PlugView::isPlatformTypeSupported(Vst::FIDString type)
 {
-  const bool supported = plugin->Plugin().GetEditor() != nullptr && type != nullptr &&
-                         std::strcmp(type, EditorWindow::PlatformType()) == 0;
+  const bool supported = plugin->Plugin().GetEditor() != nullptr && EditorWindow::IsPlatformType(type);
   return supported ? Vst::kResultTrue : Vst::kResultFalse;
 }
 

@@ -22,7 +22,6 @@ Vst::tresult WritePluginState(PluginBase& plugin, const std::atomic<bool>& bypas
 
 Vst::tresult ReadPluginState(PluginBase& plugin, std::atomic<bool>& bypass, Vst::IBStream& stream)
 {
-  std::lock_guard lock(plugin.Mutex());
   // Bytes the stream does not deliver keep the current values.
   std::vector<uint8_t> block;
   plugin.SerializeParams(block);
@@ -41,7 +40,6 @@ Vst::tresult ReadPluginState(PluginBase& plugin, std::atomic<bool>& bypass, Vst:
 
 Vst::tresult ReadComponentState(PluginBase& plugin, std::atomic<bool>& bypass, Vst::IBStream& stream)
 {
-  std::lock_guard lock(plugin.Mutex());
   // The current state underneath, in case a stream reports success without
   // counting what it delivered.
   std::vector<uint8_t> bytes;

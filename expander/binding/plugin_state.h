@@ -8,7 +8,9 @@
 namespace Varo
 {
 // The saved state (expander/state_layout.h) on the host's streams. The
-// controller's and the component's state are the same bytes.
+// controller's and the component's state are the same bytes. The restores
+// run with the plug-in mutex held by the caller, who compares the values
+// before and after under the same lock.
 
 // The parameter block in one write and the bypass flag in another; the
 // answers of the writes are not looked at.

@@ -1,8 +1,7 @@
 #include "gate/binding/gate_plugin.h"
 
+#include "host/normalized_value.h"
 #include "host/vst3/text.h"
-
-#include <cmath>
 
 namespace Varo
 {
@@ -75,34 +74,35 @@ Vst::ParamValue GatePlugin::getParamNormalized(Vst::ParamID id)
   {
     return controller_values[id].load(std::memory_order_relaxed);
   }
-  if (id >= gate_gain_reduction_meter && id < gate_gain_reduction_meter + meter_count)
+  if (const std::optional<std::size_t> meter = GateMeterIndex(id))
   {
-    return meter_values[id - gate_gain_reduction_meter].load(std::memory_order_relaxed);
+    return meter_values[*meter].load(std::memory_order_relaxed);
   }
   return 0;
 }
 
 Vst::tresult GatePlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
 {
-  if (FindGateParameter(id) == nullptr || std::isnan(value))
+  const GateParameter* parameter = FindGateParameter(id);
+  const std::optional<double> normalized = NormalizedFromHost(value);
+  if (parameter == nullptr || !normalized)
   {
     return Vst::kResultFalse;
   }
-  const double normalized = std::clamp(value, 0.0, 1.0);
-  if (id >= gate_gain_reduction_meter)
+  if (const std::optional<std::size_t> meter = GateMeterIndex(id))
   {
     // The host hands the meters the processor reported back to the controller.
-    meter_values[id - gate_gain_reduction_meter].store(normalized, std::memory_order_relaxed);
+    meter_values[*meter].store(*normalized, std::memory_order_relaxed);
     return Vst::kResultOk;
   }
   // Only stored: the processor follows when the host sends the change with a block.
-  controller_values[id].store(normalized, std::memory_order_relaxed);
+  controller_values[id].store(*normalized, std::memory_order_relaxed);
   if (id == gate_lookahead)
   {
     // The latency follows the controller at once, so that the host reads the
     // new one when it restarts the component, before any block carries it.
     const Vst::uint32 before = getLatencySamples();
-    latency_lookahead_ms = FindGateParameter(id)->plain(normalized);
+    latency_lookahead_ms = parameter->plain(*normalized);
     if (getLatencySamples() != before && component_handler)
     {
       component_handler->restartComponent(Vst::kLatencyChanged);

@@ -3,6 +3,7 @@
 #include "gate/binding/gate_plugin.h"
 #include "gate/editor/gate_lettering.h"
 #include "gate/editor/gate_plug_view.h"
+#include "host/host_context_menu.h"
 #include "host/platform/module_resources.h"
 #include "host/vst3/component_handler.h"
 
@@ -92,21 +93,7 @@ void GateEditorLink::EndEdit(int id)
 
 void GateEditorLink::PopupContextMenu(Vst::IPlugView& view, int id, int x, int y)
 {
-  if (!plugin.component_handler)
-  {
-    return;
-  }
-  const Ptr<Vst::IComponentHandler3> handler = plugin.component_handler.query<Vst::IComponentHandler3>();
-  if (!handler)
-  {
-    return;
-  }
-  const auto parameter = static_cast<Vst::ParamID>(id);
-  const Ptr<Vst::IContextMenu> menu = Ptr<Vst::IContextMenu>::adopt(handler->createContextMenu(&view, &parameter));
-  if (menu)
-  {
-    menu->popup(x, y);
-  }
+  PopupHostContextMenu(plugin.component_handler, view, static_cast<Vst::ParamID>(id), x, y);
 }
 
 std::optional<int> GateEditorLink::SavedScale() const

@@ -3,23 +3,14 @@
 #include "VaroGate/module_facts.h"
 #include "host/shared_factory.h"
 
-#include <exception>
-
 namespace Varo
 {
 namespace
 {
 Vst::FUnknown* CreateGate(void*)
 {
-  try
-  {
-    Vst::IAudioProcessor* processor = new GatePlugin();
-    return processor;
-  }
-  catch (const std::exception&)
-  {
-    return nullptr;
-  }
+  Vst::IAudioProcessor* processor = new GatePlugin();
+  return processor;
 }
 } // namespace
 

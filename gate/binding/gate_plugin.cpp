@@ -27,10 +27,10 @@ GatePlugin::GatePlugin() : audio_values(DefaultControlValues())
     component_values[static_cast<std::size_t>(id)] = parameter.default_value;
     controller_values[static_cast<std::size_t>(id)] = parameter.normalized(parameter.default_value);
   }
-  for (int meter = 0; meter < meter_count; ++meter)
+  for (std::size_t meter = 0; meter < meter_values.size(); ++meter)
   {
-    const GateParameter& parameter = GateParameters()[static_cast<std::size_t>(gate_control_count + meter)];
-    meter_values[static_cast<std::size_t>(meter)] = parameter.normalized(parameter.default_value);
+    const GateParameter& parameter = *FindGateParameter(GateMeterId(meter));
+    meter_values[meter] = parameter.normalized(parameter.default_value);
   }
   for (const GateParameter& parameter : GateParameters())
   {

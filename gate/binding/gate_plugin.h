@@ -79,7 +79,6 @@ protected:
 private:
   ~GatePlugin() override;
 
-  static constexpr int meter_count = 6;
   static constexpr int max_channels = 2;
 
   // The channels of one bus for one piece of a block, as the chain reads or
@@ -135,7 +134,7 @@ private:
   Channels input;
   Channels output;
   Channels sidechain;
-  std::array<std::atomic<double>, meter_count> meter_values;
+  std::array<std::atomic<double>, gate_meter_count> meter_values;
 
   // Controller side.
   std::vector<Vst::ParameterInfo> parameter_list;

@@ -19,10 +19,6 @@ bool IsUsableSampleRate(double rate)
   return rate >= 1.0 && rate <= 1536000.0;
 }
 
-// Blocks are served in pieces of at most this many samples, whatever the host
-// announces, so that the scratch buffers stay small.
-constexpr Vst::int32 largest_piece = 65536;
-
 void Report(Vst::IParameterChanges* changes, Vst::ParamID id, Vst::int32 offset, double normalized)
 {
   if (changes == nullptr)
@@ -76,7 +72,7 @@ Vst::tresult GatePlugin::setupProcessing(Vst::ProcessSetup& new_setup)
     return Vst::kInvalidArgument;
   }
   setup = new_setup;
-  piece_size = std::min(new_setup.maxSamplesPerBlock, largest_piece);
+  piece_size = std::min(new_setup.maxSamplesPerBlock, largest_block_piece);
   try
   {
     Prepare();
@@ -283,7 +279,7 @@ void GatePlugin::TakeLearnResult(Vst::IParameterChanges* report, Vst::int32 offs
 void GatePlugin::ReportMeters(Vst::IParameterChanges* report)
 {
   const double state = block_meters.state == GateState::closed ? 0 : block_meters.state == GateState::hold ? 1 : 2;
-  const std::array<double, meter_count> values = {
+  const std::array<double, gate_meter_count> values = {
     Normalized(gate_gain_reduction_meter, block_meters.gain_reduction_db),
     Normalized(gate_input_meter, block_meters.input_db),
     Normalized(gate_output_meter, block_meters.output_db),
@@ -291,11 +287,10 @@ void GatePlugin::ReportMeters(Vst::IParameterChanges* report)
     Normalized(gate_sidechain_meter, block_meters.sidechain_present ? 1 : 0),
     Normalized(gate_learn_meter, learn_outcome),
   };
-  for (int meter = 0; meter < meter_count; ++meter)
+  for (std::size_t meter = 0; meter < values.size(); ++meter)
   {
-    const double value = values[static_cast<std::size_t>(meter)];
-    meter_values[static_cast<std::size_t>(meter)].store(value, std::memory_order_relaxed);
-    Report(report, static_cast<Vst::ParamID>(gate_gain_reduction_meter + meter), 0, value);
+    meter_values[meter].store(values[meter], std::memory_order_relaxed);
+    Report(report, GateMeterId(meter), 0, values[meter]);
   }
 }
 } // namespace Varo

@@ -2,16 +2,24 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 
 namespace Varo
 {
-GatePlugView::GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner)
-    : owner(std::move(owner)), client(client),
-      scale_percent(client.SavedScale().value_or(GateView::NearestScale(EditorWindow::DisplayScale())))
+namespace
 {
-  scale_percent = GateView::NearestScale(scale_percent / 100.0);
+// The saved scale, else the desktop's resolution, as a factor to round to
+// an offered scale.
+double StartingFactor(const GateViewClient& client)
+{
+  const std::optional<int> saved = client.SavedScale();
+  return saved ? *saved / 100.0 : EditorWindow::DisplayScale();
+}
+} // namespace
+
+GatePlugView::GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner)
+    : owner(std::move(owner)), client(client), scale_percent(GateView::NearestScale(StartingFactor(client)))
+{
 }
 
 GatePlugView::~GatePlugView()
@@ -41,18 +49,9 @@ int GatePlugView::ScaleForSize(int width, int height)
   return nearest;
 }
 
-void GatePlugView::SetParameter(int id, double normalized)
-{
-  if (editor)
-  {
-    editor->SetParameter(id, normalized);
-  }
-}
-
 Vst::tresult GatePlugView::isPlatformTypeSupported(Vst::FIDString type)
 {
-  const bool supported =
-      client.Atlas() != nullptr && type != nullptr && std::strcmp(type, EditorWindow::PlatformType()) == 0;
+  const bool supported = client.Atlas() != nullptr && EditorWindow::IsPlatformType(type);
   return supported ? Vst::kResultTrue : Vst::kResultFalse;
 }
 

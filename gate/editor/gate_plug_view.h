@@ -24,8 +24,6 @@ public:
   // hosts may release the plug-in before its view.
   explicit GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner = {});
 
-  // A value the plug-in has now, for the open editor.
-  void SetParameter(int id, double normalized);
   int ScalePercent() const { return scale_percent; }
   // The editor while the view is attached, for tests and tools.
   const GateView* Editor() const { return editor.get(); }

@@ -532,15 +532,16 @@ void X11EditorWindow::PaintArea(const Rect& area)
   const bool same_layout = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
                            image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
                            image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
-  for (int y = clipped.top; y < clipped.bottom && same_layout; ++y)
+  for (int y = clipped.top; y < clipped.bottom; ++y)
   {
     const Pixel* row = surface.Row(y);
-    auto* target = reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-    std::copy(row + clipped.left, row + clipped.right, target + clipped.left);
-  }
-  for (int y = clipped.top; y < clipped.bottom && !same_layout; ++y)
-  {
-    const Pixel* row = surface.Row(y);
+    if (same_layout)
+    {
+      auto* target =
+          reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+      std::copy(row + clipped.left, row + clipped.right, target + clipped.left);
+      continue;
+    }
     for (int x = clipped.left; x < clipped.right; ++x)
     {
       const Pixel pixel = row[x];

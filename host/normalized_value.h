@@ -6,9 +6,9 @@
 
 namespace Varo
 {
-// A normalised value as a host hands it in, limited to [0, 1]: the square law
-// would mirror a value below 0 back into the range. NaN names no value at all
-// and gives none.
+// A normalised value as a host hands it in, limited to [0, 1]: a law such as
+// the square would mirror a value below 0 back into the range. NaN names no
+// value at all and gives none.
 inline std::optional<double> NormalizedFromHost(double value)
 {
   if (std::isnan(value))
