@@ -50,12 +50,6 @@ int64_t samples_of(double milliseconds, double rate)
   return static_cast<int64_t>(std::llround(milliseconds * rate / 1000));
 }
 
-// The lookahead delay the settings ask for, within the delay's memory.
-int64_t lookahead_samples(const GateSettings& settings, double rate)
-{
-  return std::min(samples_of(settings.lookahead_ms, rate), samples_of(GateSettings::max_lookahead_ms, rate));
-}
-
 // The weight of a one-pole filter with the given time constant.
 double weight_of(double milliseconds, double rate) { return std::exp(-1 / ((milliseconds * 0.001) * rate)); }
 
@@ -281,7 +275,7 @@ void GateChain::Graph::apply(const GateSettings& given)
   smoother.set_attack(weight_of(s.attack_ms, fs));
   smoother.set_release(weight_of(s.release_ms, fs));
 
-  delay.set_delay(lookahead_samples(s, fs));
+  delay.set_delay(GateChain::latency_samples(s.lookahead_ms, fs));
 
   mix.set_mix(s.mix);
   mix.set_gain(std::pow(10.0, s.output_db / 20));
@@ -532,7 +526,13 @@ void GateChain::set(const GateSettings& settings) { graph->apply(settings); }
 
 int64_t GateChain::latency_samples() const
 {
-  return lookahead_samples(graph->settings, graph->rate);
+  return latency_samples(graph->settings.lookahead_ms, graph->rate);
+}
+
+// Within the delay's memory.
+int64_t GateChain::latency_samples(double lookahead_ms, double sample_rate)
+{
+  return std::min(samples_of(lookahead_ms, sample_rate), samples_of(GateSettings::max_lookahead_ms, sample_rate));
 }
 
 void GateChain::process(const double* const* input, double* const* output, const double* const* sidechain,

@@ -73,6 +73,9 @@ public:
 
   // The lookahead delay in samples for the settings last given.
   int64_t latency_samples() const;
+  // The same for a Lookahead in ms at a rate: what a host is told before the
+  // settings reach the audio thread.
+  static int64_t latency_samples(double lookahead_ms, double sample_rate);
 
   // `input` and `output` hold `channels` arrays of `frames` samples (they may
   // be the same arrays). `sidechain` holds `sidechain_channels` arrays, or is

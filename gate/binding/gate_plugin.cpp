@@ -5,8 +5,6 @@
 #include "host/stream_bytes.h"
 #include "host/vst3/text.h"
 
-#include <cmath>
-
 namespace Varo
 {
 namespace
@@ -182,7 +180,7 @@ Vst::tresult GatePlugin::canProcessSampleSize(Vst::int32 size)
 
 Vst::int32 GatePlugin::LatencyFor(double lookahead_ms) const
 {
-  return static_cast<Vst::int32>(std::lround(lookahead_ms * setup.sampleRate / 1000));
+  return static_cast<Vst::int32>(GateChain::latency_samples(lookahead_ms, setup.sampleRate));
 }
 
 Vst::uint32 GatePlugin::getLatencySamples()
