@@ -1,7 +1,7 @@
 #include "gate/gate_editor_state.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <iterator>
 
 namespace Varo
@@ -28,10 +28,26 @@ std::optional<GateEditorState> ReadGateEditorState(const ByteSource& source)
   {
     return std::nullopt;
   }
-  const auto scale = static_cast<std::int64_t>(static_cast<std::int32_t>(GetLittleEndian(bytes + 8, 4)));
+  const auto scale = static_cast<std::int32_t>(GetLittleEndian(bytes + 8, 4));
   GateEditorState state;
-  state.scale_percent = *std::min_element(std::begin(GateEditorState::scales), std::end(GateEditorState::scales),
-                                          [scale](int a, int b) { return std::llabs(a - scale) < std::llabs(b - scale); });
+  state.scale_percent = GateEditorState::NearestScale(scale);
   return state;
+}
+
+int GateEditorState::NearestScale(double percent)
+{
+  if (!std::isfinite(percent) || percent <= 0)
+  {
+    return scales.front();
+  }
+  int nearest = scales.front();
+  for (const int scale : scales)
+  {
+    if (std::fabs(scale - percent) < std::fabs(nearest - percent))
+    {
+      nearest = scale;
+    }
+  }
+  return nearest;
 }
 } // namespace Varo

@@ -2,6 +2,7 @@
 
 #include "gate/gate_state.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -13,7 +14,9 @@ namespace Varo
 // versions append after the scale.
 struct GateEditorState
 {
-  static constexpr int scales[] = {100, 125, 150, 175, 200};
+  static constexpr std::array<int, 5> scales{100, 125, 150, 175, 200};
+  // The offered scale nearest to `percent`; the smallest for no usable size.
+  static int NearestScale(double percent);
   int scale_percent = 100;
 };
 

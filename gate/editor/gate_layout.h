@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/rect.h"
+#include "gate/gate_editor_state.h"
 #include "gate/gate_parameters.h"
 
 #include <array>
@@ -13,7 +14,7 @@ namespace GateLayout
 {
 inline constexpr int width = 640;
 inline constexpr int height = 360;
-inline constexpr std::array<int, 5> scales{100, 125, 150, 175, 200};
+inline constexpr std::array<int, 5> scales = GateEditorState::scales;
 inline constexpr int frames_per_second = 30;
 
 // The parameters the editor shows, by the table's IDs.

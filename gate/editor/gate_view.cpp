@@ -40,19 +40,7 @@ int GateView::HeightAt(int scale_percent)
 
 int GateView::NearestScale(double factor)
 {
-  if (!std::isfinite(factor) || factor <= 0)
-  {
-    return GateLayout::scales.front();
-  }
-  int nearest = GateLayout::scales.front();
-  for (const int scale : GateLayout::scales)
-  {
-    if (std::fabs(scale - factor * 100) < std::fabs(nearest - factor * 100))
-    {
-      nearest = scale;
-    }
-  }
-  return nearest;
+  return GateEditorState::NearestScale(factor * 100);
 }
 
 void GateView::SetScale(int requested)
