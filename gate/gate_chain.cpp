@@ -33,18 +33,6 @@ constexpr double highest_cutoff = 0.45;
 constexpr double mute_margin_db = 1;
 constexpr double meter_floor_db = -100;
 
-constexpr double learn_frame_ms = 10;
-constexpr int learn_frames = 300;
-// The quietest quarter of the frames is taken for noise.
-constexpr int learn_noise_frames = learn_frames / 4;
-constexpr double learn_noise_percentile = 0.95;
-constexpr double learn_spread_percentile = 0.75;
-constexpr double learn_least_spread_db = 10;
-constexpr double learn_least_margin_db = 6;
-constexpr double learn_hysteresis_margin_db = 3;
-constexpr double lowest_threshold_db = -100;
-constexpr double highest_threshold_db = 0;
-
 int64_t samples_of(double milliseconds, double rate)
 {
   return static_cast<int64_t>(std::llround(milliseconds * rate / 1000));
@@ -56,18 +44,6 @@ double weight_of(double milliseconds, double rate) { return std::exp(-1 / ((mill
 double decibels_of(double amplitude)
 {
   return amplitude > 0 ? std::max(meter_floor_db, 20 * std::log10(amplitude)) : meter_floor_db;
-}
-
-// The value at `fraction` of a sorted run, between its neighbours.
-double percentile(const double* sorted, int count, double fraction)
-{
-  const double rank = fraction * (count - 1);
-  const int below = static_cast<int>(rank);
-  if (below + 1 >= count)
-  {
-    return sorted[count - 1];
-  }
-  return sorted[below] + (sorted[below + 1] - sorted[below]) * (rank - below);
 }
 
 // The meters' extremes two samples at a time: compilers leave minima and
@@ -169,8 +145,6 @@ struct GateChain::Graph
   // Points the filters' first input at the main input or at the sidechain.
   void choose_source(const double* const* input, const double* const* sidechain, int64_t offset, int64_t frames);
   void measure(int64_t frames);
-  void collect_learn(int64_t frames);
-  void finish_learn();
 
   double rate;
   int channels;
@@ -197,14 +171,8 @@ struct GateChain::Graph
   int64_t silent_samples;
 
   GateMeters meters;
-
-  int64_t learn_frame_length;
-  std::vector<double> learn_levels;
-  std::vector<double> learn_sorted;
-  int learn_count = 0;
-  int64_t learn_frame_done = 0;
-  double learn_sum = 0;
-  LearnResult learn;
+  GateLearn learn;
+  std::vector<const double*> learn_levels;
 };
 
 GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels, int64_t max_block)
@@ -214,8 +182,8 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     smoother(channels, true), delay(channels), mix(channels, DryWetFilter<double>::Wet::decibel_gain),
     sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
     sidechain_heard(static_cast<size_t>(max_block)), silence_window(samples_of(sidechain_silence_ms, sample_rate)),
-    silent_samples(silence_window), learn_frame_length(std::max<int64_t>(1, samples_of(learn_frame_ms, sample_rate))),
-    learn_levels(learn_frames), learn_sorted(learn_frames)
+    silent_samples(silence_window), learn(sample_rate),
+    learn_levels(static_cast<size_t>(channels))
 {
   for (int channel = 0; channel < channels; ++channel)
   {
@@ -422,47 +390,6 @@ void GateChain::Graph::measure(int64_t frames)
   meters.state = state;
 }
 
-void GateChain::Graph::collect_learn(int64_t frames)
-{
-  for (int64_t i = 0; i < frames && learn.outcome == LearnOutcome::listening; ++i)
-  {
-    double level = detector.output_array(0)[i];
-    for (int c = 1; c < channels; ++c)
-    {
-      level = std::max(level, detector.output_array(c)[i]);
-    }
-    learn_sum += level;
-    if (++learn_frame_done == learn_frame_length)
-    {
-      learn_levels[static_cast<size_t>(learn_count++)] = learn_sum / static_cast<double>(learn_frame_length);
-      learn_sum = 0;
-      learn_frame_done = 0;
-      if (learn_count == learn_frames)
-      {
-        finish_learn();
-      }
-    }
-  }
-}
-
-void GateChain::Graph::finish_learn()
-{
-  // Sorting in place allocates nothing.
-  std::copy(learn_levels.begin(), learn_levels.end(), learn_sorted.begin());
-  std::sort(learn_sorted.begin(), learn_sorted.end());
-  const double floor = percentile(learn_sorted.data(), learn_noise_frames, learn_noise_percentile);
-  const double spread = percentile(learn_sorted.data(), learn_frames, learn_spread_percentile);
-  learn.floor_db = std::max(meter_floor_db, floor);
-  if (spread - floor < learn_least_spread_db)
-  {
-    learn.outcome = LearnOutcome::no_quiet_passage;
-    return;
-  }
-  const double margin = std::max(learn_least_margin_db, settings.hysteresis_db + learn_hysteresis_margin_db);
-  learn.threshold_db = std::clamp(floor + margin, lowest_threshold_db, highest_threshold_db);
-  learn.outcome = LearnOutcome::set;
-}
-
 void GateChain::Graph::run(const double* const* input, double* const* output, const double* const* sidechain,
                            int64_t offset, int64_t frames)
 {
@@ -484,9 +411,13 @@ void GateChain::Graph::run(const double* const* input, double* const* output, co
   }
   meters.output_db = std::max(meters.output_db, decibels_of(loudest_output));
   measure(frames);
-  if (learn.outcome == LearnOutcome::listening)
+  if (learn.listening())
   {
-    collect_learn(frames);
+    for (int c = 0; c < channels; ++c)
+    {
+      learn_levels[static_cast<size_t>(c)] = detector.output_array(c);
+    }
+    learn.listen(learn_levels.data(), channels, frames, settings.hysteresis_db);
   }
 }
 
@@ -497,7 +428,7 @@ GateChain::~GateChain() = default;
 void GateChain::setup(double sample_rate, int channels, int sidechain_channels, int64_t max_block)
 {
   const GateSettings kept = graph ? graph->settings : GateSettings{};
-  const LearnResult learning = graph ? graph->learn : LearnResult{};
+  const LearnResult learning = graph ? graph->learn.result() : LearnResult{};
   auto fresh = std::make_unique<Graph>(sample_rate, std::max(1, channels), std::max(0, sidechain_channels),
                                        std::max<int64_t>(1, max_block));
   fresh->apply(kept);
@@ -511,11 +442,11 @@ void GateChain::setup(double sample_rate, int channels, int sidechain_channels, 
   // handed out stays.
   if (learning.outcome == LearnOutcome::listening)
   {
-    start_learn();
+    graph->learn.start();
   }
   else
   {
-    graph->learn = learning;
+    graph->learn.restore(learning);
   }
 }
 
@@ -550,23 +481,7 @@ void GateChain::process(const double* const* input, double* const* output, const
 
 const GateMeters& GateChain::meters() const { return graph->meters; }
 
-void GateChain::start_learn()
-{
-  Graph& g = *graph;
-  g.learn = LearnResult{};
-  g.learn.outcome = LearnOutcome::listening;
-  g.learn_count = 0;
-  g.learn_frame_done = 0;
-  g.learn_sum = 0;
-}
+void GateChain::start_learn() { graph->learn.start(); }
 
-LearnResult GateChain::take_learn_result()
-{
-  const LearnResult result = graph->learn;
-  if (result.outcome == LearnOutcome::set || result.outcome == LearnOutcome::no_quiet_passage)
-  {
-    graph->learn = LearnResult{};
-  }
-  return result;
-}
+LearnResult GateChain::take_learn_result() { return graph->learn.take_result(); }
 } // namespace Varo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gate/gate_learn.h"
 #include "gate/gate_settings.h"
 
 #include <cstdint>
@@ -30,23 +31,6 @@ struct GateMeters
   bool sidechain_present = false;
   // The linked detector level at the end of the call, in dB.
   double detector_db = -100;
-};
-
-enum class LearnOutcome
-{
-  none,
-  listening,
-  set,
-  no_quiet_passage
-};
-
-struct LearnResult
-{
-  LearnOutcome outcome = LearnOutcome::none;
-  // With `set`: the new threshold, in dB, within the control's range.
-  double threshold_db = 0;
-  // With `set` and `no_quiet_passage`: the noise floor found, in dB.
-  double floor_db = -100;
 };
 
 // The whole audio path of the gate for one or two channels: sidechain
