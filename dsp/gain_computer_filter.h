@@ -1,26 +1,26 @@
 #pragma once
 
 #include "copy_samples.h"
+#include "gate_curve.h"
 #include "sample_tests.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 namespace Varo
 {
-// The static curve of a gate or a ducker in dB, with hysteresis and hold.
-// For a level L against threshold T, ratio R, knee K and range G, the gate's
-// gain is 0 above T + K/2, max(G, (R - 1)(L - T)) below T - K/2 and
-// -(R - 1)(L - T - K/2)^2 / (2K) in between, clamped at G; the ducker
-// mirrors that curve around T. Each channel opens when L reaches T; while
-// open its curve's threshold is T - H, and once L falls below T - H it holds
-// for the hold time (its gain output staying at the curve's last gain) before
-// it closes, unless L comes back; closed, the curve's threshold is T again. Output c is channel c's
-// gain; output channels + c is 1 on the samples it holds and 0 elsewhere,
-// so that a smoother can keep the gain it applies where it was.
+// The gain of a gate or a ducker in dB from its detector level, with
+// hysteresis and hold (the curve itself is GateCurve's). Each channel
+// engages when its level L reaches the threshold T; while engaged the
+// threshold in force is T - H, and once L falls below T - H it holds for the
+// hold time, its gain output staying at the last gain it had, before it lets
+// go, unless L comes back first; idle, the threshold in force is T again. A
+// gate is open while engaged, a ducker pulls down. Output c is channel c's
+// gain; output channels + c is 1 on the samples it holds and 0 elsewhere, so
+// that a smoother can keep from releasing there. Settings are clamped to
+// what the curve can take; none throws.
 template <typename DataType>
 class GainComputerFilter : public TypedBaseFilter<DataType>
 {
@@ -32,6 +32,8 @@ public:
     gate,
     duck
   };
+  // Where a channel's gain is headed: open towards 0 dB, closed towards the
+  // range. A ducker pulling down is closed.
   enum class State
   {
     closed,
@@ -42,72 +44,34 @@ public:
   explicit GainComputerFilter(int channels) : Parent(channels, 2 * channels), gates(static_cast<size_t>(channels)) {}
   ~GainComputerFilter() override = default;
 
-  void set_threshold(DataType decibels)
-  {
-    if (!std::isfinite(decibels))
-    {
-      throw std::out_of_range("Threshold must be a finite level");
-    }
-    threshold = decibels;
-  }
+  // Levels and gains beyond this many dB are as far as any signal goes.
+  static constexpr DataType largest_db = 1e6;
 
-  void set_ratio(DataType new_ratio)
-  {
-    if (!(new_ratio >= 1 && std::isfinite(new_ratio)))
-    {
-      throw std::out_of_range("Ratio must be at least 1");
-    }
-    ratio = new_ratio;
-  }
-
-  void set_knee(DataType decibels)
-  {
-    if (!(decibels >= 0 && std::isfinite(decibels)))
-    {
-      throw std::out_of_range("Knee must not be negative");
-    }
-    knee = decibels;
-  }
-
-  void set_range(DataType decibels)
-  {
-    if (!(decibels <= 0 && std::isfinite(decibels)))
-    {
-      throw std::out_of_range("Range must not lie above 0 dB");
-    }
-    range = decibels;
-  }
-
-  void set_hysteresis(DataType decibels)
-  {
-    if (!(decibels >= 0 && std::isfinite(decibels)))
-    {
-      throw std::out_of_range("Hysteresis must not be negative");
-    }
-    hysteresis = decibels;
-  }
-
-  void set_hold(int64_t samples)
-  {
-    if (samples < 0)
-    {
-      throw std::out_of_range("Hold must not be negative");
-    }
-    hold = samples;
-  }
-
+  void set_threshold(DataType decibels) { threshold = clamped(decibels, -largest_db, largest_db, threshold); }
+  void set_ratio(DataType new_ratio) { ratio = clamped(new_ratio, 1, largest_db, ratio); }
+  void set_knee(DataType decibels) { knee = clamped(decibels, 0, largest_db, knee); }
+  void set_range(DataType decibels) { range = clamped(decibels, -largest_db, 0, range); }
+  void set_hysteresis(DataType decibels) { hysteresis = clamped(decibels, 0, largest_db, hysteresis); }
+  void set_hold(int64_t samples) { hold = std::max<int64_t>(0, samples); }
   void set_mode(Mode new_mode) { mode = new_mode; }
 
-  // Where each channel stands after the last block.
-  State state(int32_t channel) const { return gates[static_cast<size_t>(channel)].state; }
+  State state(int32_t channel) const
+  {
+    const Gate& gate = gates[static_cast<size_t>(channel)];
+    if (gate.phase == Phase::hold)
+    {
+      return State::hold;
+    }
+    return (gate.phase == Phase::engaged) == (mode == Mode::gate) ? State::open : State::closed;
+  }
 
-  // Every channel closed, nothing held.
+  // Every channel idle, nothing held.
   void reset() { std::fill(gates.begin(), gates.end(), Gate{}); }
 
 protected:
   void process_samples(int64_t size) override
   {
-    const Curve curve = make_curve();
+    const Settings settings = make_settings();
     const int32_t channels = this->get_input_port_count();
     for (int32_t channel = 0; channel < channels; ++channel)
     {
@@ -126,7 +90,7 @@ protected:
       {
         before_block = gate;
       }
-      run(curve, this->input_arrays[channel], this->output_arrays[channel], this->output_arrays[channels + channel],
+      run(settings, this->input_arrays[channel], this->output_arrays[channel], this->output_arrays[channels + channel],
           size, gate);
       if (channel == 0)
       {
@@ -136,9 +100,16 @@ protected:
   }
 
 private:
+  enum class Phase
+  {
+    idle,
+    engaged,
+    hold
+  };
+
   struct Gate
   {
-    State state = State::closed;
+    Phase phase = Phase::idle;
     // Samples still to hold.
     int64_t remaining = 0;
     DataType held = 0;
@@ -147,66 +118,47 @@ private:
     bool operator==(const Gate&) const = default;
   };
 
-  // The curve's constants, worked out once per block.
-  struct Curve
+  // The block's constants.
+  struct Settings
   {
-    DataType sign;
-    DataType half_knee;
-    DataType slope;
-    DataType knee_slope;
-    DataType floor;
-    DataType open_level;
-    DataType close_level;
+    GateCurve<DataType> curve;
+    DataType engage_level;
+    DataType release_level;
   };
 
-  Curve make_curve() const
+  static DataType clamped(DataType value, DataType low, DataType high, DataType kept)
   {
-    const DataType slope = ratio - 1;
-    // A knee of 0 has no knee term: (c - K/2) is 0 there, and so is this.
-    const DataType knee_slope = knee > 0 ? slope / (2 * knee) : 0;
-    return {mode == Mode::gate ? DataType(1) : DataType(-1), knee / 2, slope, knee_slope, range, threshold,
-            threshold - hysteresis};
+    return std::isnan(value) ? kept : std::clamp(value, low, high);
   }
 
-  // The curve at threshold `at` over [begin, end). Written without branches:
-  // with d the level above the threshold (below it for the ducker) and c
-  // that clamped to the knee, the gain is (R - 1) min(d + K/2, 0) less the
-  // knee term (R - 1)(c - K/2)^2 / (2K), which together give all three pieces.
-  static void run_curve(const Curve& curve, DataType at, const DataType* x, DataType* y, int64_t begin, int64_t end)
+  Settings make_settings() const
   {
-    const Curve k = curve;
-    // Runs wholly on a flat part of the curve, as a gate wide open or shut
-    // gives them, are filled with what the loop below would give there. The
-    // bounds keep a margin from where the curve leaves the flat part, so that
-    // no rounding in the loop could have given another value.
-    const DataType* run = x + begin;
+    return {GateCurve<DataType>(ratio, knee, range, mode == Mode::duck), threshold, threshold - hysteresis};
+  }
+
+  // The curve at threshold `at` over [begin, end). Runs that lie wholly on a
+  // flat part, as a gate shut or a ducker pulled right down gives them, are
+  // filled; the bounds keep a margin from where the curve leaves the flat
+  // part, so that no rounding in the loop could have given another value.
+  static void run_curve(const GateCurve<DataType>& curve, DataType at, const DataType* x, DataType* y, int64_t begin,
+                        int64_t end)
+  {
     const int64_t count = end - begin;
     constexpr DataType margin = 1e-6;
-    const DataType flat_top = k.sign > 0 ? at + k.half_knee + margin : at - k.half_knee - margin;
-    if (count > 0 && (k.sign > 0 ? none_below(run, count, flat_top) : all_below(run, count, flat_top)))
+    const bool duck = curve.ducking();
+    const DataType depth = curve.depth_to_range();
+    if (count > 0 && std::isfinite(depth))
     {
-      std::fill(y + begin, y + end, DataType(0));
-      return;
-    }
-    if (k.slope > 0 && k.floor < 0 && count > 0)
-    {
-      // Where (R - 1)(L - T) lies below the range.
-      const DataType depth = k.floor / k.slope;
-      const DataType floor_level =
-        k.sign > 0 ? std::min(at - k.half_knee, at + depth) - margin : std::max(at + k.half_knee, at - depth) + margin;
-      if (k.sign > 0 ? all_below(run, count, floor_level) : none_below(run, count, floor_level))
+      const DataType* run = x + begin;
+      if (duck ? none_below(run, count, at + depth + margin) : all_below(run, count, at - depth - margin))
       {
-        std::fill(y + begin, y + end, k.floor);
+        std::fill(y + begin, y + end, curve.floor());
         return;
       }
     }
     for (int64_t i = begin; i < end; ++i)
     {
-      const DataType d = k.sign * (x[i] - at);
-      const DataType c = std::min(std::max(d, -k.half_knee), k.half_knee);
-      const DataType below = k.slope * std::min(d + k.half_knee, DataType(0));
-      const DataType bend = c - k.half_knee;
-      y[i] = std::max(k.floor, below - k.knee_slope * (bend * bend));
+      y[i] = curve.gain(x[i], at);
     }
   }
 
@@ -234,39 +186,43 @@ private:
     return j;
   }
 
-  // The state machine runs from one change of state to the next, and the
-  // curve over each run between, so the curve's loop stays free of branches.
-  void run(const Curve& curve, const DataType* x, DataType* y, DataType* holding, int64_t size, Gate& gate) const
+  // The state machine runs from one change of phase to the next, and the
+  // curve over each run between. On the open side of the threshold in force
+  // the curve is 0 dB, so an idle ducker and an engaged gate need no curve.
+  void run(const Settings& s, const DataType* x, DataType* y, DataType* holding, int64_t size, Gate& gate) const
   {
+    const bool duck = mode == Mode::duck;
     int64_t i = 0;
     while (i < size)
     {
       int64_t j = i;
-      const bool held = gate.state == State::hold;
-      if (gate.state == State::closed)
+      const bool held = gate.phase == Phase::hold;
+      if (gate.phase == Phase::idle)
       {
-        j = find_change(x, i, size, curve.open_level, false);
-        run_curve(curve, curve.open_level, x, y, i, j);
-        if (j < size)
+        j = find_change(x, i, size, s.engage_level, false);
+        if (duck)
         {
-          gate.state = State::open;
-        }
-      }
-      else if (gate.state == State::open)
-      {
-        // A gate wide open for the rest of the block, as it mostly is: the
-        // level stays above the knee, so above the closing level too, and
-        // one search shows both.
-        constexpr DataType margin = 1e-6;
-        if (curve.sign > 0 && none_below(x + i, size - i, curve.close_level + curve.half_knee + margin))
-        {
-          j = size;
           std::fill(y + i, y + j, DataType(0));
         }
         else
         {
-          j = find_change(x, i, size, curve.close_level, true);
-          run_curve(curve, curve.close_level, x, y, i, j);
+          run_curve(s.curve, s.engage_level, x, y, i, j);
+        }
+        if (j < size)
+        {
+          gate.phase = Phase::engaged;
+        }
+      }
+      else if (gate.phase == Phase::engaged)
+      {
+        j = find_change(x, i, size, s.release_level, true);
+        if (duck)
+        {
+          run_curve(s.curve, s.release_level, x, y, i, j);
+        }
+        else
+        {
+          std::fill(y + i, y + j, DataType(0));
         }
         if (j > i)
         {
@@ -274,7 +230,7 @@ private:
         }
         if (j < size)
         {
-          gate.state = hold > 0 ? State::hold : State::closed;
+          gate.phase = hold > 0 ? Phase::hold : Phase::idle;
           gate.remaining = hold;
           gate.held = gate.last;
         }
@@ -282,16 +238,16 @@ private:
       else
       {
         const int64_t end = std::min(size, i + gate.remaining);
-        j = find_change(x, i, end, curve.close_level, false);
+        j = find_change(x, i, end, s.release_level, false);
         std::fill(y + i, y + j, gate.held);
         gate.remaining -= j - i;
         if (gate.remaining == 0)
         {
-          gate.state = State::closed;
+          gate.phase = Phase::idle;
         }
         else if (j < size)
         {
-          gate.state = State::open;
+          gate.phase = Phase::engaged;
         }
       }
       std::fill(holding + i, holding + j, held ? DataType(1) : DataType(0));

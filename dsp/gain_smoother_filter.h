@@ -1,20 +1,29 @@
 #pragma once
 
 #include "copy_samples.h"
+#include "exp10_kernel.h"
+#include "log2_kernel.h"
 #include "sample_tests.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Varo
 {
-// Smooths a gain in dB with one pole towards it: the attack weight while the
-// gain rises, the release weight while it falls. A weight w at rate fs is a
-// time constant of -1 / (fs ln w): after one, 63 % of a step is done. Built
-// `holding`, it has a second input per channel (channels + c, as a gain
-// computer's hold output): wherever that is not 0 the gain stays where it is.
+// Smooths a gain in dB with one pole towards it, with an attack and a
+// release weight. The attack moves the linear gain, so that a gate opening
+// from any depth is within 3 dB of open after about one attack time and a
+// transient is not faded in over several; the release moves the gain in dB,
+// so that a fade sounds even. The attack is the gain rising (a gate
+// opening) unless the attack falls (a ducker pulling down). A weight w at
+// rate fs is a time constant of -1 / (fs ln w): after one, 63 % of a step is
+// done. Built `holding`, it has a second input per channel (channels + c, as
+// a gain computer's hold output): wherever that is not 0 the gain does not
+// release, though it may still attack. Once within rounding of its target
+// the gain is the target exactly, so an open gate's gain is exactly 1.
 template <typename DataType>
 class GainSmootherFilter : public TypedBaseFilter<DataType>
 {
@@ -28,23 +37,10 @@ public:
   }
   ~GainSmootherFilter() override = default;
 
-  void set_attack(DataType weight)
-  {
-    if (!(weight >= 0 && weight < 1))
-    {
-      throw std::out_of_range("Attack weight must lie between 0 and 1");
-    }
-    attack = weight;
-  }
-
-  void set_release(DataType weight)
-  {
-    if (!(weight >= 0 && weight < 1))
-    {
-      throw std::out_of_range("Release weight must lie between 0 and 1");
-    }
-    release = weight;
-  }
+  // Weights outside [0, 1) are brought to the nearest end.
+  void set_attack(DataType weight) { attack = to_weight(weight, attack); }
+  void set_release(DataType weight) { release = to_weight(weight, release); }
+  void set_attack_falls(bool falls) { attack_falls = falls; }
 
   // Every channel at `decibels`.
   void reset(DataType decibels = 0) { std::fill(states.begin(), states.end(), decibels + offset); }
@@ -52,7 +48,7 @@ public:
 protected:
   void process_samples(int64_t size) override
   {
-    const Weights w{attack, 1 - attack, release, 1 - release};
+    const Weights w{attack, 1 - attack, release, 1 - release, attack_falls};
     const int32_t channels = this->get_output_port_count();
     const DataType first_before = states[0];
     for (int32_t channel = 0; channel < channels; ++channel)
@@ -71,7 +67,7 @@ protected:
         states[static_cast<size_t>(channel)] = states[0];
         continue;
       }
-      if (size > 0 && settled(s, x, size, w))
+      if (size > 0 && settled(s, x, size))
       {
         // The whole block at once, as an open or closed gate gives it.
         std::fill(y, y + size, s - offset);
@@ -81,9 +77,7 @@ protected:
       {
         const int64_t end = std::min(size, begin + chunk);
         const int64_t count = end - begin;
-        // Settled, or held throughout: the same output the recursion would
-        // give, without its latency.
-        if (settled(s, x + begin, count, w) || (holding && all_equal(hold + begin, count, DataType(1))))
+        if (settled(s, x + begin, count))
         {
           std::fill(y + begin, y + end, s - offset);
           continue;
@@ -97,13 +91,56 @@ protected:
 private:
   static constexpr int64_t chunk = 32;
 
+  // The state is kept this far above the gain: a gain settling on 0 dB would
+  // otherwise decay through the denormals, and no gain comes near -offset.
+  static constexpr DataType offset = 1024;
+  // Gains below this are moved linearly as if they were this: far below any
+  // audible level, far above where the linear gain would underflow.
+  static constexpr DataType lowest_linear_db = -1000;
+  // Steps that leave the gain closer than this to its target land on it.
+  static constexpr DataType snap_db = 1e-9;
+  static constexpr DataType decibels_per_octave = 6.02059991327962390427;
+
   struct Weights
   {
-    DataType rising;
-    DataType rising_fresh;
-    DataType falling;
-    DataType falling_fresh;
+    DataType attack;
+    DataType attack_fresh;
+    DataType release;
+    DataType release_fresh;
+    bool attack_falls;
   };
+
+  static DataType to_weight(DataType weight, DataType kept)
+  {
+    constexpr DataType below_one = DataType(1) - std::numeric_limits<DataType>::epsilon();
+    return std::isnan(weight) ? kept : std::clamp(weight, DataType(0), below_one);
+  }
+
+  static DataType linear(DataType decibels) { return exp10_kernel(std::max(decibels, lowest_linear_db) / 20); }
+
+  // One step from state `s` (the gain plus the offset) towards `target` (the
+  // same), or no step where a hold forbids the release.
+  [[gnu::always_inline]] static DataType next(DataType s, DataType target, bool held, const Weights& w)
+  {
+    const bool attacking = (target < s) == w.attack_falls;
+    DataType moved;
+    if (attacking)
+    {
+      const DataType from = linear(s - offset);
+      const DataType to = linear(target - offset);
+      const DataType gain = w.attack_fresh * to + w.attack * from;
+      moved = log2_kernel(gain) * decibels_per_octave + offset;
+    }
+    else if (held)
+    {
+      return s;
+    }
+    else
+    {
+      moved = w.release_fresh * target + w.release * s;
+    }
+    return std::abs(moved - target) < snap_db ? target : moved;
+  }
 
   template <bool with_hold>
   [[gnu::always_inline]] static DataType step(DataType s, const DataType* x, const DataType* hold, DataType* y,
@@ -112,40 +149,28 @@ private:
     for (int64_t i = begin; i < end; ++i)
     {
       const DataType target = x[i] + offset;
-      // Both candidates, then the choice: the comparison runs beside the
-      // arithmetic rather than before it.
-      const DataType up = w.rising_fresh * target + w.rising * s;
-      const DataType down = w.falling_fresh * target + w.falling * s;
-      const DataType moved = s > target ? down : up;
       if constexpr (with_hold)
       {
-        s = hold[i] != 0 ? s : moved;
+        s = next(s, target, hold[i] != 0, w);
       }
       else
       {
-        s = moved;
+        s = next(s, target, false, w);
       }
       y[i] = s - offset;
     }
     return s;
   }
 
-  // Whether the state stays exactly where it is over these targets: all
-  // the same, and the state a fixed point of the step towards them. An open
-  // or closed gate spends most of its time so.
-  static bool settled(DataType s, const DataType* x, int64_t count, const Weights& w)
+  // Whether the state stands on targets that do not move: steps towards a
+  // target already reached land on it again.
+  static bool settled(DataType s, const DataType* x, int64_t count)
   {
-    const DataType target = x[0] + offset;
-    const DataType next =
-      s > target ? w.falling_fresh * target + w.falling * s : w.rising_fresh * target + w.rising * s;
-    return next == s && all_equal(x + 1, count - 1, x[0]);
+    return s == x[0] + offset && all_equal(x + 1, count - 1, x[0]);
   }
 
-  // The state is kept this far above the gain: a gain settling on 0 dB would
-  // otherwise decay through the denormals, and no gain comes near -offset.
-  static constexpr DataType offset = 1024;
-
   bool holding;
+  bool attack_falls = false;
   DataType attack = 0;
   DataType release = 0;
   std::vector<DataType> states;

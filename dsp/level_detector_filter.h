@@ -7,14 +7,19 @@
 #include <algorithm>
 #include <emmintrin.h>
 #include <type_traits>
-#include <stdexcept>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Varo
 {
 // The level of each channel in dB: Peak follows |x| with an instant rise and
-// an exponential fall, RMS smooths the mean square. Linking blends, in dB,
-// each channel's level with the loudest one's: (1 - link) * own + link * loudest.
+// an exponential fall, RMS smooths the mean square. A mean is late on a
+// transient, so RMS may be given a crest allowance: its level is then the
+// higher of the mean square and the peak less the allowance, which no steady
+// signal's peak exceeds its mean by, while an onset's peak does at once.
+// Linking blends, in dB, each channel's level with the loudest one's:
+// (1 - link) * own + link * loudest.
 template <typename DataType>
 class LevelDetectorFilter : public TypedBaseFilter<DataType>
 {
@@ -31,7 +36,7 @@ public:
   static constexpr DataType floor_db = -200;
 
   explicit LevelDetectorFilter(int channels)
-    : Parent(channels, channels), states(static_cast<size_t>(channels))
+    : Parent(channels, channels), states(static_cast<size_t>(channels)), onset_states(static_cast<size_t>(channels))
   {
   }
   ~LevelDetectorFilter() override = default;
@@ -40,26 +45,32 @@ public:
 
   // The weight of the previous level in each sample: of the mean square for
   // RMS, of the amplitude for Peak. exp(-1 / (time constant * rate)).
+  // Values outside the ranges are brought to the nearest end; NaN is ignored.
   void set_memory(DataType new_memory)
   {
-    if (!(new_memory >= 0 && new_memory < 1))
-    {
-      throw std::out_of_range("Memory factor must be a positive value less than 1 (so that it doesn't diverge)");
-    }
-    memory = new_memory;
+    constexpr DataType below_one = DataType(1) - std::numeric_limits<DataType>::epsilon();
+    memory = std::isnan(new_memory) ? memory : std::clamp(new_memory, DataType(0), below_one);
   }
 
-  void set_link(DataType new_link)
+  void set_link(DataType new_link) { link = std::isnan(new_link) ? link : std::clamp(new_link, DataType(0), DataType(1)); }
+
+  // How far, in dB, the peak of RMS detection must stand above the level it
+  // gives; infinite (the default) leaves the mean square alone.
+  void set_crest_allowance(DataType decibels)
   {
-    if (!(new_link >= 0 && new_link <= 1))
+    if (!std::isnan(decibels))
     {
-      throw std::out_of_range("Link must lie between 0 and 1");
+      crest_factor = decibels < largest_allowance_db ? std::pow(DataType(10), -std::max(decibels, DataType(0)) / 10)
+                                                     : DataType(0);
     }
-    link = new_link;
   }
 
   // Back to silence.
-  void reset() { std::fill(states.begin(), states.end(), State{}); }
+  void reset()
+  {
+    std::fill(states.begin(), states.end(), State{});
+    std::fill(onset_states.begin(), onset_states.end(), State{});
+  }
 
 protected:
   void process_samples(int64_t size) override
@@ -75,6 +86,11 @@ protected:
       if (detection == Detection::rms)
       {
         count == 2 ? run_rms<2>(x, y, size, state) : run_rms<1>(x, y, size, state);
+        if (crest_factor > 0)
+        {
+          State* onset = &onset_states[static_cast<size_t>(channel)];
+          count == 2 ? add_onsets<2>(x, y, size, onset) : add_onsets<1>(x, y, size, onset);
+        }
       }
       else
       {
@@ -285,6 +301,36 @@ private:
     }
   }
 
+  // Raises the mean squares in `y` to the peak's power less the allowance
+  // where that is higher, a stretch at a time through a buffer of its own.
+  template <int lanes>
+  void add_onsets(const DataType* const* x, DataType* const* y, int64_t size, State* state) const
+  {
+    constexpr int64_t stretch = 256;
+    DataType peaks[lanes][stretch];
+    for (int64_t begin = 0; begin < size; begin += stretch)
+    {
+      const int64_t count = std::min(stretch, size - begin);
+      const DataType* from[lanes];
+      DataType* to[lanes];
+      for (int c = 0; c < lanes; ++c)
+      {
+        from[c] = x[c] + begin;
+        to[c] = peaks[c];
+      }
+      run_peak<lanes>(from, to, count, state);
+      for (int c = 0; c < lanes; ++c)
+      {
+        DataType* level = y[c] + begin;
+        for (int64_t i = 0; i < count; ++i)
+        {
+          const DataType onset = peaks[c][i] * crest_factor;
+          level[i] = level[i] < onset ? onset : level[i];
+        }
+      }
+    }
+  }
+
   void run_link(int64_t size)
   {
     const int32_t channels = this->get_output_port_count();
@@ -318,10 +364,16 @@ private:
     }
   }
 
+  static constexpr DataType largest_allowance_db = 1000;
+
   Detection detection = Detection::rms;
   DataType memory = 0;
   DataType link = 1;
+  // The power share of the peak that counts, 0 for none.
+  DataType crest_factor = 0;
   std::vector<State> states;
+  // The peak that RMS detection watches for onsets.
+  std::vector<State> onset_states;
 };
 
 extern template class LevelDetectorFilter<double>;

@@ -22,8 +22,11 @@ constexpr double glide_ms = 5;
 constexpr double bypass_fade_ms = 5;
 // Sidechain cutoffs glide over this: long enough that a jump does not click.
 constexpr double cutoff_glide_ms = 20;
-// A sidechain that has been digital silence this long no longer drives the detector.
+// A key that has been digital silence this long is reported absent.
 constexpr double sidechain_silence_ms = 100;
+// RMS detection opens on a transient whose peak stands this far above the
+// level: further than a steady tone's or a noise's peaks stand above theirs.
+constexpr double crest_allowance_db = 12;
 // The filters' cutoffs stay below this share of the sampling rate.
 constexpr double highest_cutoff = 0.45;
 
@@ -143,7 +146,7 @@ struct GateChain::Graph
   void run(const double* const* input, double* const* output, const double* const* sidechain, int64_t offset,
            int64_t frames);
   // Points the filters' first input at the main input or at the sidechain.
-  void choose_source(const double* const* input, const double* const* sidechain, int64_t offset, int64_t frames);
+  void choose_source(const double* const* sidechain, int64_t offset, int64_t frames);
   void measure(int64_t frames);
 
   double rate;
@@ -160,17 +163,19 @@ struct GateChain::Graph
   GainComputerFilter<double> computer;
   GainSmootherFilter<double> smoother;
   DelayFilter<double> delay;
+  // What SC listen sends out, delayed as the main signal is.
+  DelayFilter<double> key_delay;
   DryWetFilter<double> mix;
 
-  // The sidechain source per channel when it has to be put together: a
-  // block that changes source, or sidechain channels that do not match.
+  // The key per channel when the sidechain's channels do not match the main ones.
   std::vector<std::vector<double>> sidechain_blend;
-  std::vector<unsigned char> sidechain_heard;
   bool sidechain_linked = false;
   int64_t silence_window;
   int64_t silent_samples;
 
   GateMeters meters;
+  // Reset, and nothing processed since.
+  bool at_rest = true;
   GateLearn learn;
   std::vector<const double*> learn_levels;
 };
@@ -179,9 +184,10 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
   : rate(sample_rate), channels(channels), sidechain_channels(sidechain_channels), max_block(max_block),
     main_input(channels), sidechain_input(channels), highpass(channels, ButterworthFilter<double>::Response::high_pass),
     lowpass(channels, ButterworthFilter<double>::Response::low_pass), detector(channels), computer(channels),
-    smoother(channels, true), delay(channels), mix(channels, DryWetFilter<double>::Wet::decibel_gain),
+    smoother(channels, true), delay(channels), key_delay(channels),
+    mix(channels, DryWetFilter<double>::Wet::decibel_gain),
     sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
-    sidechain_heard(static_cast<size_t>(max_block)), silence_window(samples_of(sidechain_silence_ms, sample_rate)),
+    silence_window(samples_of(sidechain_silence_ms, sample_rate)),
     silent_samples(silence_window), learn(sample_rate),
     learn_levels(static_cast<size_t>(channels))
 {
@@ -196,16 +202,19 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     smoother.connect_input(channels + channel, computer, channels + channel);
     mix.connect_input(3 * channel, smoother, channel);
     mix.connect_input(3 * channel + 1, delay, channel);
-    mix.connect_input(3 * channel + 2, lowpass, channel);
+    key_delay.connect_input(channel, lowpass, channel);
+    mix.connect_input(3 * channel + 2, key_delay, channel);
   }
   const auto whole_rate = static_cast<int32_t>(std::lround(sample_rate));
   for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&main_input, &sidechain_input, &highpass, &lowpass,
-                                                               &detector, &computer, &smoother, &delay, &mix})
+                                                               &detector, &computer, &smoother, &delay, &key_delay, &mix})
   {
     filter->set_input_rate(whole_rate);
     filter->set_output_rate(whole_rate);
   }
   delay.set_max_delay(samples_of(GateSettings::max_lookahead_ms, sample_rate));
+  key_delay.set_max_delay(samples_of(GateSettings::max_lookahead_ms, sample_rate));
+  detector.set_crest_allowance(crest_allowance_db);
   mix.set_mute_level(GateSettings::range_floor_db);
   highpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
   lowpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
@@ -242,13 +251,24 @@ void GateChain::Graph::apply(const GateSettings& given)
 
   smoother.set_attack(weight_of(s.attack_ms, fs));
   smoother.set_release(weight_of(s.release_ms, fs));
+  // A ducker's attack pulls the music down.
+  smoother.set_attack_falls(s.mode == GateSettings::Mode::duck);
 
-  delay.set_delay(GateChain::latency_samples(s.lookahead_ms, fs));
+  const int64_t lookahead = GateChain::latency_samples(s.lookahead_ms, fs);
+  delay.set_delay(lookahead);
+  key_delay.set_delay(lookahead);
 
   mix.set_mix(s.mix);
   mix.set_gain(std::pow(10.0, s.output_db / 20));
   mix.set_listen(s.sidechain_listen);
   mix.set_bypass(s.bypass);
+  // Settings that arrive before the first sample after a reset start from
+  // their own rest, as a host sends its values with the first block: a
+  // ducker set up so then does not fade in from a gate's range.
+  if (at_rest)
+  {
+    reset();
+  }
 }
 
 void GateChain::Graph::reset()
@@ -261,103 +281,74 @@ void GateChain::Graph::reset()
   const bool gate_mode = settings.mode == GateSettings::Mode::gate;
   smoother.reset(gate_mode ? curve_floor(settings) : 0.0);
   delay.reset();
+  key_delay.reset();
   mix.reset();
   silent_samples = silence_window;
   meters = GateMeters{};
+  at_rest = true;
 }
 
-void GateChain::Graph::choose_source(const double* const* input, const double* const* sidechain, int64_t offset,
-                                     int64_t frames)
+// An active key is listened to whatever it carries: a key that is digital
+// silence between its phrases keeps a gate closed and ducks nothing, rather
+// than handing the decision back to the main input.
+void GateChain::Graph::choose_source(const double* const* sidechain, int64_t offset, int64_t frames)
 {
   const bool external = settings.external_sidechain && sidechain != nullptr && sidechain_channels > 0;
-  // A ducker keyed from outside has nothing to duck for while the key is
-  // absent: it hears silence, where a gate falls back to its own input.
-  const bool keyed_duck = settings.external_sidechain && settings.mode == GateSettings::Mode::duck;
-  bool heard_first = false;
-  bool changes = false;
   if (external)
   {
-    for (int64_t i = 0; i < frames; ++i)
+    int64_t last_sound = -1;
+    for (int c = 0; c < sidechain_channels; ++c)
     {
-      bool sounding = false;
-      for (int c = 0; c < sidechain_channels; ++c)
+      const double* key = sidechain[c] + offset;
+      for (int64_t i = frames - 1; i > last_sound; --i)
       {
-        sounding = sounding || sidechain[c][offset + i] != 0;
+        if (key[i] != 0)
+        {
+          last_sound = i;
+          break;
+        }
       }
-      silent_samples = sounding ? 0 : std::min(silent_samples + 1, silence_window);
-      sidechain_heard[static_cast<size_t>(i)] = silent_samples < silence_window;
     }
-    heard_first = sidechain_heard[0] != 0;
-    for (int64_t i = 1; i < frames && !changes; ++i)
+    silent_samples = last_sound >= 0 ? frames - 1 - last_sound : std::min(silent_samples + frames, silence_window);
+    meters.sidechain_present = silent_samples < silence_window;
+    for (int c = 0; c < channels; ++c)
     {
-      changes = (sidechain_heard[static_cast<size_t>(i)] != 0) != heard_first;
+      if (sidechain_channels == channels)
+      {
+        sidechain_input.attach(c, sidechain[c] + offset);
+        continue;
+      }
+      if (channels > 1)
+      {
+        sidechain_input.attach(c, sidechain[c % sidechain_channels] + offset);
+        continue;
+      }
+      // A single main channel hears the mean of the key's channels.
+      double* blend = sidechain_blend[static_cast<size_t>(c)].data();
+      for (int64_t i = 0; i < frames; ++i)
+      {
+        double sum = 0;
+        for (int k = 0; k < sidechain_channels; ++k)
+        {
+          sum += sidechain[k][offset + i];
+        }
+        blend[i] = sum / sidechain_channels;
+      }
+      sidechain_input.attach(c, blend);
     }
-    meters.sidechain_present = sidechain_heard[static_cast<size_t>(frames - 1)] != 0;
   }
   else
   {
     silent_samples = silence_window;
     meters.sidechain_present = false;
   }
-
-  const bool matching = sidechain_channels == channels;
-  const bool heard = external && (heard_first || changes);
-  const bool use_sidechain = heard || keyed_duck;
-  if (heard && (changes || !matching))
-  {
-    // The sidechain of channel c: its own, the only one, or the mean of all
-    // for a single main channel.
-    for (int c = 0; c < channels; ++c)
-    {
-      double* blend = sidechain_blend[static_cast<size_t>(c)].data();
-      for (int64_t i = 0; i < frames; ++i)
-      {
-        double key;
-        if (matching)
-        {
-          key = sidechain[c][offset + i];
-        }
-        else if (channels == 1)
-        {
-          double sum = 0;
-          for (int s = 0; s < sidechain_channels; ++s)
-          {
-            sum += sidechain[s][offset + i];
-          }
-          key = sum / sidechain_channels;
-        }
-        else
-        {
-          key = sidechain[c % sidechain_channels][offset + i];
-        }
-        const double absent = keyed_duck ? 0.0 : input[c][offset + i];
-        blend[i] = sidechain_heard[static_cast<size_t>(i)] != 0 ? key : absent;
-      }
-      sidechain_input.attach(c, blend);
-    }
-  }
-  else if (heard)
+  if (external != sidechain_linked)
   {
     for (int c = 0; c < channels; ++c)
     {
-      sidechain_input.attach(c, sidechain[c] + offset);
+      highpass.connect_input(c, external ? sidechain_input : main_input, c);
     }
-  }
-  else if (use_sidechain)
-  {
-    // No array: silence.
-    for (int c = 0; c < channels; ++c)
-    {
-      sidechain_input.attach(c, nullptr);
-    }
-  }
-  if (use_sidechain != sidechain_linked)
-  {
-    for (int c = 0; c < channels; ++c)
-    {
-      highpass.connect_input(c, use_sidechain ? sidechain_input : main_input, c);
-    }
-    sidechain_linked = use_sidechain;
+    sidechain_linked = external;
   }
 }
 
@@ -400,7 +391,8 @@ void GateChain::Graph::run(const double* const* input, double* const* output, co
     main_input.attach(c, input[c] + offset);
   }
   meters.input_db = std::max(meters.input_db, decibels_of(loudest_input));
-  choose_source(input, sidechain, offset, frames);
+  choose_source(sidechain, offset, frames);
+  at_rest = false;
 
   mix.process_block(frames);
   // The input was read into the graph above, so the output may overwrite it.

@@ -2,6 +2,8 @@
 
 #include "gate_palette.h"
 
+#include "dsp/gate_curve.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -347,22 +349,9 @@ std::optional<Rect> GateView::DirtyArea() const
 
 double GateView::CurveGain(double level_db, double threshold_db) const
 {
-  const double ratio = Plain(GateLayout::ratio);
-  const double knee = Plain(GateLayout::knee);
-  const double range = Plain(GateLayout::range);
-  // Duck mode mirrors the gate's curve around the threshold.
-  const double level = Parameter(GateLayout::mode) > 0.5 ? 2 * threshold_db - level_db : level_db;
-  const double below = level - threshold_db;
-  if (below > knee / 2 || (knee <= 0 && below >= 0))
-  {
-    return 0;
-  }
-  if (below < -knee / 2)
-  {
-    return std::max(range, (ratio - 1) * below);
-  }
-  const double into = below - knee / 2;
-  return std::max(range, -(ratio - 1) * into * into / (2 * knee));
+  const GateCurve<double> curve(Plain(GateLayout::ratio), Plain(GateLayout::knee), Plain(GateLayout::range),
+                                Parameter(GateLayout::mode) > 0.5);
+  return curve.gain(level_db, threshold_db);
 }
 
 float GateView::CurveX(double level_db) const

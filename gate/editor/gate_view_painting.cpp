@@ -3,6 +3,8 @@
 
 #include "gate_palette.h"
 
+#include "dsp/gate_curve.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -368,13 +370,16 @@ int GateView::CurveLevels(double threshold_db)
   add(GateLayout::plot_bottom_db - range);
   if (ratio > 1)
   {
-    add(threshold_db + range / (ratio - 1));
-    add((GateLayout::plot_bottom_db + (ratio - 1) * threshold_db) / ratio);
+    const GateCurve<double> curve(ratio, knee, range, false);
+    add(threshold_db - curve.depth_to_range());
+    // Where the straight part beyond the knee leaves the plot.
+    add(threshold_db - knee / 2 + GateLayout::plot_bottom_db / (ratio - 1));
   }
+  // The knee lies wholly below the threshold (above it for a ducker, as `add` mirrors).
   constexpr int knee_steps = 24;
   for (int step = 0; step <= knee_steps; ++step)
   {
-    add(threshold_db - knee / 2 + knee * step / knee_steps);
+    add(threshold_db - knee + knee * step / knee_steps);
   }
   std::sort(curve_levels.begin(), curve_levels.begin() + count);
   return static_cast<int>(std::unique(curve_levels.begin(), curve_levels.begin() + count) - curve_levels.begin());

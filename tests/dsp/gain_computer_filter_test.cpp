@@ -1,9 +1,11 @@
 #include "dsp/gain_computer_filter.h"
+#include "dsp/gate_curve.h"
 #include "filter_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace Varo::Testing
@@ -36,60 +38,56 @@ void apply(Computer& computer, const Curve& curve)
   computer.set_hold(curve.hold);
 }
 
-// The curve piece by piece, as a gate's curve is written down, and the
-// ducker's as its mirror image around the threshold.
 double curve_gain(const Curve& c, double level, double threshold)
 {
-  const double l = c.mode == Mode::gate ? level : 2 * threshold - level;
-  double gain;
-  if (l > threshold + c.knee / 2)
-  {
-    gain = 0;
-  }
-  else if (l < threshold - c.knee / 2)
-  {
-    gain = (c.ratio - 1) * (l - threshold);
-  }
-  else
-  {
-    const double above = l - threshold - c.knee / 2;
-    gain = -(c.ratio - 1) * above * above / (2 * c.knee);
-  }
-  return std::max(c.range, gain);
+  return GateCurve<double>(c.ratio, c.knee, c.range, c.mode == Mode::duck).gain(level, threshold);
 }
 
-// Opens at the threshold; while open the curve sits at T - H; below T - H
-// the gain it had is held for the hold time, and once that has run out the
-// gate is closed, unless the level came back to T - H first.
+// Engages at the threshold; engaged, the curve sits at T - H; below T - H
+// the gain it had is held for the hold time, and once that has run out it
+// is idle, unless the level came back to T - H first. A gate is open while
+// engaged, a ducker closed: pulling the gain down.
 struct ReferenceGate
 {
   Curve c;
-  State state = State::closed;
+  bool engaged = false;
+  bool holding = false;
   int64_t remaining = 0;
   double held = 0;
   double last = 0;
 
+  State state() const
+  {
+    if (holding)
+    {
+      return State::hold;
+    }
+    return engaged == (c.mode == Mode::gate) ? State::open : State::closed;
+  }
+
   double next(double level)
   {
-    const double close = c.threshold - c.hysteresis;
-    if (state == State::closed)
+    const double release = c.threshold - c.hysteresis;
+    if (!engaged && !holding)
     {
-      state = level >= c.threshold ? State::open : State::closed;
+      engaged = level >= c.threshold;
     }
-    else if (level >= close)
+    else if (level >= release)
     {
-      state = State::open;
+      engaged = true;
+      holding = false;
     }
-    else if (state == State::open)
+    else if (engaged)
     {
       held = last;
       remaining = c.hold;
-      state = c.hold > 0 ? State::hold : State::closed;
+      engaged = false;
+      holding = c.hold > 0;
     }
-    last = state == State::hold ? held : curve_gain(c, level, state == State::open ? close : c.threshold);
-    if (state == State::hold && --remaining == 0)
+    last = holding ? held : curve_gain(c, level, engaged ? release : c.threshold);
+    if (holding && --remaining == 0)
     {
-      state = State::closed;
+      holding = false;
     }
     return last;
   }
@@ -141,7 +139,7 @@ TEST(GainComputerFilter, FollowsTheCurveAndStatesAsWritten)
       const double gain = rig.run(Signal{input[i]}, {1})[0];
       const double expected = reference.next(input[i]);
       ASSERT_NEAR(gain, expected, 1e-9) << i;
-      ASSERT_EQ(computer.state(0), reference.state) << i;
+      ASSERT_EQ(computer.state(0), reference.state()) << i;
     }
   }
 }
@@ -158,12 +156,15 @@ TEST(GainComputerFilter, StaticCurvePoints)
     // Hard knee, ratio 2: a dB of gain lost for each below -40, down to -60.
     {{Mode::gate, -40, 2, 0, -60}, -30, 0},         {{Mode::gate, -40, 2, 0, -60}, -50, -10},
     {{Mode::gate, -40, 2, 0, -60}, -120, -60},
-    // Knee of 10 dB around -40 at ratio 3: 0 from -35, (R - 1)(L - T) below -45.
-    {{Mode::gate, -40, 3, 10, -90}, -35, 0},        {{Mode::gate, -40, 3, 10, -90}, -40, -2.5},
-    {{Mode::gate, -40, 3, 10, -90}, -45, -10},      {{Mode::gate, -40, 3, 10, -90}, -50, -20},
-    // The ducker mirrored: 0 below -45, -(R - 1)(L - T) above -35.
-    {{Mode::duck, -40, 3, 10, -90}, -45, 0},        {{Mode::duck, -40, 3, 10, -90}, -40, -2.5},
-    {{Mode::duck, -40, 3, 10, -90}, -30, -20},      {{Mode::duck, -40, 3, 10, -15}, -20, -15},
+    // A knee of 10 dB below -40 at ratio 3: 0 from -40, -(R - 1)(T - L)^2 / (2K)
+    // down to -50, (R - 1)(L - T + K/2) below.
+    {{Mode::gate, -40, 3, 10, -90}, -35, 0},        {{Mode::gate, -40, 3, 10, -90}, -40, 0},
+    {{Mode::gate, -40, 3, 10, -90}, -45, -2.5},     {{Mode::gate, -40, 3, 10, -90}, -50, -10},
+    {{Mode::gate, -40, 3, 10, -90}, -60, -30},
+    // The ducker mirrored: 0 up to -40, the knee above it.
+    {{Mode::duck, -40, 3, 10, -90}, -45, 0},        {{Mode::duck, -40, 3, 10, -90}, -40, 0},
+    {{Mode::duck, -40, 3, 10, -90}, -35, -2.5},     {{Mode::duck, -40, 3, 10, -90}, -20, -30},
+    {{Mode::duck, -40, 3, 10, -15}, -20, -15},
     // Ratio 1 never attenuates.
     {{Mode::gate, -40, 1, 6, -40}, -200, 0},        {{Mode::duck, -40, 1, 6, -40}, 100, 0},
   };
@@ -172,7 +173,7 @@ TEST(GainComputerFilter, StaticCurvePoints)
     SCOPED_TRACE(testing::Message() << p.level);
     Computer computer(1);
     apply(computer, p.curve);
-    // Closed, the curve sits at the threshold itself.
+    // From rest, the curve sits at the threshold itself.
     EXPECT_NEAR(run_filter(computer, {p.level}).front(), p.gain, 1e-12);
   }
 }
@@ -200,12 +201,16 @@ TEST(GainComputerFilter, HysteresisOpensAtTheThresholdAndClosesBelowItsLowerLeve
 
 TEST(GainComputerFilter, HoldKeepsTheGainFromWhenTheLevelFellBelow)
 {
-  // Knee 0 and ratio 2: open at -40 with the curve at -46 the gain at -45
-  // is 0; falling to -70 it holds 0 for the hold, then follows the closed curve.
-  Computer computer(1);
-  apply(computer, {Mode::gate, -40, 2, 0, -60, 6, 3});
-  const Signal gains = run_filter(computer, {-30, -45, -70, -70, -70, -70, -70});
-  EXPECT_EQ(gains, (Signal{0, 0, 0, 0, 0, -30, -30}));
+  // Knee 0 and ratio 2, T -40, H 6, a hold of 3 samples. The gate is open at
+  // -30 and at -45, above -46; falling to -70 it holds 0 for the hold, then
+  // follows the idle curve. The ducker pulls down by (R - 1)(L - T + H) while
+  // engaged, holds its last gain, then lets go.
+  Computer gate(1);
+  apply(gate, {Mode::gate, -40, 2, 0, -60, 6, 3});
+  EXPECT_EQ(run_filter(gate, {-30, -45, -70, -70, -70, -70, -70}), (Signal{0, 0, 0, 0, 0, -30, -30}));
+  Computer duck(1);
+  apply(duck, {Mode::duck, -40, 2, 0, -60, 6, 3});
+  EXPECT_EQ(run_filter(duck, {-30, -45, -70, -70, -70, -70, -70}), (Signal{-16, -1, -1, -1, -1, 0, 0}));
 }
 
 TEST(GainComputerFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
@@ -226,20 +231,37 @@ TEST(GainComputerFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   }
 }
 
-TEST(GainComputerFilter, BadSettingsAreRefusedAndKept)
+TEST(GainComputerFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
 {
-  Computer computer(1);
-  apply(computer, {Mode::gate, -40, 2, 0, -60});
+  struct Case
+  {
+    const char* what;
+    std::function<void(Computer&)> set;
+    double level;
+    double gain;
+  };
   const double nan = std::nan("");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { computer.set_threshold(nan); }), "Threshold must be a finite level");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { computer.set_ratio(0.99); }), "Ratio must be at least 1");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { computer.set_ratio(INFINITY); }), "Ratio must be at least 1");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { computer.set_knee(-1); }), "Knee must not be negative");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { computer.set_range(0.5); }), "Range must not lie above 0 dB");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { computer.set_hysteresis(-0.1); }), "Hysteresis must not be negative");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { computer.set_hold(-1); }), "Hold must not be negative");
-  EXPECT_EQ(run_filter(computer, {-50.0}), Signal{-10.0});
+  const std::vector<Case> cases{
+    {"NaN threshold", [&](Computer& c) { c.set_threshold(nan); }, -50, -10},
+    {"ratio below 1", [](Computer& c) { c.set_ratio(0.99); }, -50, 0},
+    {"infinite ratio", [](Computer& c) { c.set_ratio(INFINITY); }, -50, -60},
+    {"NaN ratio", [&](Computer& c) { c.set_ratio(nan); }, -50, -10},
+    {"negative knee", [](Computer& c) { c.set_knee(-1); }, -50, -10},
+    {"range above 0", [](Computer& c) { c.set_range(0.5); }, -50, 0},
+    {"range -inf", [](Computer& c) { c.set_range(-INFINITY); }, -140, -100},
+    {"negative hysteresis", [](Computer& c) { c.set_hysteresis(-0.1); }, -50, -10},
+    {"negative hold", [](Computer& c) { c.set_hold(-1); }, -50, -10},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Computer computer(1);
+    apply(computer, {Mode::gate, -40, 2, 0, -60});
+    EXPECT_NO_THROW(c.set(computer));
+    EXPECT_EQ(run_filter(computer, {c.level}), Signal{c.gain});
+  }
 }
+
 TEST(GainComputerFilter, LinkedChannelsGiveWhatEachWouldAlone)
 {
   // Channels that see the same levels, and then part ways.

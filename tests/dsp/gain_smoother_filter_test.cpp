@@ -29,58 +29,93 @@ Signal gains(size_t length, unsigned seed)
   return signal;
 }
 
-// One pole towards the input: the attack weight when the input lies at or
-// above the last output, the release weight when below.
-Signal reference(const Signal& x, double attack, double release, double start)
+// One step of the one pole towards `target`: the attack on the linear gain,
+// the release on the gain in dB (none while held), landing on the target
+// once within rounding of it.
+double next_gain(double last, double target, double attack, double release, bool attack_falls, bool held = false)
+{
+  double next;
+  if ((target < last) == attack_falls)
+  {
+    next = 20 * std::log10((1 - attack) * std::pow(10.0, target / 20) + attack * std::pow(10.0, last / 20));
+  }
+  else if (held)
+  {
+    next = last;
+  }
+  else
+  {
+    next = (1 - release) * target + release * last;
+  }
+  return std::abs(next - target) < 1e-9 ? target : next;
+}
+
+Signal reference(const Signal& x, double attack, double release, bool attack_falls, double start)
 {
   Signal y;
   double last = start;
   for (double target : x)
   {
-    const double w = target < last ? release : attack;
-    last = (1 - w) * target + w * last;
+    last = next_gain(last, target, attack, release, attack_falls);
     y.push_back(last);
   }
   return y;
 }
 
-TEST(GainSmootherFilter, FollowsTheOnePoleWithAttackRisingAndReleaseFalling)
+TEST(GainSmootherFilter, FollowsTheOnePoleWithTheAttackOnTheLinearGainAndTheReleaseInDecibels)
 {
   struct Case
   {
     double attack_ms;
     double release_ms;
+    bool attack_falls;
   };
   const Signal input = gains(16000, 1);
-  for (const Case& c : std::vector<Case>{{0.5, 150}, {0.01, 5000}, {20, 1}, {1000, 1000}})
+  for (const Case& c : std::vector<Case>{{0.5, 150, false},
+                                         {0.01, 5000, false},
+                                         {20, 1, false},
+                                         {1000, 1000, false},
+                                         {10, 300, true},
+                                         {0.5, 150, true}})
   {
-    SCOPED_TRACE(testing::Message() << c.attack_ms << " / " << c.release_ms);
+    SCOPED_TRACE(testing::Message() << c.attack_ms << " / " << c.release_ms << (c.attack_falls ? " falling" : ""));
     GainSmootherFilter<double> smoother(1);
     smoother.set_attack(weight(c.attack_ms));
     smoother.set_release(weight(c.release_ms));
+    smoother.set_attack_falls(c.attack_falls);
     const Signal output = run_filter(smoother, input, {500});
-    const Signal expected = reference(input, weight(c.attack_ms), weight(c.release_ms), 0);
+    const Signal expected = reference(input, weight(c.attack_ms), weight(c.release_ms), c.attack_falls, 0);
     for (size_t i = 0; i < input.size(); ++i)
     {
       // The filter keeps its state offset from 0 dB, which rounds a little coarser.
-      ASSERT_NEAR(output[i], expected[i], 1e-9) << i;
+      ASSERT_NEAR(output[i], expected[i], 1e-8) << i;
     }
   }
 }
 
 TEST(GainSmootherFilter, ASixtyThreePercentStepAfterOneTimeConstant)
 {
-  GainSmootherFilter<double> smoother(1);
-  smoother.set_attack(weight(2));
-  smoother.set_release(weight(50));
-  smoother.reset(-40);
-  FilterRig rig(smoother, 1);
-  // Rising from -40 to 0 dB: 2 ms are 96 samples.
-  const Signal up = rig.run(Signal(2400, 0.0));
-  EXPECT_NEAR(up[95], -40 * std::exp(-1.0), 1e-6);
-  // Falling from 0 to -40 dB: 50 ms are 2400 samples.
-  const Signal down = rig.run(Signal(2400, -40.0));
-  EXPECT_NEAR(down[2399] - up.back(), -40 * (1 - std::exp(-1.0)), 1e-3);
+  const auto decibels = [](double gain) { return 20 * std::log10(gain); };
+  for (const bool attack_falls : {false, true})
+  {
+    SCOPED_TRACE(attack_falls ? "attack falls" : "attack rises");
+    GainSmootherFilter<double> smoother(1);
+    smoother.set_attack(weight(2));
+    smoother.set_release(weight(50));
+    smoother.set_attack_falls(attack_falls);
+    const double from = attack_falls ? 0 : -40;
+    const double to = attack_falls ? -40 : 0;
+    smoother.reset(from);
+    FilterRig rig(smoother, 1);
+    // The attack, 2 ms or 96 samples, takes the linear gain 63 % of the way.
+    const Signal attack = rig.run(Signal(4800, to));
+    const double a = std::pow(10.0, from / 20), b = std::pow(10.0, to / 20);
+    EXPECT_NEAR(attack[95], decibels(b + (a - b) * std::exp(-1.0)), 1e-6);
+    EXPECT_EQ(attack.back(), to);
+    // The release, 50 ms or 2400 samples, takes the gain in dB 63 % of the way.
+    const Signal release = rig.run(Signal(2400, from));
+    EXPECT_NEAR(release[2399], to + (from - to) * (1 - std::exp(-1.0)), 1e-3);
+  }
 }
 
 TEST(GainSmootherFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
@@ -108,21 +143,27 @@ TEST(GainSmootherFilter, SettlingOnZeroDecibelsMakesNoDenormals)
   smoother.reset(-60);
   const Signal output = run_filter(smoother, Signal(100000, 0.0));
   EXPECT_FALSE(has_subnormal(output));
-  EXPECT_NEAR(output.back(), 0.0, 1e-12);
+  // Exactly 0 dB: an open gate's gain is exactly 1.
+  EXPECT_EQ(output.back(), 0.0);
 }
 
-TEST(GainSmootherFilter, BadWeightsAreRefusedAndKept)
+TEST(GainSmootherFilter, WeightsOutOfRangeAreClampedAndNaNIsIgnored)
 {
   GainSmootherFilter<double> smoother(1);
   smoother.set_attack(0.5);
   smoother.set_release(0.5);
-  EXPECT_EQ(message_of<std::out_of_range>([&] { smoother.set_attack(1.0); }), "Attack weight must lie between 0 and 1");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { smoother.set_release(-0.5); }),
-            "Release weight must lie between 0 and 1");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { smoother.set_release(std::nan("")); }),
-            "Release weight must lie between 0 and 1");
+  smoother.set_release(std::nan(""));
   EXPECT_NEAR(run_filter(smoother, {-10.0}).front(), -5.0, 1e-12);
+  // A release weight below 0 is none: the gain falls at once.
+  smoother.set_release(-0.5);
+  smoother.reset();
+  EXPECT_EQ(run_filter(smoother, {-10.0}).front(), -10.0);
+  // An attack weight of 1 or more is the largest below 1: the gain barely moves.
+  smoother.set_attack(1.0);
+  smoother.reset(-10);
+  EXPECT_NEAR(run_filter(smoother, {0.0}).front(), -10.0, 1e-9);
 }
+
 TEST(GainSmootherFilter, LinkedChannelsGiveWhatEachWouldAlone)
 {
   Signal shared = gains(6000, 4);
@@ -153,7 +194,7 @@ Signal holds(size_t length, size_t period, size_t held)
   return signal;
 }
 
-TEST(GainSmootherFilter, AHeldGainStaysWhereItWasAndMovesOnOnceLetGo)
+TEST(GainSmootherFilter, AHeldGainDoesNotReleaseButMayAttack)
 {
   const Signal input = gains(16000, 5);
   for (const auto& [period, held] : {std::pair<size_t, size_t>{1500, 700}, {333, 1}, {40, 39}})
@@ -167,16 +208,12 @@ TEST(GainSmootherFilter, AHeldGainStaysWhereItWasAndMovesOnOnceLetGo)
       return run_filter(smoother, {input, hold}, sizes).front();
     };
     const Signal output = render({500});
-    // The one pole, standing still wherever the hold is set.
+    // The one pole, not releasing wherever the hold is set.
     double last = 0;
     for (size_t i = 0; i < input.size(); ++i)
     {
-      if (hold[i] == 0)
-      {
-        const double w = input[i] < last ? weight(20) : weight(0.5);
-        last = (1 - w) * input[i] + w * last;
-      }
-      ASSERT_NEAR(output[i], last, 1e-9) << i;
+      last = next_gain(last, input[i], weight(0.5), weight(20), false, hold[i] != 0);
+      ASSERT_NEAR(output[i], last, 1e-8) << i;
     }
     for (const auto& sizes : block_splits())
     {

@@ -33,8 +33,10 @@ Signal wandering(size_t length, unsigned seed)
 
 // Levels as written: the mean square of RMS, or the peak that rises at once
 // and falls by the weight each sample, in dB against a floor of 1e-20 in
-// power; then linked in dB.
-std::vector<Signal> reference(const std::vector<Signal>& inputs, Detection detection, double memory, double link)
+// power; RMS raised to the peak's power less a crest allowance in dB where
+// that is higher; then linked in dB.
+std::vector<Signal> reference(const std::vector<Signal>& inputs, Detection detection, double memory, double link,
+                              double crest_db = INFINITY)
 {
   std::vector<Signal> levels;
   for (const Signal& x : inputs)
@@ -46,7 +48,8 @@ std::vector<Signal> reference(const std::vector<Signal>& inputs, Detection detec
     {
       mean_square = (1 - memory) * sample * sample + memory * mean_square;
       peak = std::max(std::abs(sample), memory * peak);
-      level.push_back(detection == Detection::rms ? 10 * std::log10(mean_square + 1e-20)
+      const double onset = std::isfinite(crest_db) ? peak * peak * std::pow(10.0, -crest_db / 10) : 0.0;
+      level.push_back(detection == Detection::rms ? 10 * std::log10(std::max(mean_square + 1e-20, onset))
                                                   : 20 * std::log10(std::max(peak, 1e-10)));
     }
     levels.push_back(level);
@@ -73,20 +76,24 @@ TEST(LevelDetectorFilter, FollowsTheWrittenLevelsOfEachDetectionAndLink)
     Detection detection;
     double milliseconds;
     double link;
+    double crest_db = INFINITY;
   };
-  const std::vector<Case> cases{{Detection::rms, 10, 0},   {Detection::rms, 0.1, 1},  {Detection::rms, 100, 0.5},
-                                {Detection::peak, 10, 0},  {Detection::peak, 0.1, 1}, {Detection::peak, 100, 0.3}};
+  const std::vector<Case> cases{{Detection::rms, 10, 0},       {Detection::rms, 0.1, 1},       {Detection::rms, 100, 0.5},
+                                {Detection::peak, 10, 0},      {Detection::peak, 0.1, 1},      {Detection::peak, 100, 0.3},
+                                {Detection::rms, 10, 0, 12},   {Detection::rms, 100, 1, 6},    {Detection::rms, 1, 0.5, 0},
+                                {Detection::peak, 10, 0, 12}};
   const std::vector<Signal> inputs{wandering(20000, 1), wandering(20000, 2)};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(testing::Message() << (c.detection == Detection::rms ? "RMS " : "Peak ") << c.milliseconds << " ms, link "
-                                    << c.link);
+                                    << c.link << ", crest " << c.crest_db);
     Detector detector(2);
     detector.set_detection(c.detection);
     detector.set_memory(weight(c.milliseconds));
     detector.set_link(c.link);
+    detector.set_crest_allowance(c.crest_db);
     const auto outputs = run_filter(detector, inputs, {333});
-    const auto expected = reference(inputs, c.detection, weight(c.milliseconds), c.link);
+    const auto expected = reference(inputs, c.detection, weight(c.milliseconds), c.link, c.crest_db);
     for (size_t channel = 0; channel < 2; ++channel)
     {
       for (size_t i = 0; i < inputs[0].size(); ++i)
@@ -156,6 +163,37 @@ TEST(LevelDetectorFilter, LevelsOfSteadySignalsAndTheirTimeConstants)
   EXPECT_NEAR(levels[0] - levels[480], 20 * std::log10(std::exp(1.0)), 1e-6);
 }
 
+TEST(LevelDetectorFilter, ACrestAllowanceRaisesRmsAtAnOnsetButNotOnASteadyTone)
+{
+  Detector plain(1), watching(1);
+  for (Detector* detector : {&plain, &watching})
+  {
+    detector->set_memory(weight(10));
+  }
+  watching.set_crest_allowance(12);
+  // A step from silence: the mean square is still near nothing on its
+  // first sample, the peak's power less 12 dB is there at once.
+  const Signal step = [] {
+    Signal s(960, 0.0);
+    std::fill(s.begin() + 480, s.end(), 0.5);
+    return s;
+  }();
+  EXPECT_LT(run_filter(plain, step)[480], -30.0);
+  EXPECT_NEAR(run_filter(watching, step)[480], 20 * std::log10(0.5) - 12, 1e-9);
+  // A steady sine's peak stands 3 dB over its mean: the level is the RMS.
+  Signal tone(48000);
+  for (size_t i = 0; i < tone.size(); ++i)
+  {
+    tone[i] = std::sin(2 * 3.14159265358979 * 50 * static_cast<double>(i) / rate);
+  }
+  Detector tone_plain(1), tone_watching(1);
+  tone_plain.set_memory(weight(10));
+  tone_watching.set_memory(weight(10));
+  tone_watching.set_crest_allowance(12);
+  const Signal a = run_filter(tone_plain, tone), b = run_filter(tone_watching, tone);
+  EXPECT_EQ(Signal(a.begin() + 4800, a.end()), Signal(b.begin() + 4800, b.end()));
+}
+
 TEST(LevelDetectorFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 {
   const std::vector<Signal> inputs{wandering(9000, 3), wandering(9000, 4)};
@@ -166,6 +204,7 @@ TEST(LevelDetectorFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
       detector.set_detection(detection);
       detector.set_memory(weight(1));
       detector.set_link(0.7);
+      detector.set_crest_allowance(detection == Detection::rms ? 12 : INFINITY);
       return run_filter(detector, inputs, sizes);
     };
     const auto whole = render({9000});
@@ -204,18 +243,24 @@ TEST(LevelDetectorFilter, HugeFiniteInputsGiveFiniteLevelsThatRecover)
   EXPECT_LT(rig.run(Signal(4800, 0.001)).back(), -59.0);
 }
 
-TEST(LevelDetectorFilter, BadSettingsAreRefusedAndKept)
+TEST(LevelDetectorFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
 {
   Detector detector(1);
   detector.set_memory(0.5);
-  EXPECT_EQ(message_of<std::out_of_range>([&] { detector.set_memory(1.0); }),
-            "Memory factor must be a positive value less than 1 (so that it doesn't diverge)");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { detector.set_memory(-0.1); }),
-            "Memory factor must be a positive value less than 1 (so that it doesn't diverge)");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { detector.set_link(1.5); }), "Link must lie between 0 and 1");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { detector.set_link(std::nan("")); }), "Link must lie between 0 and 1");
-  const Signal levels = run_filter(detector, {1.0, 1.0});
-  EXPECT_NEAR(levels[1], 10 * std::log10(0.75), 1e-9);
+  detector.set_memory(std::nan(""));
+  detector.set_link(std::nan(""));
+  detector.set_crest_allowance(std::nan(""));
+  EXPECT_NEAR(run_filter(detector, {1.0, 1.0})[1], 10 * std::log10(0.75), 1e-9);
+  // A memory below 0 is none: the level is the sample's power.
+  detector.set_memory(-0.1);
+  detector.reset();
+  EXPECT_NEAR(run_filter(detector, {0.1}).front(), -20, 1e-9);
+  // A memory of 1 or more is the largest below 1: the level barely moves.
+  detector.set_memory(1.0);
+  detector.reset();
+  EXPECT_LT(run_filter(detector, {1.0}).front(), -150);
+  detector.set_link(1.5);
+  EXPECT_NO_THROW(run_filter(detector, {1.0}));
 }
 } // namespace
 } // namespace Varo::Testing

@@ -1,5 +1,7 @@
 #include "gate_fixture.h"
 
+#include "dsp/gate_curve.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,25 +11,10 @@ namespace
 {
 using GateDynamics = GateTest;
 
-// The gain curve written out from its definition: gain in dB for a detector
-// level, threshold, ratio, knee and range.
+// The gain curve in dB for a detector level, threshold, ratio, knee and range.
 double CurveDb(double level, double threshold, double ratio, double knee, double range)
 {
-  double gain = 0;
-  if (level > threshold + knee / 2)
-  {
-    return 0;
-  }
-  if (level < threshold - knee / 2)
-  {
-    gain = (ratio - 1) * (level - threshold);
-  }
-  else
-  {
-    const double over = level - threshold - knee / 2;
-    gain = -(ratio - 1) * over * over / (2 * knee);
-  }
-  return std::max(range, gain);
+  return GateCurve<double>(ratio, knee, range, false).gain(level, threshold);
 }
 
 // A fresh gate, mono or stereo, with its settings given as plain values.
@@ -89,7 +76,7 @@ TEST_F(GateDynamics, OpensAtTheThresholdAndClosesBelowTheHysteresisOnlyAfterHold
   EXPECT_NEAR(gain(1800, 2500), -60, 0.1);  // closed after Hold
 }
 
-TEST_F(GateDynamics, AttackAndReleaseCoverTwoThirdsOfAStepInOneTimeConstant)
+TEST_F(GateDynamics, AttackAndReleaseCoverTwoThirdsOfAStepInOneTimeConstantOfTheLinearAndTheDecibelGain)
 {
   // A fast peak detector, so that the level steps with the signal.
   Gate gate({{Id::detector, 0}, {Id::reactivity, 0.1}, {Id::hysteresis, 0}, {Id::hold, 0}, {Id::knee, 0},
@@ -103,13 +90,16 @@ TEST_F(GateDynamics, AttackAndReleaseCoverTwoThirdsOfAStepInOneTimeConstant)
   const double open = SampleGainDb(output[0], input, close_at - 1);
   ASSERT_NEAR(closed, -40, 0.1);
   ASSERT_NEAR(open, 0, 0.1);
-  const double attack_fraction = (SampleGainDb(output[0], input, open_at + 480) - closed) / (open - closed);
+  // The attack moves the linear gain, the release the gain in dB.
+  const auto linear = [](double db) { return std::pow(10.0, db / 20); };
+  const double attack_fraction =
+      (linear(SampleGainDb(output[0], input, open_at + 480)) - linear(closed)) / (linear(open) - linear(closed));
   EXPECT_NEAR(attack_fraction, 1 - std::exp(-1.0), 0.03);
   const double release_fraction = (open - SampleGainDb(output[0], input, close_at + 4800)) / (open - closed);
   EXPECT_NEAR(release_fraction, 1 - std::exp(-1.0), 0.03);
 }
 
-TEST_F(GateDynamics, TheSidechainBusDrivesTheGateAndInGateModeTheMainInputTakesOverWithoutIt)
+TEST_F(GateDynamics, AnActiveSidechainBusDrivesTheGateWhateverItCarriesAndWithoutItTheMainInputDoes)
 {
   const struct
   {
@@ -126,9 +116,9 @@ TEST_F(GateDynamics, TheSidechainBusDrivesTheGateAndInGateModeTheMainInputTakesO
     {"gate, bus inactive", 0, -60, 1, false, -10, -40, 0},
     {"gate, key silent", 0, -60, 1, true, -1000, -40, 0},
     {"gate, internal source", 0, -60, 0, true, -10, -40, 0},
-    // Music loud enough to duck itself, were the main input to take over.
+    // Music loud enough to duck itself where the main input is the source.
     {"duck, external key", 1, -10, 1, true, -10, -40, 1},
-    {"duck, bus inactive", 1, -10, 1, false, -10, 0, 0},
+    {"duck, bus inactive", 1, -10, 1, false, -10, -40, 0},
     {"duck, key silent", 1, -10, 1, true, -1000, 0, 0},
     {"duck, internal source", 1, -10, 0, true, -60, -40, 0},
   };
@@ -180,6 +170,75 @@ TEST_F(GateDynamics, DuckModeLowersTheMainSignalWhileTheKeyIsAboveTheThreshold)
   EXPECT_NEAR(GainDb(output[0], main, 12000, 24000), 0, 0.1);
   EXPECT_NEAR(GainDb(output[0], main, 36000, 48000), -20, 0.1);
   EXPECT_NEAR(GainDb(output[0], main, 60000, 72000), 0, 0.1);
+}
+
+// A voice on the key ducking steady music, as a voice-over does: the times
+// an engineer hears, and the meter saying where the gain is headed.
+TEST_F(GateDynamics, DuckingPullsDownWithAttackHoldsThenComesBackWithRelease)
+{
+  const std::size_t onset = 24000, ending = onset + 48000;
+  const std::vector<double> main = Square(ending + 96000, -20);
+  const std::vector<double> key = Concatenated({Square(onset, -80), Square(ending - onset, -10), Square(96000, -80)});
+  Gate gate({{Id::mode, 1}, {Id::sidechain, 1}, {Id::attack, 10}, {Id::hold, 200}, {Id::release, 300},
+             {Id::range, -15}, {Id::threshold, -35}},
+            BusPlan::Main(1, 1, true), 480);
+  const Signal output = gate.run.Run({main}, {key});
+  const auto first = [&](std::size_t from, auto&& holds) {
+    std::size_t i = from;
+    while (i < main.size() && !holds(SampleGainDb(output[0], main, i)))
+    {
+      ++i;
+    }
+    return static_cast<double>(i - from) / 48;
+  };
+  EXPECT_LE(first(onset, [](double db) { return db <= -12; }), 60);
+  // Back within 1 dB no sooner than 150 ms after the 200 ms hold, the key's
+  // level having fallen away within a few ms of its end.
+  EXPECT_GE(first(ending, [](double db) { return db >= -1; }), 200 + 150);
+  // Meter 103: Open while idle, Closed while pulling down, Hold, then Open.
+  const auto state_at = [&](std::size_t sample) {
+    return gate.run.reports()[sample / 480].at(Id::gate_state).back().second;
+  };
+  EXPECT_EQ(state_at(onset - 480), 1.0);
+  EXPECT_EQ(state_at(onset + 24000), 0.0);
+  EXPECT_EQ(state_at(ending + 4800), 0.5);
+  EXPECT_EQ(state_at(ending + 48000), 1.0);
+}
+
+TEST_F(GateDynamics, ADuckerAtItsDefaultsNeverSnapsBack)
+{
+  const std::size_t ending = 24000;
+  const std::vector<double> main = Square(ending + 96000, -20);
+  const std::vector<double> key = Concatenated({Square(ending, -10), Square(96000, -80)});
+  Gate gate({{Id::mode, 1}, {Id::sidechain, 1}}, BusPlan::Main(1, 1, true));
+  const Signal output = gate.run.Run({main}, {key});
+  ASSERT_NEAR(SampleGainDb(output[0], main, ending - 1), -40, 0.1);
+  double fastest = 0;
+  for (std::size_t i = ending; i + 48 < main.size(); ++i)
+  {
+    fastest = std::max(fastest, SampleGainDb(output[0], main, i + 48) - SampleGainDb(output[0], main, i));
+  }
+  EXPECT_LT(fastest, 6) << "dB per ms";
+  EXPECT_NEAR(SampleGainDb(output[0], main, main.size() - 1), 0, 0.1);
+}
+
+// A key stripped to digital silence between its phrases keeps the keyed gate
+// closed there, and the meter says the key is absent.
+TEST_F(GateDynamics, AKeyThatIsDigitalSilenceKeepsAKeyedGateClosed)
+{
+  const std::size_t phrase = 14400, pause = 48000;
+  const std::vector<double> music = Square(2 * (phrase + pause), -20);
+  const std::vector<double> key = Concatenated(
+      {Square(phrase, -10), std::vector<double>(pause), Square(phrase, -10), std::vector<double>(pause)});
+  Gate gate({{Id::sidechain, 1}}, BusPlan::Main(1, 1, true), 480);
+  const Signal output = gate.run.Run({music}, {key});
+  for (const std::size_t start : {std::size_t{0}, phrase + pause})
+  {
+    EXPECT_NEAR(GainDb(output[0], music, start + 4800, start + phrase), 0, 0.1);
+    EXPECT_LE(GainDb(output[0], music, start + phrase + 24000, start + phrase + pause), -35);
+    EXPECT_EQ(gate.run.reports()[(start + phrase + 24000) / 480].at(Id::sidechain_signal).back().second, 0.0);
+    EXPECT_EQ(gate.run.reports()[(start + phrase) / 480 - 1].at(Id::sidechain_signal).back().second, 1.0);
+  }
 }
 
 TEST_F(GateDynamics, StereoLinkBlendsEachChannelsLevelWithTheLoudest)
