@@ -69,7 +69,8 @@ endfunction()
 
 # Writes the facts' header and moduleinfo.json; sets <out_info> to the JSON's path.
 function(varo_write_module_facts target name bundle out_info)
-  cmake_parse_arguments(PARSE_ARGV 4 fact "CLASS_VENDOR" "SUBCATEGORIES;CATEGORY;CARDINALITY" "CLASS_ID;CLASS_FLAGS")
+  cmake_parse_arguments(PARSE_ARGV 4 fact "CLASS_VENDOR" "SUBCATEGORIES;CATEGORY;CARDINALITY;VERSION"
+                        "CLASS_ID;CLASS_FLAGS")
   if(fact_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${name}: not a module fact: ${fact_UNPARSED_ARGUMENTS}")
   endif()
@@ -100,6 +101,10 @@ function(varo_write_module_facts target name bundle out_info)
   endforeach()
   list(JOIN cid_words ", " cid_words)
 
+  # A product whose version is fixed apart from the project's names its own.
+  if(NOT DEFINED fact_VERSION)
+    set(fact_VERSION "${PROJECT_VERSION}")
+  endif()
   if(NOT DEFINED fact_CATEGORY)
     set(fact_CATEGORY "Audio Module Class")
   endif()
@@ -129,7 +134,7 @@ function(varo_write_module_facts target name bundle out_info)
   varo_check_fact_text("${name}: the name" "${name}" 64)
   varo_check_fact_text("${name}: the category" "${fact_CATEGORY}" 32)
   varo_check_fact_text("${name}: the subcategories" "${fact_SUBCATEGORIES}" 128)
-  varo_check_fact_text("${name}: the version" "${PROJECT_VERSION}" 64)
+  varo_check_fact_text("${name}: the version" "${fact_VERSION}" 64)
   varo_check_fact_text("${name}: the vendor" "${VARO_VENDOR}" 64)
   varo_check_fact_text("${name}: the URL" "${VARO_VENDOR_URL}" 256)
   varo_check_fact_text("${name}: the e-mail address" "${VARO_VENDOR_EMAIL}" 128)
@@ -156,7 +161,7 @@ namespace Varo::Facts
 {
 inline constexpr ModuleFacts @name@{
   .name = "@name@",
-  .version = "@PROJECT_VERSION@",
+  .version = "@fact_VERSION@",
   .vendor = "@VARO_VENDOR@",
   .url = "@VARO_VENDOR_URL@",
   .email = "@VARO_VENDOR_EMAIL@",
@@ -180,7 +185,7 @@ inline constexpr ModuleFacts @name@{
   file(CONFIGURE OUTPUT "${info}" @ONLY CONTENT [=[
 {
   "Name": "@name@",
-  "Version": "@PROJECT_VERSION@",
+  "Version": "@fact_VERSION@",
   "Factory Info": {
     "Vendor": "@VARO_VENDOR@",
     "URL": "@VARO_VENDOR_URL@",
@@ -198,7 +203,7 @@ inline constexpr ModuleFacts @name@{
       "Category": "@fact_CATEGORY@",
       "Name": "@name@",
       "Vendor": "@VARO_VENDOR@",
-      "Version": "@PROJECT_VERSION@",
+      "Version": "@fact_VERSION@",
       "SDKVersion": "@VARO_VST3_SDK_VERSION@",
       "Sub Categories": [@subcategories@],
       "Class Flags": @class_flags@,

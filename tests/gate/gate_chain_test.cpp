@@ -545,6 +545,37 @@ TEST(GateChain, ListeningSendsTheFilteredSidechainToTheOutput)
   }
   // White noise through a 2 kHz high-pass keeps about 92 % of its power.
   EXPECT_NEAR(10 * std::log10(output_power / key_power), 10 * std::log10(1 - 2000.0 / 24000), 0.3);
+
+  // With lookahead the key is delayed as the music is, sample for sample.
+  settings.sidechain_highpass_hz = GateSettings::highpass_off_hz;
+  for (const double lookahead : {1.0, 5.0, 50.0})
+  {
+    SCOPED_TRACE(lookahead);
+    settings.lookahead_ms = lookahead;
+    Gate ahead(settings, 1, 1);
+    const Signal heard = ahead.run(Channels{main}, &key, {100}).front();
+    const size_t delay = samples(lookahead);
+    EXPECT_TRUE(std::all_of(heard.begin(), heard.begin() + static_cast<int64_t>(delay), [](double x) { return x == 0; }));
+    EXPECT_TRUE(std::equal(heard.begin() + static_cast<int64_t>(delay), heard.end(), key[0].begin()));
+  }
+}
+
+TEST(GateChain, AnOpenSettledGateIsANull)
+{
+  // Loud enough to stay open, after the attack has settled.
+  GateSettings settings;
+  for (const double lookahead : {0.0, 5.0})
+  {
+    SCOPED_TRACE(lookahead);
+    settings.lookahead_ms = lookahead;
+    Gate gate(settings);
+    const Signal input = tone(samples(1000), 440, -6);
+    const Signal output = gate.run(input);
+    const size_t delay = samples(lookahead);
+    const size_t settled = samples(100);
+    EXPECT_TRUE(std::equal(output.begin() + static_cast<int64_t>(settled + delay), output.end(),
+                           input.begin() + static_cast<int64_t>(settled)));
+  }
 }
 
 // Words of two to four voiced syllables, with pauses of 300 to 600 ms

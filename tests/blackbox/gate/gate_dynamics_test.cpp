@@ -276,6 +276,28 @@ TEST_F(GateDynamics, AClosedGateAtRangeMinusInfinityGivesExactZeros)
   }
 }
 
+TEST_F(GateDynamics, AnOpenSettledGateIsANullInBothSampleSizes)
+{
+  for (const Vst::int32 size : {Vst::kSample32, Vst::kSample64})
+  {
+    SCOPED_TRACE(size == Vst::kSample32 ? "32-bit" : "64-bit");
+    PluginInstance fresh(GateModule());
+    fresh.Initialize();
+    GateRun run(fresh, BusPlan::Main(2), 512, size);
+    const std::vector<double> input = Sine(48000, 0.5, 440);
+    const Signal output = run.Run({input, input});
+    for (const std::vector<double>& channel : output)
+    {
+      for (std::size_t i = 4800; i < input.size(); ++i)
+      {
+        // A 32-bit host gave the samples as floats.
+        const double given = size == Vst::kSample32 ? static_cast<float>(input[i]) : input[i];
+        ASSERT_EQ(channel[i], given) << i;
+      }
+    }
+  }
+}
+
 TEST_F(GateDynamics, BypassCrossfadesWithoutAStepThenGivesTheInputBitForBit)
 {
   Gate gate({{Id::range, -40}});
