@@ -137,7 +137,8 @@ double Rise(size_t position, size_t length)
 class Voice
 {
 public:
-  Voice(double sample_rate, Random& random) : sample_rate(sample_rate), random(random), base_f0(random.Between(100, 170))
+  Voice(double sample_rate, Random& random)
+    : sample_rate(sample_rate), random(random), base_f0(random.Between(100, 170))
   {
   }
 
@@ -179,7 +180,8 @@ public:
       {
         const double white = random.Gaussian();
         low += coefficient * (white - low);
-        const double envelope = Rise(i, burst / 6) * std::exp(-4.0 * static_cast<double>(i) / static_cast<double>(burst));
+        const double fall = std::exp(-4.0 * static_cast<double>(i) / static_cast<double>(burst));
+        const double envelope = Rise(i, burst / 6) * fall;
         out[begin + i] += 0.35 * amplitude * envelope * (white - low);
       }
       voiced_begin = burst * 2 / 3;
@@ -851,16 +853,13 @@ WanderingNoise WanderingNoiseAround(double sample_rate, double seconds, double c
   const size_t length = Samples(seconds, sample_rate);
   Random random(seed);
   std::array<double, 3> periods{}, phases{}, weights{};
-  double weight_sum = 0;
   for (size_t k = 0; k < periods.size(); ++k)
   {
     periods[k] = random.Between(2, 9);
     phases[k] = random.Between(0, two_pi);
     weights[k] = random.Between(0.5, 1);
-    weight_sum += weights[k];
   }
   WanderingNoise noise;
-  noise.signal.resize(length);
   noise.level_db.resize(length);
   for (size_t i = 0; i < length; ++i)
   {
@@ -870,7 +869,15 @@ WanderingNoise WanderingNoiseAround(double sample_rate, double seconds, double c
     {
       wander += weights[k] * std::sin(two_pi * t / periods[k] + phases[k]);
     }
-    noise.level_db[i] = centre_db + wander_db * wander / weight_sum;
+    noise.level_db[i] = wander;
+  }
+  // The wander reaches both ends exactly, whatever the seed.
+  const auto [lowest, highest] = std::minmax_element(noise.level_db.begin(), noise.level_db.end());
+  const double low = *lowest, high = *highest;
+  noise.signal.resize(length);
+  for (size_t i = 0; i < length; ++i)
+  {
+    noise.level_db[i] = centre_db + wander_db * (2 * (noise.level_db[i] - low) / (high - low) - 1);
     noise.signal[i] = Amplitude(noise.level_db[i]) * random.Gaussian();
   }
   return noise;

@@ -167,7 +167,7 @@ KeyedMusicMaterial KeyedMusic(const KeyedMusicOptions& options = {});
 Signal MusicBed(double sample_rate, double seconds, double level_db, unsigned seed);
 
 // Gaussian noise whose RMS wanders slowly (a sum of slow sines, periods of 2
-// to 9 s) by up to `wander_db` either side of `centre_db`.
+// to 9 s) between `wander_db` under and over `centre_db`, reaching both.
 struct WanderingNoise
 {
   Signal signal;
