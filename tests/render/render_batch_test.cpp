@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <sstream>
 
 namespace Varo::Testing
 {
@@ -41,7 +42,8 @@ TEST_F(RenderBatchTest, ABadFileFailsAloneAndTheOthersAreWrittenWhole)
     EXPECT_EQ(ReadAudio(std::string("out/") + take).samples, alone.samples);
     EXPECT_NE(result.out.find(std::string("out/") + take + ": 0.1"), std::string::npos) << result.out;
   }
-  EXPECT_NE(result.err.find("varo-render: in/broken.wav: cannot read in/broken.wav: "), std::string::npos)
+  // The error names the file once.
+  EXPECT_NE(result.err.find("varo-render: cannot read in/broken.wav: it is in no audio format"), std::string::npos)
       << result.err;
   EXPECT_TRUE(result.err.ends_with("varo-render: 3 of 4 files rendered; failed: in/broken.wav\n")) << result.err;
   // One settings line, then a line per rendered file.
@@ -86,6 +88,53 @@ TEST_F(RenderBatchTest, NamesKeepTheirStemWithASuffixAndTheTypeAskedFor)
     EXPECT_TRUE(result.out.ends_with("2 of 2 files rendered\n")) << result.out;
     EXPECT_EQ(Files("out"), naming.outputs);
     EXPECT_EQ(ReadAudio("out/" + *naming.outputs.begin()).format, naming.format);
+  }
+}
+
+TEST_F(RenderBatchTest, TheOutputFolderIsMadeWhenMissingAndGoesAgainWhenNothingWasWritten)
+{
+  std::vector<std::string> arguments{"in/take1.wav", "in/take2.wav", "--output-dir", "gated", "--suffix", "-gated"};
+  arguments.insert(arguments.end(), settings.begin(), settings.end());
+  const ProgramResult made = Render(arguments);
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  EXPECT_TRUE(made.err.starts_with("varo-render: note: made the folder gated for the outputs\n")) << made.err;
+  EXPECT_EQ(Files("gated"), (std::set<std::string>{"take1-gated.wav", "take2-gated.wav"}));
+  // Once there, it is used as it is.
+  const ProgramResult again = Render(arguments);
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(again.err.find("made the folder"), std::string::npos) << again.err;
+
+  const ProgramResult quiet = Render({"in/take1.wav", "--output-dir", "hushed", "--quiet"});
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(Files("hushed"), std::set<std::string>{"take1.wav"});
+
+  const ProgramResult failed = Render({"in/broken.wav", "--output-dir", "nothing"});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_FALSE(std::filesystem::exists(Path("nothing")));
+}
+
+TEST_F(RenderBatchTest, EachNoteAndWarningOfABatchNamesItsFileOnce)
+{
+  const std::vector<std::uint8_t> whole = ReadBytes("in/take1.wav");
+  WriteBytes("in/cut.wav", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 3000));
+  WriteAudio("in/float.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  const ProgramResult result =
+      Render({"in/cut.wav", "in/float.wav", "--output-dir", "out", "--type", "flac", "-j", "1", "--threshold", "-35"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.err.find("varo-render: warning: in/cut.wav is cut short: its header promises "), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("varo-render: note: in/float.wav: FLAC cannot hold 32-bit float: writing 24-bit PCM\n"),
+            std::string::npos)
+      << result.err;
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line);)
+  {
+    for (const char* name : {"in/cut.wav", "in/float.wav"})
+    {
+      const auto first = line.find(name);
+      EXPECT_TRUE(first == std::string::npos || line.find(name, first + 1) == std::string::npos) << line;
+    }
   }
 }
 

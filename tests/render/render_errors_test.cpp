@@ -115,9 +115,9 @@ std::vector<ErrorCase> ErrorCases()
       {"bit rate and quality", {"in.wav", "out.mp3", "--bitrate", "128", "--quality", "5"}, {"not both"}},
       {"jobs of nothing", {"in.wav", "--output-dir", "sub", "-j", "0"}, {"-j wants a whole number in 1..256"}},
       {"suffix without an output folder", {"in.wav", "out.wav", "--suffix", "-x"}, {"--suffix names outputs"}},
-      {"output folder that does not exist",
-       {"in.wav", "--output-dir", "missing"},
-       {"--output-dir missing is no folder"}},
+      {"output folder in a folder that does not exist",
+       {"in.wav", "--output-dir", "missing/deeper"},
+       {"cannot make --output-dir missing/deeper: the folder missing does not exist"}},
       {"batch that would replace its input",
        {"in.wav", "--output-dir", "."},
        {"the output ./in.wav of in.wav would replace an input"}},
@@ -143,6 +143,9 @@ std::vector<ErrorCase> ErrorCases()
       {"output over the state", {"in.wav", "short.bin", "--state", "short.bin"}, {"is the --state file"}},
       {"module that is not there",
        {"in.wav", "out.wav", "--plugin", "Nothing.vst3"},
+       {"found no Nothing.vst3 in ", "install it there, or give its path with --plugin"}},
+      {"module path that is not there",
+       {"in.wav", "out.wav", "--plugin", "./Nothing.vst3"},
        {"cannot use the plug-in ", "Nothing.vst3"}},
       {"module that is no library",
        {"in.wav", "out.wav", "--plugin", "notes.txt"},
@@ -307,11 +310,96 @@ TEST_F(RenderErrorsTest, AReplacedOutputKeepsItsPermissionsAndANewOneGetsTheUsua
   EXPECT_EQ(std::filesystem::status(Path("new.bin")).permissions(), std::filesystem::perms(0666 & ~mask));
 }
 
-TEST_F(RenderErrorsTest, AFileTheUserMayNotWriteIsNotReplaced)
+// The problems a user meets most, each with the whole line it prints: what
+// happened, to which file, named once, in the same voice.
+struct ExactCase
 {
-  // Root may write anything, as cp run by root does; the render then runs as
-  // nobody, from copies of the program and the module in the test's open
-  // folder, since the build tree may lie where nobody cannot reach.
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string message;
+  // A file of the folder to read as standard input.
+  std::string piped = "";
+  int exit_code = 2;
+};
+
+TEST_F(RenderErrorsTest, EachCommonProblemSaysWhatHappenedToWhichFile)
+{
+  const std::vector<std::uint8_t> whole = ReadBytes("in.wav");
+  WriteBytes("cut.wav", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 40));
+  // The format chunk claims 2 bytes: the header is whole, and wrong.
+  std::vector<std::uint8_t> damaged = whole;
+  damaged[16] = 2;
+  WriteBytes("damaged.wav", damaged);
+  WriteBytes("headerless.raw", std::vector<std::uint8_t>(960, 0x10));
+  const std::string size = std::to_string(whole.size());
+  const ExactCase cases[] = {
+      {"raw input without its layout",
+       {"--type", "raw", "-", "out.wav"},
+       "cannot read standard input: raw audio has no header to tell its rate, channels and encoding; give its "
+       "--rate, --channels and --encoding before it (--type raw --rate 48000 --channels 2 --encoding pcm16 -)",
+       "headerless.raw"},
+      {"raw input without its encoding",
+       {"--type", "raw", "--rate", "48000", "--channels", "1", "headerless.raw", "out.wav"},
+       "cannot read headerless.raw: raw audio has no header to tell its rate, channels and encoding; give its "
+       "--encoding before it (--type raw --rate 48000 --channels 2 --encoding pcm16 headerless.raw)"},
+      {"raw input of a codec",
+       {"--type", "raw", "--rate", "48000", "--channels", "1", "--encoding", "mp3", "headerless.raw", "out.wav"},
+       "cannot read headerless.raw: raw audio holds pcm8, pcm16, pcm24, pcm32, float, double, ulaw, alaw, not mp3"},
+      {"a rate for a file with a header",
+       {"--rate", "44100", "in.wav", "out.wav"},
+       "--rate and --channels describe a raw input: give them before it, after --type raw; in.wav is not read as "
+       "raw audio"},
+      {"a channel count after the files", {"in.wav", "out.wav", "--channels", "2"},
+       "--rate and --channels describe a raw input: give them before it, after --type raw"},
+      {"raw audio in a batch",
+       {"--type", "raw", "--rate", "8000", "headerless.raw", "--output-dir", "sub"},
+       "--output-dir reads each input by its header: render raw audio one file at a time"},
+      {"a WAV file cut within its header", {"cut.wav", "out.wav"},
+       "cannot read cut.wav: its WAV header is cut short: the file holds 40 of the " + size + " bytes it promises"},
+      {"a damaged WAV header", {"damaged.wav", "out.wav"}, "cannot read damaged.wav: its WAV header is damaged"},
+      {"an empty file", {"empty.bin", "out.wav"}, "cannot read empty.bin: it is empty"},
+      {"a file that is no audio", {"notes.txt", "out.wav"},
+       "cannot read notes.txt: it is in no audio format libsndfile knows (headerless audio takes --type raw with "
+       "--rate, --channels and --encoding)"},
+      {"the same input twice", {"in.wav", "in.wav", "--output-dir", "sub"}, "the input in.wav is given twice"},
+      {"the same input spelt two ways", {"in.wav", "./sub/../in.wav", "--output-dir", "sub"},
+       "the inputs in.wav and ./sub/../in.wav are one file"},
+      {"an output folder that is a file", {"in.wav", "--output-dir", "notes.txt"},
+       "--output-dir notes.txt is a file, not a folder"},
+      {"an output folder in a missing folder", {"in.wav", "--output-dir", "missing/deeper"},
+       "cannot make --output-dir missing/deeper: the folder missing does not exist"},
+      {"a shortcut beyond its range", {"in.wav", "out.wav", "--threshold", "-200"},
+       "--threshold -200 is out of range: Threshold takes -60..0 dB"},
+      {"a setting beyond its range", {"in.wav", "out.wav", "--set", "Threshold=-200"},
+       "--set Threshold=-200 is out of range: Threshold takes -60..0 dB"},
+      {"a setting with its unit beyond its range", {"in.wav", "out.wav", "--set", "Threshold=-200 dB"},
+       "--set Threshold=-200 dB is out of range: Threshold takes -60..0 dB"},
+      {"a gate's setting beyond its range", {"in.wav", "out.wav", "--plugin", kGateModule, "--set", "Hold=3000"},
+       "--set Hold=3000 is out of range: Hold takes 0..2000 ms"},
+      {"a module named that is nowhere", {"in.wav", "out.wav", "--plugin", "Nothing"},
+       "found no Nothing.vst3 in " + std::filesystem::path(VARO_RENDER_PROGRAM).parent_path().string() +
+           " (beside varo-render), " + (root / "no-vst3").string() + " (a host folder), " +
+           std::filesystem::path(VARO_EXPANDER_MODULE).parent_path().string() +
+           " (the build it runs from): install it there, or give its path with --plugin"},
+  };
+  const std::set<std::string> before = Files();
+  for (const ExactCase& problem : cases)
+  {
+    SCOPED_TRACE(problem.name);
+    const ProgramResult result =
+        problem.piped.empty() ? Render(problem.arguments) : RenderFrom(problem.piped, problem.arguments);
+    EXPECT_EQ(result.exit_code, problem.exit_code);
+    EXPECT_EQ(result.err, "varo-render: " + problem.message + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Files(), before);
+  }
+}
+
+TEST_F(RenderErrorsTest, FilesAndFoldersTheUserMayNotUseAreNamedAndLeftAlone)
+{
+  // Root may read and write anything, as cp run by root does; the render then
+  // runs as nobody, from copies of the program and the module in the test's
+  // open folder, since the build tree may lie where nobody cannot reach.
   ProgramSetup setup;
   std::filesystem::path program = VARO_RENDER_PROGRAM;
   std::filesystem::path module = VARO_EXPANDER_MODULE;
@@ -330,13 +418,45 @@ TEST_F(RenderErrorsTest, AFileTheUserMayNotWriteIsNotReplaced)
   }
   WriteBytes("locked.wav", {'o', 'l', 'd'});
   std::filesystem::permissions(Path("locked.wav"), std::filesystem::perms(0444));
+  WriteAudio("secret.wav", Bursts(480, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  WriteBytes("secret.bin", std::vector<std::uint8_t>(44));
+  for (const char* secret : {"secret.wav", "secret.bin"})
+  {
+    std::filesystem::permissions(Path(secret), std::filesystem::perms(0200));
+  }
+  std::filesystem::create_directory(Path("shut"));
+  WriteBytes("shut/kept.wav", {'o', 'l', 'd'});
+  std::filesystem::permissions(Path("shut/kept.wav"), std::filesystem::perms(0666));
+  std::filesystem::permissions(Path("shut"), std::filesystem::perms(0555));
+  const ExactCase cases[] = {
+      {"an input it may not read", {"secret.wav", "out.wav"}, "cannot read secret.wav: permission denied"},
+      {"a state it may not read", {"in.wav", "out.wav", "--state", "secret.bin"},
+       "cannot read the state file secret.bin: permission denied"},
+      {"an output it may not write", {"in.wav", "locked.wav"}, "cannot write locked.wav: permission denied"},
+      {"an output in a folder it may not write", {"in.wav", "shut/out.wav"},
+       "cannot write shut/out.wav: permission denied in the folder shut"},
+      {"an output it may write in a folder it may not", {"in.wav", "shut/kept.wav"},
+       "cannot write shut/kept.wav: permission denied in the folder shut"},
+      {"an output folder it may not write into", {"in.wav", "--output-dir", "shut"},
+       "cannot write into --output-dir shut: permission denied"},
+      {"an output folder it may not make", {"in.wav", "--output-dir", "shut/new"},
+       "cannot make --output-dir shut/new: permission denied in shut"},
+  };
   const std::set<std::string> before = Files();
-  const ProgramResult result = RunProgram(program, {"in.wav", "locked.wav", "--plugin", module.string()}, folder,
-                                          capture, RunSetup(setup));
-  EXPECT_EQ(result.exit_code, 2) << result.err;
-  EXPECT_EQ(result.err, "varo-render: cannot write locked.wav: permission denied\n");
-  EXPECT_EQ(Files(), before);
+  for (const ExactCase& problem : cases)
+  {
+    SCOPED_TRACE(problem.name);
+    std::vector<std::string> arguments = problem.arguments;
+    arguments.insert(arguments.end(), {"--plugin", module.string()});
+    const ProgramResult result = RunProgram(program, arguments, folder, capture, RunSetup(setup));
+    EXPECT_EQ(result.exit_code, problem.exit_code);
+    EXPECT_EQ(result.err, "varo-render: " + problem.message + "\n");
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Files("shut"), std::set<std::string>{"kept.wav"});
+  }
   EXPECT_EQ(ReadBytes("locked.wav"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  std::filesystem::permissions(Path("shut"), std::filesystem::perms(0755));
+  EXPECT_EQ(ReadBytes("shut/kept.wav"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 } // namespace
 } // namespace Varo::Testing

@@ -184,6 +184,13 @@ std::set<std::string> RenderTest::SpoolFiles() const
 ProgramSetup RenderTest::RunSetup(ProgramSetup setup) const
 {
   setup.environment.push_back("TMPDIR=" + temporary.string());
+  // The machine's own plug-in folders stay out of the search, unless a test
+  // names them: without --plugin the modules come from the build.
+  if (std::none_of(setup.environment.begin(), setup.environment.end(),
+                   [](const std::string& entry) { return entry.starts_with("VST3_PATH="); }))
+  {
+    setup.environment.push_back("VST3_PATH=" + (root / "no-vst3").string());
+  }
   return setup;
 }
 

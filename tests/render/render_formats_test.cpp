@@ -68,6 +68,41 @@ TEST_F(RenderFormatsTest, BitRateAndQualitySetTheSizeOfLossyOutputs)
   EXPECT_LT(kbps("low.opus", {"--quality", "2"}), kbps("high.opus", {"--quality", "8"}));
 }
 
+TEST_F(RenderFormatsTest, ACodecWrittenAgainKeepsTheInputsBitRateUnlessToldOtherwise)
+{
+  const double seconds = 4;
+  WriteAudio("in.wav", Bursts(static_cast<std::size_t>(seconds * 48000), 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  const auto kbps = [&](const std::string& name)
+  { return static_cast<double>(std::filesystem::file_size(Path(name))) * 8 / seconds / 1000; };
+  struct RateCase
+  {
+    const char* input;
+    const char* input_rate;
+    const char* output;
+    std::vector<std::string> options;
+    // 0: the input's own, as its size and length give it.
+    double expected;
+  };
+  const RateCase cases[] = {
+      {"192.mp3", "192", "out.mp3", {}, 0},
+      {"64.mp3", "64", "out.mp3", {}, 0},
+      {"192.mp3", "192", "out.mp3", {"--bitrate", "96"}, 96},
+      {"48.opus", "48", "out.opus", {}, 0},
+      {"160.opus", "160", "out.opus", {}, 0},
+      {"160.opus", "160", "out.opus", {"--bitrate", "64"}, 64},
+  };
+  for (const RateCase& rate : cases)
+  {
+    SCOPED_TRACE(testing::Message() << rate.input << " into " << rate.output << " " << rate.options.size());
+    RenderAudio("in.wav", rate.input, {"--bypass", "--bitrate", rate.input_rate});
+    std::vector<std::string> options = rate.options;
+    options.push_back("--threshold=-30");
+    RenderAudio(rate.input, rate.output, options);
+    const double expected = rate.expected > 0 ? rate.expected : kbps(rate.input);
+    EXPECT_NEAR(kbps(rate.output), expected, expected * 0.1);
+  }
+}
+
 struct Moments
 {
   double mean;

@@ -88,6 +88,10 @@ TEST_F(RenderModuleTest, ASidechainFileKeysThePlugInThroughItsBusAheadByItsLaten
         RenderWith({"in.wav", "out.wav", "--sidechain", "key.wav", "--set", "Key=External", "--set", "Gain=-3",
                     "--set", std::string("Delay=") + key.delay});
     ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.err.find("varo-render: note: the sidechain key.wav ends at 0.03 s, before in.wav (0.04 s): "
+                              "silence keys the rest\n"),
+              std::string::npos)
+        << result.err;
     const Audio output = ReadAudio("out.wav");
     ASSERT_EQ(output.frames(), input.frames());
     const auto latency = static_cast<std::size_t>(std::stoi(key.delay));

@@ -69,6 +69,47 @@ TEST_F(RenderPipesTest, APipedRenderIsTheFileRenderBitForBit)
   }
 }
 
+TEST_F(RenderPipesTest, RawAudioWithItsRateChannelsAndEncodingRendersAsTheSameAudioWithAHeader)
+{
+  struct RawCase
+  {
+    const char* name;
+    int subtype;
+    int rate;
+    int channels;
+    const char* encoding;
+    bool piped;
+  };
+  const RawCase cases[] = {
+      {"32-bit float, stereo, piped", SF_FORMAT_FLOAT, 44100, 2, "float", true},
+      {"16-bit PCM, mono, a file", SF_FORMAT_PCM_16, 8000, 1, "pcm16", false},
+  };
+  const std::vector<std::string> settings{"--threshold", "-35", "--slope", "3"};
+  for (const RawCase& raw : cases)
+  {
+    SCOPED_TRACE(raw.name);
+    const Audio audio = Bursts(6007, raw.rate, raw.channels, SF_FORMAT_WAV | raw.subtype);
+    WriteAudio("in.wav", audio);
+    Audio headerless = audio;
+    headerless.format = SF_FORMAT_RAW | raw.subtype;
+    WriteAudio("in.raw", headerless);
+    std::vector<std::string> arguments{"--type",     "raw", "--rate", std::to_string(raw.rate), "--channels",
+                                       std::to_string(raw.channels), "--encoding", raw.encoding,
+                                       raw.piped ? "-" : "in.raw", "out.wav", "--quiet"};
+    arguments.insert(arguments.end(), settings.begin(), settings.end());
+    const ProgramResult result = raw.piped ? RenderFrom("in.raw", arguments) : Render(arguments);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const Audio expected = RenderAudio("in.wav", "expected.wav", settings);
+    const Audio got = ReadAudio("out.wav");
+    // The encoding described the input, so the output keeps it.
+    EXPECT_EQ(got.format, expected.format);
+    EXPECT_EQ(got.rate, raw.rate);
+    EXPECT_EQ(got.channels, raw.channels);
+    EXPECT_EQ(got.samples, expected.samples);
+  }
+}
+
 TEST_F(RenderPipesTest, AFailedRenderWritesNothingToItsPipe)
 {
   WriteAudio("in.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));

@@ -159,16 +159,35 @@ TEST_F(RenderSettingsTest, ParametersByNameRenderAsTheSameSettingsByOption)
   }
 }
 
-TEST_F(RenderSettingsTest, AValueBeyondItsRangeByNameIsTakenToItsEndWithANote)
+TEST_F(RenderSettingsTest, AValueBeyondItsRangeIsRefusedAlikeByNameAndByShortcut)
 {
   WriteAudio("in.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
-  const ProgramResult result = Render({"in.wav", "out.wav", "--set", "Threshold=-70", "--save-state", "s.bin"});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.err.find("varo-render: note: --set Threshold=-70 lies outside -60..0 dB: Threshold is -60.0 dB\n"),
-            std::string::npos)
-      << result.err;
-  EXPECT_NE(result.out.find("Threshold -60.0 dB"), std::string::npos) << result.out;
+  const std::set<std::string> before = Files();
+  struct RangeCase
+  {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const RangeCase cases[] = {
+      {{"--threshold", "-70"}, "--threshold -70 is out of range: Threshold takes -60..0 dB"},
+      {{"--set", "Threshold=-70"}, "--set Threshold=-70 is out of range: Threshold takes -60..0 dB"},
+      {{"--release", "150"}, "--release 150 is out of range: Release takes 1..100 ms"},
+      {{"--set", "Release=150 ms"}, "--set Release=150 ms is out of range: Release takes 1..100 ms"},
+  };
+  for (const RangeCase& range : cases)
+  {
+    SCOPED_TRACE(range.message);
+    std::vector<std::string> arguments{"in.wav", "out.wav", "--save-state", "s.bin"};
+    arguments.insert(arguments.end(), range.arguments.begin(), range.arguments.end());
+    const ProgramResult result = Render(arguments);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, "varo-render: " + std::string(range.message) + "\n");
+    EXPECT_EQ(Files(), before);
+  }
+  // The ends of the range themselves are taken.
+  RenderAudio("in.wav", "out.wav", {"--set", "Threshold=-60", "--release", "100", "--save-state", "s.bin"});
   EXPECT_EQ(StateValues(ReadBytes("s.bin"))[2], -60.0);
+  EXPECT_EQ(StateValues(ReadBytes("s.bin"))[1], 100.0);
 }
 
 TEST_F(RenderSettingsTest, TheParameterListsOfBothModulesShowWhatEachParameterTakes)

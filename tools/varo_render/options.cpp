@@ -2,6 +2,7 @@
 
 #include "tools/varo_render/output_format.h"
 #include "tools/varo_render/shortcut_options.h"
+#include "tools/varo_render/text_case.h"
 #include "tools/varo_render/user_error.h"
 
 #include <algorithm>
@@ -135,8 +136,16 @@ private:
   ArgumentReader reader;
   RenderOptions options;
   std::vector<FileArgument> files;
+  // Sox style: what --type, --rate, --channels and --encoding say of the next file.
   std::optional<std::string> pending_type;
+  RawLayout pending_raw;
+  // The output's encoding before an --encoding that may describe a raw input instead.
+  std::optional<std::string> encoding_before_pending;
 };
+
+bool IsRaw(const std::optional<std::string>& type) { return type && AsciiLowercase(*type) == "raw"; }
+
+constexpr const char* kRawOnly = "--rate and --channels describe a raw input: give them before it, after --type raw";
 
 void Parser::Flag(bool& field, std::string_view name, std::optional<std::string_view> attached)
 {
@@ -153,7 +162,23 @@ void Parser::File(std::string_view argument)
   {
     throw UserError("an empty file name");
   }
-  files.push_back({std::filesystem::path(argument), std::exchange(pending_type, std::nullopt)});
+  FileArgument file{std::filesystem::path(argument), std::exchange(pending_type, std::nullopt), std::nullopt};
+  // Only the first file can be the raw input of a single render; a batch refuses raw inputs later.
+  if (IsRaw(file.type) && files.empty())
+  {
+    file.raw = std::exchange(pending_raw, {});
+    if (file.raw->encoding)
+    {
+      options.encoding = encoding_before_pending;
+    }
+  }
+  else if (pending_raw.rate || pending_raw.channels)
+  {
+    throw UserError(std::string(kRawOnly) + "; " + std::string(argument) + " is not read as raw audio");
+  }
+  pending_raw.encoding.reset();
+  encoding_before_pending = options.encoding;
+  files.push_back(std::move(file));
 }
 
 void Parser::Option(std::string_view argument)
@@ -212,7 +237,17 @@ void Parser::Option(std::string_view argument)
   }
   else if (name == "encoding")
   {
+    // The output's, unless a raw input follows, which it then describes.
     options.encoding = std::string(value());
+    pending_raw.encoding = options.encoding;
+  }
+  else if (name == "rate")
+  {
+    pending_raw.rate = ParseWhole(shown, value(), 1, kMaxRate);
+  }
+  else if (name == "channels")
+  {
+    pending_raw.channels = ParseWhole(shown, value(), 1, kMaxChannels);
   }
   else if (name == "bitrate")
   {
@@ -317,6 +352,11 @@ RenderOptions Parser::Parse()
     {
       throw UserError("usage: varo-render IN... --output-dir DIR [options]; see varo-render --help");
     }
+    if (pending_raw.rate || pending_raw.channels || std::any_of(files.begin(), files.end(),
+                                                                [](const FileArgument& file) { return file.raw.has_value(); }))
+    {
+      throw UserError("--output-dir reads each input by its header: render raw audio one file at a time");
+    }
     for (FileArgument& file : files)
     {
       if (file.piped())
@@ -353,18 +393,29 @@ RenderOptions Parser::Parse()
   {
     // A --type after both files is for whichever of them is piped.
     bool used = false;
-    for (FileArgument& file : files)
+    for (std::size_t index = 0; index < files.size(); ++index)
     {
+      FileArgument& file = files[index];
       if (file.piped() && !file.type)
       {
         file.type = pending_type;
         used = true;
+        if (index == 0 && IsRaw(file.type))
+        {
+          // An --encoding after the files stays the output's.
+          file.raw = RawLayout{pending_raw.rate, pending_raw.channels, std::nullopt};
+          pending_raw = {};
+        }
       }
     }
     if (!used)
     {
       throw UserError("--type names the format of '-' (a pipe); put it before the file it is for");
     }
+  }
+  if (pending_raw.rate || pending_raw.channels)
+  {
+    throw UserError(kRawOnly);
   }
   if (files[1].piped() && !files[1].type)
   {
@@ -378,11 +429,11 @@ RenderOptions Parser::Parse()
 
 RenderOptions ParseOptions(std::span<const std::string_view> arguments) { return Parser(arguments).Parse(); }
 
-std::string UsageText(std::string_view default_plugin, const std::vector<ShortcutHelp>& shortcuts)
+std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>& shortcuts)
 {
   std::string text = "Usage: varo-render IN OUT [options]\n"
                      "       varo-render IN... --output-dir DIR [options]\n"
-                     "       varo-render --list-params [--plugin PATH]\n"
+                     "       varo-render --list-params [--plugin PATH|NAME]\n"
                      "\n"
                      "Runs the audio file IN through a VST 3 effect (VaroExpander unless --plugin names another),\n"
                      "loaded from its module as a host loads it, and writes the result to OUT. IN may be any file\n"
@@ -428,7 +479,10 @@ std::string UsageText(std::string_view default_plugin, const std::vector<Shortcu
   line("--output-dir DIR", "render every IN into DIR under its own name");
   line("--suffix TEXT", "with --output-dir, add TEXT to each name before its extension");
   line("-j N, --jobs N", "files rendered at once with --output-dir; default: one per core");
-  line("--encoding NAME", "sample encoding of OUT instead of IN's: " + EncodingNames());
+  line("--encoding NAME", "sample encoding of OUT instead of IN's: " + EncodingNames() +
+                            "; before a raw IN, that of IN");
+  line("--rate HZ, --channels N", "with --type raw before IN (sox style): the sampling rate and channel count of "
+                                  "IN, which has no header to tell them; --encoding gives its samples");
   line("--bitrate KBPS", "MP3 (constant) or Opus bit rate of OUT, in kilobits per second");
   line("--quality Q", "MP3, Vorbis or Opus quality of OUT (variable rate), 0 (smallest) to 10 (best)");
   line("--no-dither", "round to 16 bits or fewer without TPDF dither (it is on by default)");
@@ -437,7 +491,9 @@ std::string UsageText(std::string_view default_plugin, const std::vector<Shortcu
                     "of IN played backwards, output discarded, as if it had been playing before");
   line("--block N", "frames the host hands over per call; 1.." + std::to_string(kMaxBlock) + ", default 512");
   line("--precision 32|64", "sample size the plug-in processes in; default 64");
-  line("--plugin PATH", "the module, a .vst3 bundle or its binary; default: " + std::string(default_plugin));
+  line("--plugin PATH|NAME", "the module: a .vst3 bundle or its binary, or a name such as VaroGate, looked up as "
+                            "NAME.vst3 in " + module.searched + "; default VaroExpander. Now: " +
+                            (module.found.empty() ? std::string("found nowhere") : module.found));
   text += "\nReports:\n";
   line("--plot FILE", "draw the static curve and the levels, gain and meters over time; .png, .svg, .pdf");
   line("--json FILE", "write the report as JSON, one object per file ('-': standard output)");

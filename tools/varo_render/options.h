@@ -22,12 +22,23 @@ struct SettingRequest
   bool shortcut = false;
 };
 
+// What a headerless (raw) input is, as --rate, --channels and --encoding
+// give it; each may be missing, which the render reports.
+struct RawLayout
+{
+  std::optional<int> rate;
+  std::optional<int> channels;
+  std::optional<std::string> encoding;
+};
+
 // An audio file named on the command line; "-" is standard input or output.
 struct FileArgument
 {
   std::filesystem::path path;
   // The format --type gave it: an extension name such as "wav".
   std::optional<std::string> type;
+  // For an input of --type raw.
+  std::optional<RawLayout> raw;
 
   bool piped() const { return path == "-"; }
 };
@@ -73,6 +84,8 @@ struct RenderOptions
 };
 
 inline constexpr int kMaxBlock = 65536;
+inline constexpr int kMaxRate = 1536000;
+inline constexpr int kMaxChannels = 256;
 inline constexpr int kMaxJobs = 256;
 
 // The arguments after the program name. Options take their value as the next
@@ -89,6 +102,14 @@ struct ShortcutHelp
   std::string help;
 };
 
-// The text of --help; `default_plugin` is where the module is looked for.
-std::string UsageText(std::string_view default_plugin, const std::vector<ShortcutHelp>& shortcuts);
+// What --help says of finding the module: where a name is looked up, and the
+// module --plugin (or its absence) gives now, empty when none is found.
+struct ModuleHelp
+{
+  std::string searched;
+  std::string found;
+};
+
+// The text of --help.
+std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>& shortcuts);
 } // namespace Varo

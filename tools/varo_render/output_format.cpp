@@ -5,7 +5,10 @@
 #include "tools/varo_render/value_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 namespace Varo
 {
@@ -404,6 +407,69 @@ Compression CompressionFor(const SF_INFO& format, std::optional<double> bitrate_
   }
   compression.level = (256 - per_channel) / 250;
   return compression;
+}
+
+SF_INFO RawInputFormat(const RawLayout& layout, const std::string& shown, const std::string& argument)
+{
+  std::vector<std::string> missing;
+  for (const auto& [given, option] : {std::pair{layout.rate.has_value(), "--rate"},
+                                      std::pair{layout.channels.has_value(), "--channels"},
+                                      std::pair{layout.encoding.has_value(), "--encoding"}})
+  {
+    if (!given)
+    {
+      missing.emplace_back(option);
+    }
+  }
+  if (!missing.empty())
+  {
+    std::string listed;
+    for (std::size_t index = 0; index < missing.size(); ++index)
+    {
+      listed += (index == 0 ? "" : index + 1 == missing.size() ? " and " : ", ") + missing[index];
+    }
+    throw UserError("cannot read " + shown + ": raw audio has no header to tell its rate, channels and encoding; " +
+                    "give its " + listed + " before it (--type raw --rate 48000 --channels 2 --encoding pcm16 " +
+                    argument + ")");
+  }
+  SF_INFO info{};
+  info.samplerate = *layout.rate;
+  info.channels = *layout.channels;
+  const Encoding& encoding = FindEncoding(*layout.encoding);
+  for (int subtype : encoding.subtypes)
+  {
+    if (Takes(info, SF_FORMAT_RAW, subtype))
+    {
+      info.format = SF_FORMAT_RAW | subtype;
+      return info;
+    }
+  }
+  throw UserError("cannot read " + shown + ": raw audio holds " + TakenEncodings(info, SF_FORMAT_RAW) + ", not " +
+                  std::string(encoding.name));
+}
+
+std::optional<double> KeptBitrate(const SF_INFO& input, std::uintmax_t input_bytes, const SF_INFO& output)
+{
+  const int subtype = input.format & SF_FORMAT_SUBMASK;
+  if (subtype != (output.format & SF_FORMAT_SUBMASK) || input.samplerate <= 0 || input.frames <= 0 ||
+      input_bytes == 0)
+  {
+    return std::nullopt;
+  }
+  const double kbps =
+      static_cast<double>(input_bytes) * 8 / (static_cast<double>(input.frames) / input.samplerate) / 1000;
+  if (subtype == SF_FORMAT_MPEG_LAYER_III)
+  {
+    // The nearest of the rates MP3 frames are made at.
+    constexpr double kRates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    return *std::min_element(std::begin(kRates), std::end(kRates),
+                             [&](double a, double b) { return std::abs(a - kbps) < std::abs(b - kbps); });
+  }
+  if (subtype == SF_FORMAT_OPUS)
+  {
+    return std::clamp(std::round(kbps), 6.0 * output.channels, 256.0 * output.channels);
+  }
+  return std::nullopt;
 }
 
 std::string FormatName(int format)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tools/varo_render/options.h"
+
 #include <sndfile.h>
+
+#include <cstdint>
 
 #include <filesystem>
 #include <optional>
@@ -59,6 +63,16 @@ struct Compression
 // From --bitrate (kbit/s) or --quality (0..10). Throws UserError when the
 // format takes neither, or the rate lies outside what it takes.
 Compression CompressionFor(const SF_INFO& format, std::optional<double> bitrate_kbps, std::optional<double> quality);
+
+// What libsndfile needs to read a raw input: its rate, channels and
+// encoding. Throws UserError naming what is missing or what raw audio
+// cannot hold; `argument` is the input as the command line names it.
+SF_INFO RawInputFormat(const RawLayout& layout, const std::string& shown, const std::string& argument);
+
+// For an MP3 or Opus output of the input's own codec, the input's average
+// bit rate (from its size and length) as the --bitrate that keeps it, within
+// what the codec takes; nothing for any other output.
+std::optional<double> KeptBitrate(const SF_INFO& input, std::uintmax_t input_bytes, const SF_INFO& output);
 
 // "WAV, 32-bit float", for messages and the summary.
 std::string FormatName(int format);

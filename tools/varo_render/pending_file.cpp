@@ -85,6 +85,11 @@ PendingFile::PendingFile(const std::filesystem::path& target) : named(target), d
     }
     kept_permissions = std::filesystem::status(destination, error).permissions();
   }
+  // The finished file is made beside its target and renamed onto it.
+  if (!Platform::MayCreateIn(folder))
+  {
+    throw UserError("cannot write " + target.string() + ": permission denied in the folder " + folder.string());
+  }
   // Hidden, and named after the target, so that a stray one is easy to place.
   temporary_path = FreshTemporaryPath(folder, destination.filename().string());
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 // What the renderer needs of the operating system. One implementation per
 // platform, in its own folder, chosen by CMake.
@@ -17,8 +19,16 @@ int TerminalColumns(std::FILE* stream);
 // The file of the running program, or an empty path when it cannot be told.
 std::filesystem::path ExecutablePath();
 
+// The folders hosts look in for VST 3 modules, in their order; those the
+// environment variable VST3_PATH lists (separated by ':') instead, when set.
+std::vector<std::filesystem::path> HostModuleFolders();
+
 // Whether this user may write the existing file `path` (as cp asks).
 bool MayWrite(const std::filesystem::path& path);
+// Whether this user may read the existing file `path`.
+bool MayRead(const std::filesystem::path& path);
+// Whether this user may make files in the existing folder `folder`.
+bool MayCreateIn(const std::filesystem::path& folder);
 
 // The permissions a new file gets: read and write for all, less the umask.
 std::filesystem::perms NewFilePermissions();

@@ -67,6 +67,8 @@ public:
   std::span<const double> head() const { return ahead; }
   std::size_t head_frames() const { return ahead.size() / channels; }
   std::size_t replaced() const { return replaced_samples; }
+  // The frames handed out that came from the file, not from the padding.
+  std::size_t file_frames() const { return from_file; }
 
   // Up to `block.size()` samples of whole frames; answers the frames.
   std::size_t Read(std::span<double> block)
@@ -88,6 +90,7 @@ public:
       ended = read < wanted - frames;
       frames += read;
     }
+    from_file += frames;
     if (padded)
     {
       std::fill(block.begin() + static_cast<std::ptrdiff_t>(frames * channels), block.end(), 0.0);
@@ -116,6 +119,7 @@ private:
   std::size_t handed = 0;
   bool ended = false;
   std::size_t replaced_samples = 0;
+  std::size_t from_file = 0;
 };
 
 // The frames of `interleaved` in the opposite order.
@@ -129,6 +133,13 @@ std::vector<double> Reversed(std::span<const double> interleaved, std::size_t ch
                 reversed.begin() + static_cast<std::ptrdiff_t>(frame * channels));
   }
   return reversed;
+}
+
+std::string SecondsText(double seconds)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", seconds);
+  return text;
 }
 
 std::string Plural(std::size_t count, const std::string& thing)
@@ -169,14 +180,23 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   FileReport report;
   report.input = job.input_shown;
 
-  SoundFile input = SoundFile::OpenToRead(job.read_from, job.input_shown);
+  SoundFile input = SoundFile::OpenToRead(
+      job.read_from, job.input_shown,
+      job.input.raw ? std::optional(RawInputFormat(*job.input.raw, job.input_shown, job.input.path.string()))
+                    : std::nullopt);
   if (job.input.type)
   {
     CheckInputType(*job.input.type, input.info(), job.input_shown);
   }
   const SF_INFO input_info = input.info();
   const OutputFormat format = ChooseOutputFormat(job.output.path, job.output.type, input_info, options.encoding);
-  const Compression compression = CompressionFor(format.info, options.bitrate_kbps, options.quality);
+  // A codec written again keeps the input's size unless asked otherwise.
+  std::error_code size_error;
+  const std::optional<double> bitrate =
+      options.bitrate_kbps || options.quality
+          ? options.bitrate_kbps
+          : KeptBitrate(input_info, std::filesystem::file_size(job.read_from, size_error), format.info);
+  const Compression compression = CompressionFor(format.info, bitrate, options.quality);
   if (!format.note.empty())
   {
     report.notes.push_back(format.note);
@@ -397,6 +417,13 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   {
     report.warnings.push_back(Plural(source.replaced(), "non-finite input sample") +
                               " (NaN or infinity) replaced by silence");
+  }
+  if (key_source && static_cast<std::int64_t>(key_source->file_frames()) < read)
+  {
+    report.notes.push_back("the sidechain " + options.sidechain->string() + " ends at " +
+                           SecondsText(static_cast<double>(key_source->file_frames()) / rate) + ", before " +
+                           job.input_shown + " (" + SecondsText(static_cast<double>(read) / rate) +
+                           "): silence keys the rest");
   }
   if (key_source && key_source->replaced() > 0)
   {

@@ -32,12 +32,6 @@ namespace
 // Shorter renders finish before a bar would say anything.
 constexpr double kProgressFromSeconds = 5;
 
-std::filesystem::path PluginPath(const RenderOptions& options)
-{
-  // Absolute, so that the loader does not search its library path for a bare name.
-  return std::filesystem::absolute(options.plugin ? *options.plugin : DefaultModulePath());
-}
-
 void CheckSinglePaths(const RenderOptions& options)
 {
   std::vector<NamedPath> reads;
@@ -98,19 +92,57 @@ std::filesystem::path Canonical(const std::filesystem::path& path)
   return error ? path : canonical;
 }
 
+// Whether the batch's output folder must be made; throws UserError when it
+// cannot be used or made.
+bool CheckOutputFolder(const std::filesystem::path& folder)
+{
+  const std::string shown = "--output-dir " + folder.string();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (std::filesystem::exists(status))
+  {
+    if (!std::filesystem::is_directory(status))
+    {
+      throw UserError(shown + " is a file, not a folder");
+    }
+    if (!Platform::MayCreateIn(folder))
+    {
+      throw UserError("cannot write into " + shown + ": permission denied");
+    }
+    return false;
+  }
+  std::filesystem::path parent = folder.parent_path();
+  if (parent.empty())
+  {
+    parent = ".";
+  }
+  if (!std::filesystem::is_directory(parent, error))
+  {
+    throw UserError("cannot make " + shown + ": the folder " + parent.string() + " does not exist");
+  }
+  if (!Platform::MayCreateIn(parent))
+  {
+    throw UserError("cannot make " + shown + ": permission denied in " + parent.string());
+  }
+  return true;
+}
+
 void CheckBatchPaths(const RenderOptions& options, const std::vector<FileJob>& jobs)
 {
   std::error_code error;
-  if (!std::filesystem::is_directory(*options.output_dir, error))
-  {
-    throw UserError("--output-dir " + options.output_dir->string() + " is no folder");
-  }
   std::vector<NamedPath> reads;
   std::set<std::filesystem::path> read_names;
   for (const FileJob& job : jobs)
   {
     reads.push_back({"input", job.input.path});
-    read_names.insert(Canonical(job.input.path));
+    if (!read_names.insert(Canonical(job.input.path)).second)
+    {
+      const auto first = std::find_if(jobs.begin(), jobs.end(), [&](const FileJob& other)
+                                      { return Canonical(other.input.path) == Canonical(job.input.path); });
+      throw UserError(first->input_shown == job.input_shown
+                          ? "the input " + job.input_shown + " is given twice"
+                          : "the inputs " + first->input_shown + " and " + job.input_shown + " are one file");
+    }
   }
   if (options.state)
   {
@@ -193,7 +225,10 @@ public:
     progress.Finish();
     if (!report.rendered)
     {
-      std::fprintf(stderr, "varo-render: %s: %s\n", report.input.c_str(), report.error.c_str());
+      // Errors name their file as a rule; the batch's own failures (a plug-in that fails) may not.
+      const bool named = report.error.find(report.input) != std::string::npos;
+      std::fprintf(stderr, "varo-render: %s%s%s\n", named ? "" : report.input.c_str(), named ? "" : ": ",
+                   report.error.c_str());
       std::fflush(stderr);
       return;
     }
@@ -201,7 +236,10 @@ public:
     {
       return;
     }
-    const std::string prefix = batch ? report.input + ": " : "";
+    // In a batch each line says which file it is about, once: a text that
+    // names its file already needs no prefix.
+    const auto prefix = [&](const std::string& text)
+    { return batch && text.find(report.input) == std::string::npos ? report.input + ": " : std::string(); };
     if (!settings_shown)
     {
       std::fprintf(summary, "settings: %s\n", SettingsLine(report.settings).c_str());
@@ -209,11 +247,11 @@ public:
     }
     for (const std::string& note : report.notes)
     {
-      std::fprintf(stderr, "varo-render: note: %s%s\n", prefix.c_str(), note.c_str());
+      std::fprintf(stderr, "varo-render: note: %s%s\n", prefix(note).c_str(), note.c_str());
     }
     for (const std::string& warning : report.warnings)
     {
-      std::fprintf(stderr, "varo-render: warning: %s%s\n", prefix.c_str(), warning.c_str());
+      std::fprintf(stderr, "varo-render: warning: %s%s\n", prefix(warning).c_str(), warning.c_str());
     }
     std::fprintf(summary, "%s\n", SummaryLine(report).c_str());
     std::fflush(summary);
@@ -254,13 +292,12 @@ struct Loaded
   std::shared_ptr<const Module> module;
   std::string name;
   EffectSettings settings;
-  std::vector<std::string> notes;
 };
 
 Loaded Load(const RenderOptions& options, bool listing)
 {
   Loaded loaded;
-  loaded.path = PluginPath(options);
+  loaded.path = LocateModule(options.plugin);
   if (options.state)
   {
     loaded.settings.state = ReadStateFile(*options.state);
@@ -275,7 +312,6 @@ Loaded Load(const RenderOptions& options, bool listing)
         ResolveSettings(probe, options.settings, options.bypass, options.sidechain.has_value());
     loaded.settings.values = std::move(resolved.values);
     loaded.settings.implied = std::move(resolved.implied);
-    loaded.notes = std::move(resolved.notes);
     if (listing)
     {
       std::fputs(ParameterListing(loaded.module, probe, loaded.path, loaded.settings).c_str(), stdout);
@@ -326,13 +362,33 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
   double total_seconds = 0;
   for (const FileArgument& input : options.inputs)
   {
-    jobs.push_back({input.path, input.path.string(), input, {BatchOutput(options, input.path), options.batch_type}});
+    jobs.push_back(
+        {input.path, input.path.string(), input, {BatchOutput(options, input.path), options.batch_type, std::nullopt}});
   }
   CheckBatchPaths(options, jobs);
+  const bool make_folder = CheckOutputFolder(*options.output_dir);
   for (const FileJob& job : jobs)
   {
     total_seconds += SecondsOf(job.read_from);
   }
+  if (make_folder)
+  {
+    std::error_code error;
+    if (!std::filesystem::create_directory(*options.output_dir, error) && error)
+    {
+      throw UserError("cannot make --output-dir " + options.output_dir->string() + ": " + error.message());
+    }
+    reporter.Note("made the folder " + options.output_dir->string() + " for the outputs");
+  }
+  // A folder made for a batch that wrote nothing goes again.
+  const auto tidy = [&]
+  {
+    std::error_code error;
+    if (make_folder && std::filesystem::is_empty(*options.output_dir, error))
+    {
+      std::filesystem::remove(*options.output_dir, error);
+    }
+  };
   ProgressBar progress(stderr, !options.quiet && total_seconds > kProgressFromSeconds && Platform::IsTerminal(stderr),
                        total_seconds, static_cast<int>(jobs.size()));
   const RenderContext context{options, loaded.module, loaded.name, loaded.settings, progress};
@@ -392,6 +448,7 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
     worker.join();
   }
   progress.Finish();
+  tidy();
   if (const int signal = InterruptGuard::Signal(); signal != 0)
   {
     const auto done =
@@ -429,15 +486,13 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
 
 std::string HelpText(const RenderOptions& options)
 {
-  std::string places;
-  for (const auto& candidate : ModuleCandidates())
-  {
-    places += (places.empty() ? "" : ", else ") + candidate.string();
-  }
   std::vector<ShortcutHelp> shortcuts;
+  std::string found;
   try
   {
-    const auto module = std::make_shared<const Module>(PluginPath(options));
+    const std::filesystem::path path = LocateModule(options.plugin);
+    found = path.string();
+    const auto module = std::make_shared<const Module>(path);
     const PluginProbe probe(module);
     shortcuts = ShortcutHelpFor(&probe);
   }
@@ -445,7 +500,7 @@ std::string HelpText(const RenderOptions& options)
   {
     shortcuts = ShortcutHelpFor(nullptr);
   }
-  return UsageText(places, shortcuts);
+  return UsageText({ModuleFoldersText(), found}, shortcuts);
 }
 
 int RunRender(const RenderOptions& options)
@@ -472,10 +527,6 @@ int RunRender(const RenderOptions& options)
   const InterruptGuard interrupts;
   const Loaded loaded = Load(options, false);
   Reporter reporter(options, options.batch());
-  for (const std::string& note : loaded.notes)
-  {
-    reporter.Note(note);
-  }
   return options.batch() ? RenderBatch(options, loaded, reporter) : RenderOne(options, loaded, reporter);
 }
 } // namespace Varo

@@ -159,11 +159,11 @@ ResolvedSettings ResolveSettings(const PluginProbe& probe, const std::vector<Set
       throw UserError(shown + ": the plug-in reads no value from '" + request.value + "'; " + parameter->title +
                       " takes " + TakesText(controller, *parameter));
     }
+    // Refused as a shortcut's value is: a value beyond the range is more often a slip than a wish.
     if (const std::optional<double> asked = LeadingNumber(request.value);
         asked && !parameter->list() && !range.Holds(*asked))
     {
-      resolved.notes.push_back(shown + " lies outside " + RangeText(range, *parameter) + ": " + parameter->title +
-                               " is " + ShownValue(controller, *parameter, *normalized));
+      throw UserError(shown + " is out of range: " + parameter->title + " takes " + RangeText(range, *parameter));
     }
     Keep(resolved.values, {parameter->id, *normalized});
   }

@@ -15,14 +15,12 @@ struct ResolvedSettings
   std::vector<ParameterValue> values;
   // Values among them that another option asked for.
   std::vector<ImpliedValue> implied;
-  // What the user should know: a value the plug-in took to the end of its range.
-  std::vector<std::string> notes;
 };
 
 // The settings of the command line as normalised values of the plug-in's
 // parameters. A shortcut takes a plain number within the parameter's range;
 // --set takes the parameter's own text form, read by the plug-in (or a plain
-// number within the range when the plug-in reads no text). A render with
+// number when the plug-in reads no text), its number within the range too. A render with
 // --sidechain (`keyed`) means the key to be heard: a list parameter titled
 // Sidechain is set to its choice External unless a setting names it. Throws
 // UserError for an unknown parameter, a meter, a value out of range or

@@ -1,8 +1,13 @@
 #include "tools/varo_render/sound_file.h"
 
+#include "tools/varo_render/platform.h"
 #include "tools/varo_render/user_error.h"
 
+#include <array>
+#include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -21,6 +26,91 @@ long long LeadingInteger(std::string_view text)
   long long value = -1;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
+}
+
+// libsndfile's texts in the voice of our own: "System error : Permission
+// denied." becomes "permission denied".
+std::string Plain(std::string text)
+{
+  constexpr std::string_view system = "System error : ";
+  if (text.starts_with(system))
+  {
+    text.erase(0, system.size());
+  }
+  while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+  {
+    text.pop_back();
+  }
+  if (!text.empty() && text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) != 0 &&
+      std::islower(static_cast<unsigned char>(text[1])) != 0)
+  {
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  }
+  return text;
+}
+
+struct Signature
+{
+  std::string_view start;
+  std::string_view format;
+  // Whether bytes 4 to 7 hold the size of the rest, little-endian (RIFF) or big-endian (IFF).
+  int size_order;
+};
+
+constexpr Signature kSignatures[] = {
+    {"RIFF", "WAV", 1}, {"RIFX", "WAV", 2}, {"RF64", "RF64", 0}, {"FORM", "AIFF", 2}, {"fLaC", "FLAC", 0},
+    {"OggS", "Ogg", 0}, {".snd", "AU", 0},  {"caff", "CAF", 0},  {"ID3", "MP3", 0},   {"wvpk", "WavPack", 0},
+};
+
+// Why libsndfile could not open `path`, told from what the file holds.
+std::string OpenFailure(const std::filesystem::path& path, const std::string& library_text)
+{
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error)
+  {
+    return Plain(library_text);
+  }
+  if (size == 0)
+  {
+    return "it is empty";
+  }
+  std::array<char, 12> head{};
+  std::ifstream file(path, std::ios::binary);
+  file.read(head.data(), head.size());
+  const std::string_view start(head.data(), static_cast<std::size_t>(file.gcount()));
+  for (const Signature& signature : kSignatures)
+  {
+    if (!start.starts_with(signature.start))
+    {
+      continue;
+    }
+    const std::string format(signature.format);
+    if (signature.size_order != 0 && start.size() >= 8)
+    {
+      std::uint64_t claimed = 0;
+      for (int index = 0; index < 4; ++index)
+      {
+        const std::size_t at = signature.size_order == 1 ? 7 - static_cast<std::size_t>(index)
+                                                         : 4 + static_cast<std::size_t>(index);
+        claimed = claimed << 8 | static_cast<std::uint8_t>(start[at]);
+      }
+      // 0 and the largest sizes are the "length unknown" of streamed files.
+      if (claimed > 0 && claimed < kStreamedSize && claimed + 8 > size)
+      {
+        return "its " + format + " header is cut short: the file holds " + std::to_string(size) + " of the " +
+               std::to_string(claimed + 8) + " bytes it promises";
+      }
+    }
+    const std::string lowered = Plain(library_text);
+    if (lowered.find("unimplemented") != std::string::npos || lowered.find("not supported") != std::string::npos)
+    {
+      return "it holds " + format + " audio in an encoding libsndfile cannot read";
+    }
+    return "its " + format + " header is damaged";
+  }
+  return "it is in no audio format libsndfile knows (headerless audio takes --type raw with --rate, "
+         "--channels and --encoding)";
 }
 } // namespace
 
@@ -44,7 +134,8 @@ SoundFile::~SoundFile()
   }
 }
 
-SoundFile SoundFile::OpenToRead(const std::filesystem::path& path, const std::string& shown)
+SoundFile SoundFile::OpenToRead(const std::filesystem::path& path, const std::string& shown,
+                                const std::optional<SF_INFO>& raw)
 {
   std::error_code error;
   if (!std::filesystem::exists(path, error))
@@ -55,11 +146,16 @@ SoundFile SoundFile::OpenToRead(const std::filesystem::path& path, const std::st
   {
     throw UserError("cannot read " + shown + ": it is a folder");
   }
-  SF_INFO info{};
+  if (!Platform::MayRead(path))
+  {
+    throw UserError("cannot read " + shown + ": permission denied");
+  }
+  SF_INFO info = raw.value_or(SF_INFO{});
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr)
   {
-    throw UserError("cannot read " + shown + ": " + sf_strerror(nullptr));
+    const std::string library_text = sf_strerror(nullptr);
+    throw UserError("cannot read " + shown + ": " + (raw ? Plain(library_text) : OpenFailure(path, library_text)));
   }
   if (info.channels < 1 || info.samplerate < 1)
   {
@@ -108,7 +204,7 @@ SoundFile SoundFile::OpenToWrite(const std::filesystem::path& path, SF_INFO form
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &format);
   if (file == nullptr)
   {
-    throw UserError("cannot write " + shown + ": " + sf_strerror(nullptr));
+    throw UserError("cannot write " + shown + ": " + Plain(sf_strerror(nullptr)));
   }
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   // The bit-rate mode first: libsndfile reads the level in its light.
@@ -146,9 +242,9 @@ sf_count_t SoundFile::Read(std::span<double> samples)
   {
     if (frames_read + read == 0)
     {
-      throw UserError("cannot read " + shown + ": " + sf_strerror(file));
+      throw UserError("cannot read " + shown + ": " + Plain(sf_strerror(file)));
     }
-    read_failure = sf_strerror(file);
+    read_failure = Plain(sf_strerror(file));
   }
   frames_read += read;
   return read;
@@ -159,7 +255,7 @@ void SoundFile::Write(std::span<const double> samples)
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / file_info.channels;
   if (sf_writef_double(file, samples.data(), frames) != frames)
   {
-    throw UserError("cannot write " + shown + ": " + sf_strerror(file));
+    throw UserError("cannot write " + shown + ": " + Plain(sf_strerror(file)));
   }
 }
 
@@ -168,7 +264,7 @@ void SoundFile::Write(std::span<const std::int32_t> samples)
   const sf_count_t frames = static_cast<sf_count_t>(samples.size()) / file_info.channels;
   if (sf_writef_int(file, samples.data(), frames) != frames)
   {
-    throw UserError("cannot write " + shown + ": " + sf_strerror(file));
+    throw UserError("cannot write " + shown + ": " + Plain(sf_strerror(file)));
   }
 }
 
@@ -181,7 +277,7 @@ void SoundFile::Close()
   }
   if (const int code = sf_close(closing); code != 0)
   {
-    throw UserError("cannot finish " + shown + ": " + sf_error_number(code));
+    throw UserError("cannot finish " + shown + ": " + Plain(sf_error_number(code)));
   }
 }
 

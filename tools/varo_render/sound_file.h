@@ -19,8 +19,10 @@ namespace Varo
 class SoundFile
 {
 public:
-  // `shown` is the name in messages when `path` is a stand-in (a spooled pipe).
-  static SoundFile OpenToRead(const std::filesystem::path& path, const std::string& shown);
+  // `shown` is the name in messages when `path` is a stand-in (a spooled pipe);
+  // `raw` the rate, channels and format of a headerless file.
+  static SoundFile OpenToRead(const std::filesystem::path& path, const std::string& shown,
+                              const std::optional<SF_INFO>& raw = std::nullopt);
   static SoundFile OpenToRead(const std::filesystem::path& path) { return OpenToRead(path, path.string()); }
   static SoundFile OpenToWrite(const std::filesystem::path& path, SF_INFO format, const std::string& shown,
                                const Compression& compression = {});

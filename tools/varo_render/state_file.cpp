@@ -1,5 +1,6 @@
 #include "tools/varo_render/state_file.h"
 
+#include "tools/varo_render/platform.h"
 #include "tools/varo_render/user_error.h"
 
 #include <fstream>
@@ -14,6 +15,14 @@ std::vector<std::uint8_t> ReadStateFile(const std::filesystem::path& path)
   if (std::filesystem::is_directory(path, error))
   {
     throw UserError("cannot read the state file " + path.string() + ": it is a folder");
+  }
+  if (!std::filesystem::exists(path, error))
+  {
+    throw UserError("cannot read the state file " + path.string() + ": there is no such file");
+  }
+  if (!Platform::MayRead(path))
+  {
+    throw UserError("cannot read the state file " + path.string() + ": permission denied");
   }
   std::ifstream file(path, std::ios::binary);
   if (!file)

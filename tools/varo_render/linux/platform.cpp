@@ -1,13 +1,17 @@
 #include "tools/varo_render/platform.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -101,7 +105,44 @@ std::filesystem::path ExecutablePath()
   return error ? std::filesystem::path() : path;
 }
 
+std::vector<std::filesystem::path> HostModuleFolders()
+{
+  std::vector<std::filesystem::path> folders;
+  // A collection kept elsewhere, or a test that must not see what the machine has installed.
+  if (const char* listed = std::getenv("VST3_PATH"); listed != nullptr && *listed != '\0')
+  {
+    std::string_view rest = listed;
+    while (!rest.empty())
+    {
+      const std::size_t colon = std::min(rest.find(':'), rest.size());
+      if (colon > 0)
+      {
+        folders.emplace_back(rest.substr(0, colon));
+      }
+      rest.remove_prefix(std::min(colon + 1, rest.size()));
+    }
+    return folders;
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0')
+  {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home != nullptr && *home != '\0')
+  {
+    folders.push_back(std::filesystem::path(home) / ".vst3");
+  }
+  folders.emplace_back("/usr/local/lib/vst3");
+  folders.emplace_back("/usr/lib/vst3");
+  return folders;
+}
+
 bool MayWrite(const std::filesystem::path& path) { return access(path.c_str(), W_OK) == 0; }
+
+bool MayRead(const std::filesystem::path& path) { return access(path.c_str(), R_OK) == 0; }
+
+bool MayCreateIn(const std::filesystem::path& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
 
 std::filesystem::perms NewFilePermissions()
 {
