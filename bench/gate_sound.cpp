@@ -89,7 +89,7 @@ void KeyedGate(const KeyedMusicMaterial& keyed)
 
 void Wandering()
 {
-  Section("Noise wandering 7 dB either side of the closing level (Hysteresis 6, Hold 50), 30 s");
+  Section("Noise wandering 8 dB either side of the closing level (Hysteresis 6, Hold 50), 30 s");
   const WanderingFigures figures = MeasureWandering(30, 21);
   Row("state changes (meter 103, per block)", std::to_string(figures.state_changes), "", info);
   Row("openings from Closed", std::to_string(figures.openings), "", info);

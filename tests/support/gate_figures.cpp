@@ -116,16 +116,6 @@ const char* LearnOutcomeName(LearnOutcome outcome)
   return "?";
 }
 
-double PowerMeanDb(const std::vector<double>& decibels)
-{
-  double power = 0;
-  for (double value : decibels)
-  {
-    power += std::pow(10.0, value / 10);
-  }
-  return decibels.empty() ? 0 : DecibelsFromPower(power / static_cast<double>(decibels.size()));
-}
-
 double Worst(const std::vector<double>& values)
 {
   return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
@@ -315,7 +305,7 @@ WanderingFigures MeasureWandering(double seconds, unsigned seed)
   settings.hysteresis_db = 6;
   settings.hold_ms = 50;
   const WanderingNoise wandering = WanderingNoiseAround(rate, seconds, settings.threshold_db - settings.hysteresis_db,
-                                                       settings.hysteresis_db + 1, seed);
+                                                       settings.hysteresis_db + 2, seed);
   const GateRun run = RunGate(settings, wandering.signal, nullptr, rate);
 
   WanderingFigures figures;

@@ -70,7 +70,7 @@ struct KeyedGateFigures
 
 KeyedGateFigures MeasureKeyedGate(const KeyedMusicMaterial& material);
 
-// Noise wandering from 7 dB under to 7 dB over the closing level (defaults,
+// Noise wandering from 8 dB under to 8 dB over the closing level (defaults,
 // Hysteresis 6, Hold 50), so that it passes the opening level now and then:
 // state changes (meter 103, block by block), openings, dips of the gain of
 // more than 6 dB within runs of blocks that say Open, and the share of Open
@@ -150,8 +150,7 @@ double SettledDifference(int channels);
 // "set", "no quiet passage" and so on.
 const char* LearnOutcomeName(LearnOutcome outcome);
 
-// The mean, in dB, of powers given in dB, and other small helpers.
-double PowerMeanDb(const std::vector<double>& decibels);
+// The lowest and the mean of figures.
 double Worst(const std::vector<double>& values);
 double Mean(const std::vector<double>& values);
 } // namespace Varo::Testing

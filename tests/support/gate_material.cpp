@@ -518,7 +518,7 @@ DrumMaterial DrumsWithBleed(const DrumOptions& options)
     const double level = peak * Amplitude(velocity_db);
     Placed hit{onset, drum, {}};
     double phase = 0;
-    double high = 0, low = 0;
+    double low = 0;
     const double high_coefficient = 1 - std::exp(-two_pi * 1500 / rate);
     const size_t longest = std::min(length - onset, Samples(1.2, rate));
     double body_amplitude = 0, body_decay = 0, noise_amplitude = 0, noise_decay = 0, start_f = 0, end_f = 0,
@@ -563,7 +563,7 @@ DrumMaterial DrumsWithBleed(const DrumOptions& options)
       phase += two_pi * frequency / rate;
       const double white = random.Gaussian();
       low += high_coefficient * (white - low);
-      high = drum == Drum::snare ? white - low : white;
+      const double high = drum == Drum::snare ? white - low : white;
       const double rattle = noise_amplitude * std::exp(-t / noise_decay) * high;
       material.hits_only[onset + i] += body + rattle;
     }
