@@ -42,7 +42,7 @@ void Row(const std::string& figure, const std::string& measured, const std::stri
 {
   const char* verdict = meets < 0 ? "" : meets ? "ok" : "MISSES";
   misses += meets == 0 ? 1 : 0;
-  std::printf("  %-58s %20s  %-22s %s\n", figure.c_str(), measured.c_str(), target.c_str(), verdict);
+  std::printf("  %-72s %22s  %-18s %s\n", figure.c_str(), measured.c_str(), target.c_str(), verdict);
 }
 
 constexpr int info = -1;
@@ -207,7 +207,7 @@ int main()
               static_cast<double>(drums.signal.size()) / rate, drums.hits.size(), drums.hits_db, drums.bleed_db);
   std::printf("Keyed music %.0f s: %zu key phrases\n", static_cast<double>(keyed.music.size()) / rate,
               keyed.phrases.size());
-  std::printf("  %-58s %20s  %-22s %s\n", "figure", "measured", "target", "");
+  std::printf("  %-72s %22s  %-18s %s\n", "figure", "measured", "target", "");
 
   Duck(keyed);
   KeyedGate(keyed);
