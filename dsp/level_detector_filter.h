@@ -16,8 +16,9 @@ namespace Varo
 // The level of each channel in dB: Peak follows |x| with an instant rise and
 // an exponential fall, RMS smooths the mean square. A mean is late on a
 // transient, so RMS may be given a crest allowance: its level is then the
-// higher of the mean square and the peak less the allowance, which no steady
-// signal's peak exceeds its mean by, while an onset's peak does at once.
+// higher of the mean square and each sample's square less the allowance,
+// which no steady signal's peaks exceed their mean by, while an onset's do
+// at once.
 // Linking blends, in dB, each channel's level with the loudest one's:
 // (1 - link) * own + link * loudest.
 template <typename DataType>
@@ -36,7 +37,7 @@ public:
   static constexpr DataType floor_db = -200;
 
   explicit LevelDetectorFilter(int channels)
-    : Parent(channels, channels), states(static_cast<size_t>(channels)), onset_states(static_cast<size_t>(channels))
+    : Parent(channels, channels), states(static_cast<size_t>(channels))
   {
   }
   ~LevelDetectorFilter() override = default;
@@ -54,8 +55,8 @@ public:
 
   void set_link(DataType new_link) { link = std::isnan(new_link) ? link : std::clamp(new_link, DataType(0), DataType(1)); }
 
-  // How far, in dB, the peak of RMS detection must stand above the level it
-  // gives; infinite (the default) leaves the mean square alone.
+  // How far, in dB, a sample must stand above the level RMS detection gives
+  // it; infinite (the default) leaves the mean square alone.
   void set_crest_allowance(DataType decibels)
   {
     if (!std::isnan(decibels))
@@ -69,7 +70,6 @@ public:
   void reset()
   {
     std::fill(states.begin(), states.end(), State{});
-    std::fill(onset_states.begin(), onset_states.end(), State{});
   }
 
 protected:
@@ -86,10 +86,9 @@ protected:
       if (detection == Detection::rms)
       {
         count == 2 ? run_rms<2>(x, y, size, state) : run_rms<1>(x, y, size, state);
-        if (crest_factor > 0)
+        for (int c = 0; c < count && crest_factor > 0; ++c)
         {
-          State* onset = &onset_states[static_cast<size_t>(channel)];
-          count == 2 ? add_onsets<2>(x, y, size, onset) : add_onsets<1>(x, y, size, onset);
+          add_onsets(x[c], y[c], size);
         }
       }
       else
@@ -301,33 +300,15 @@ private:
     }
   }
 
-  // Raises the mean squares in `y` to the peak's power less the allowance
-  // where that is higher, a stretch at a time through a buffer of its own.
-  template <int lanes>
-  void add_onsets(const DataType* const* x, DataType* const* y, int64_t size, State* state) const
+  // Raises the mean squares in `y` to each sample's square less the
+  // allowance where that is higher. Once a transient has opened the gate, the
+  // mean catches up within a few milliseconds, and hold bridges the troughs.
+  void add_onsets(const DataType* x, DataType* y, int64_t size) const
   {
-    constexpr int64_t stretch = 256;
-    DataType peaks[lanes][stretch];
-    for (int64_t begin = 0; begin < size; begin += stretch)
+    for (int64_t i = 0; i < size; ++i)
     {
-      const int64_t count = std::min(stretch, size - begin);
-      const DataType* from[lanes];
-      DataType* to[lanes];
-      for (int c = 0; c < lanes; ++c)
-      {
-        from[c] = x[c] + begin;
-        to[c] = peaks[c];
-      }
-      run_peak<lanes>(from, to, count, state);
-      for (int c = 0; c < lanes; ++c)
-      {
-        DataType* level = y[c] + begin;
-        for (int64_t i = 0; i < count; ++i)
-        {
-          const DataType onset = peaks[c][i] * crest_factor;
-          level[i] = level[i] < onset ? onset : level[i];
-        }
-      }
+      const DataType onset = square_of(x[i]) * crest_factor;
+      y[i] = y[i] < onset ? onset : y[i];
     }
   }
 
@@ -372,8 +353,6 @@ private:
   // The power share of the peak that counts, 0 for none.
   DataType crest_factor = 0;
   std::vector<State> states;
-  // The peak that RMS detection watches for onsets.
-  std::vector<State> onset_states;
 };
 
 extern template class LevelDetectorFilter<double>;

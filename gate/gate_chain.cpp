@@ -24,8 +24,8 @@ constexpr double bypass_fade_ms = 5;
 constexpr double cutoff_glide_ms = 20;
 // A key that has been digital silence this long is reported absent.
 constexpr double sidechain_silence_ms = 100;
-// RMS detection opens on a transient whose peak stands this far above the
-// level: further than a steady tone's or a noise's peaks stand above theirs.
+// RMS detection opens on a transient whose peaks stand this far above the
+// mean: further than a steady tone's or a noise's stand above theirs.
 constexpr double crest_allowance_db = 12;
 // The filters' cutoffs stay below this share of the sampling rate.
 constexpr double highest_cutoff = 0.45;

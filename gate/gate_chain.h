@@ -24,10 +24,11 @@ struct GateMeters
   // Peak levels of the main input and the output, in dB, -100 at the least.
   double input_db = -100;
   double output_db = -100;
-  // The most open state of any channel at the end of the call.
+  // Where the gain is headed at the end of the call, the most open of any
+  // channel: a ducker pulling down is closed.
   GateState state = GateState::closed;
-  // The external sidechain is driving the detector (selected, connected, and
-  // not digital silence over the last 100 ms).
+  // The external key, selected and connected, has carried something other
+  // than digital silence within the last 100 ms.
   bool sidechain_present = false;
   // The linked detector level at the end of the call, in dB.
   double detector_db = -100;
@@ -70,7 +71,7 @@ public:
 
   const GateMeters& meters() const;
 
-  // Starts collecting; the result arrives after three seconds of audio.
+  // Starts listening; the result arrives after 3 to 12 seconds of audio.
   void start_learn();
   // The outcome so far. A finished result (`set` or `no_quiet_passage`) is
   // handed out once, then the outcome returns to `none`.

@@ -33,8 +33,8 @@ Signal wandering(size_t length, unsigned seed)
 
 // Levels as written: the mean square of RMS, or the peak that rises at once
 // and falls by the weight each sample, in dB against a floor of 1e-20 in
-// power; RMS raised to the peak's power less a crest allowance in dB where
-// that is higher; then linked in dB.
+// power; RMS raised to each sample's square less a crest allowance in dB
+// where that is higher; then linked in dB.
 std::vector<Signal> reference(const std::vector<Signal>& inputs, Detection detection, double memory, double link,
                               double crest_db = INFINITY)
 {
@@ -48,7 +48,7 @@ std::vector<Signal> reference(const std::vector<Signal>& inputs, Detection detec
     {
       mean_square = (1 - memory) * sample * sample + memory * mean_square;
       peak = std::max(std::abs(sample), memory * peak);
-      const double onset = std::isfinite(crest_db) ? peak * peak * std::pow(10.0, -crest_db / 10) : 0.0;
+      const double onset = std::isfinite(crest_db) ? sample * sample * std::pow(10.0, -crest_db / 10) : 0.0;
       level.push_back(detection == Detection::rms ? 10 * std::log10(std::max(mean_square + 1e-20, onset))
                                                   : 20 * std::log10(std::max(peak, 1e-10)));
     }
@@ -172,7 +172,7 @@ TEST(LevelDetectorFilter, ACrestAllowanceRaisesRmsAtAnOnsetButNotOnASteadyTone)
   }
   watching.set_crest_allowance(12);
   // A step from silence: the mean square is still near nothing on its
-  // first sample, the peak's power less 12 dB is there at once.
+  // first sample, the sample's power less 12 dB is there at once.
   const Signal step = [] {
     Signal s(960, 0.0);
     std::fill(s.begin() + 480, s.end(), 0.5);
