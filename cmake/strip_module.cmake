@@ -1,6 +1,7 @@
-# Run at install time for each installed module (varo_add_vst3_module): the
-# debug information of builds that have some goes to the build folder, and
-# the installed binary is stripped, pointing to it.
+# Run at install time for each installed module (varo_add_vst3_module) and
+# program (tools/CMakeLists.txt): the debug information of builds that have
+# some goes to the build folder, and the installed binary is stripped,
+# pointing to it by file name only.
 #   varo_binary      the installed binary
 #   varo_debug_info  where its debug information is kept
 #   varo_objcopy, varo_strip

@@ -257,7 +257,7 @@ TEST_F(RenderFilesTest, HelpExplainsEveryOptionWithTheRangesTheModuleGives)
   for (const char* option :
        {"--set NAME=VALUE", "--attack MS", "--release MS", "--threshold DB", "--slope VALUE", "--softness VALUE",
         "--bypass", "--state FILE", "--save-state FILE", "--sidechain FILE", "--list-params", "--type T",
-        "--output-dir DIR", "--suffix TEXT", "-j N, --jobs N", "--encoding NAME", "--rate HZ, --channels N",
+        "--output-dir DIR", "--suffix TEXT", "-j N, --jobs N", "--encoding NAME", "--rate HZ", "--channels N",
         "--bitrate KBPS", "--quality Q",
         "--no-dither", "--no-prime", "--block N", "--precision 32|64", "--plugin PATH", "--plot FILE",
         "--json FILE", "--quiet", "--version", "--help"})

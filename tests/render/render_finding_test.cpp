@@ -126,9 +126,11 @@ TEST_F(RenderFindingTest, OutsideItsBuildTheProgramSaysWhereItLookedAndNeverUses
   const ProgramResult help = RunProgram(program, {"--help"}, folder, capture,
                                         RunSetup({{}, std::nullopt, std::nullopt, {"VST3_PATH=" + (root / "plug-ins").string()}}));
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(Unwrapped(help.out).find("(its own installation); default VaroExpander. Now: found nowhere"),
-            std::string::npos)
-      << help.out;
+  for (const char* part : {"(its own installation) (the environment variable VST3_PATH",
+                           "default VaroExpander. Now: found nowhere"})
+  {
+    EXPECT_NE(Unwrapped(help.out).find(part), std::string::npos) << help.out;
+  }
   EXPECT_EQ(help.out.find("the build it runs from"), std::string::npos) << help.out;
 }
 
@@ -138,8 +140,7 @@ TEST_F(RenderFindingTest, InItsBuildTheProgramFindsTheModulesBuiltBesideIt)
   ASSERT_EQ(gate.exit_code, 0) << gate.err;
   EXPECT_EQ(FirstLine(gate.out), "VaroGate by Ketterwood: " + std::string(kGateModule));
   const ProgramResult help = Render({"--help"});
-  EXPECT_NE(Unwrapped(help.out).find(" (the build it runs from); default VaroExpander. Now: " +
-                          std::string(VARO_EXPANDER_MODULE)),
+  EXPECT_NE(Unwrapped(help.out).find("default VaroExpander. Now: " + std::string(VARO_EXPANDER_MODULE)),
             std::string::npos)
       << help.out;
   // A path is a path: a bundle of the current folder is not looked for elsewhere.

@@ -481,9 +481,11 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
   line("-j N, --jobs N", "files rendered at once with --output-dir; default: one per core");
   line("--encoding NAME", "sample encoding of OUT instead of IN's: " + EncodingNames() +
                             "; before a raw IN, that of IN");
-  line("--rate HZ, --channels N", "with --type raw before IN (sox style): the sampling rate and channel count of "
-                                  "IN, which has no header to tell them; --encoding gives its samples");
-  line("--bitrate KBPS", "MP3 (constant) or Opus bit rate of OUT, in kilobits per second");
+  line("--rate HZ", "with --type raw before IN (sox style): the sampling rate of IN, which has no header to "
+                    "tell it");
+  line("--channels N", "with --type raw before IN: its channel count; --encoding before it gives its samples");
+  line("--bitrate KBPS", "MP3 (constant) or Opus bit rate of OUT, in kilobits per second; default: IN's when it "
+                        "is of the same codec");
   line("--quality Q", "MP3, Vorbis or Opus quality of OUT (variable rate), 0 (smallest) to 10 (best)");
   line("--no-dither", "round to 16 bits or fewer without TPDF dither (it is on by default)");
   text += "\nRendering:\n";
@@ -492,7 +494,9 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
   line("--block N", "frames the host hands over per call; 1.." + std::to_string(kMaxBlock) + ", default 512");
   line("--precision 32|64", "sample size the plug-in processes in; default 64");
   line("--plugin PATH|NAME", "the module: a .vst3 bundle or its binary, or a name such as VaroGate, looked up as "
-                            "NAME.vst3 in " + module.searched + "; default VaroExpander. Now: " +
+                            "NAME.vst3 in " + module.searched + " (the environment variable VST3_PATH, set, "
+                            "lists folders to search, separated by ':', instead of the host folders); default "
+                            "VaroExpander. Now: " +
                             (module.found.empty() ? std::string("found nowhere") : module.found));
   text += "\nReports:\n";
   line("--plot FILE", "draw the static curve and the levels, gain and meters over time; .png, .svg, .pdf");
