@@ -1,3 +1,4 @@
+#include "plot_pdf.h"
 #include "render_fixture.h"
 
 #include "support/concatenated.h"
@@ -248,7 +249,12 @@ TEST_F(RenderGateTest, ParametersByNameRenderAsTheSameValuesInAStateFile)
       {"mix, output and link", {"--set", "Mix=50 %", "--set", "Output=-6", "--set", "Stereo link=0"},
        {{16, 50}, {17, -6}, {15, 0}}},
   };
-  WriteAudio("in.wav", Bursts(24000, kRate, 2, kDouble));
+  // Phrases about the threshold with gaps long enough for the gate to close
+  // in, so that every setting shows; the channels differ.
+  const std::vector<double> gap = Tone(0.25, -70, 150);
+  WriteAudio("in.wav", Stereo(Concatenated({Tone(0.15, -10), gap, Tone(0.15, -37), gap, Tone(0.15, -45), gap}),
+                              Concatenated({Tone(0.15, -20, 330), gap, Tone(0.15, -42, 330), gap, Tone(0.15, -30, 330),
+                                            gap})));
   RenderGate({"in.wav", "defaults.wav"});
   const Audio defaults = ReadAudio("defaults.wav");
   for (const NameCase& names : cases)
@@ -312,7 +318,7 @@ TEST_F(RenderGateTest, ASidechainFileOpensTheGateOnAQuietTrack)
       {"no sidechain file", {}, false, "Sidechain Internal,"},
       {"External without a file: the main input takes over", {"--set", "Sidechain=External"}, false,
        "Sidechain External,"},
-      {"a silent sidechain file: the main input takes over", {"--sidechain", "silent.wav"}, false,
+      {"a silent sidechain file keeps it closed", {"--sidechain", "silent.wav"}, false,
        "Sidechain External (for --sidechain),"},
   };
   WriteAudio("in.wav", Mono(Tone(1.0, -70, 300), kRate, kDouble));
@@ -463,21 +469,37 @@ TEST_F(RenderGateTest, TheBelowThresholdWarningSaysWhatTheModeDoes)
       {"gate above the file", {"--set", "Threshold=-10"}, quiet + "all of it is turned down", 1},
       {"gate within the file", {"--set", "Threshold=-30"}, "", 0.5},
       {"ducker above the file", {"--set", "Threshold=-10", "--set", "Mode=Duck"}, quiet + "none of it is ducked", 0},
-      // Within the knee, below the threshold, a ducker already turns down a little.
-      {"ducker a little above the file", {"--set", "Threshold=-18", "--set", "Mode=Duck", "--set", "Knee=12"}, "",
-       0.5},
-      {"ducker within the file", {"--set", "Threshold=-30", "--set", "Mode=Duck"}, "", 0.5},
+      // A ducker's knee lies above the threshold: however wide, it ducks nothing below.
+      {"ducker a little above the file",
+       {"--set", "Threshold=-18", "--set", "Mode=Duck", "--set", "Knee=12"},
+       "all of in.wav lies below the threshold (its peak is -20.0 dBFS, Threshold -18.0 dB): none of it is ducked",
+       0},
+      // Ducked while the file is loud, and until the release has brought the
+      // gain back within 3 dB: some 20 ms for the detector to fall, the 50 ms
+      // hold, then 150 ms ln(40 / 3) of release in dB.
+      {"ducker within the file", {"--set", "Threshold=-30", "--set", "Mode=Duck"}, "", 0.96},
       {"gate keyed by a quiet sidechain",
        {"--set", "Threshold=-10", "--sidechain", "quiet.wav"},
-       "all of quiet.wav and in.wav lie below the threshold (peaks -30.0 dBFS and -20.0 dBFS, Threshold -10.0 dB): "
+       "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -10.0 dB): "
        "all of in.wav is turned down",
        1},
+      // A keyed gate hears only its key: the input's own level does not open it.
+      {"gate keyed by a quiet sidechain, the input above the threshold",
+       {"--set", "Threshold=-25", "--sidechain", "quiet.wav"},
+       "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -25.0 dB): "
+       "all of in.wav is turned down",
+       1},
+      {"gate keyed by a silent sidechain", {"--set", "Threshold=-30", "--sidechain", "silent.wav"},
+       "silent.wav, the key, is digital silence: all of in.wav is turned down", 1},
       {"gate keyed by a loud sidechain", {"--set", "Threshold=-10", "--sidechain", "loud.wav"}, "", 0},
       {"ducker keyed by a quiet sidechain",
        {"--set", "Threshold=-10", "--set", "Mode=Duck", "--sidechain", "quiet.wav"},
-       "all of quiet.wav and in.wav lie below the threshold (peaks -30.0 dBFS and -20.0 dBFS, Threshold -10.0 dB): "
+       "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -10.0 dB): "
        "none of in.wav is ducked",
        0},
+      {"ducker keyed by a silent sidechain",
+       {"--set", "Threshold=-30", "--set", "Mode=Duck", "--sidechain", "silent.wav"},
+       "silent.wav, the key, is digital silence: none of in.wav is ducked", 0},
       {"a loud sidechain not listened to",
        {"--set", "Threshold=-10", "--sidechain", "loud.wav", "--set", "Sidechain=Internal"},
        quiet + "all of it is turned down",
@@ -488,6 +510,7 @@ TEST_F(RenderGateTest, TheBelowThresholdWarningSaysWhatTheModeDoes)
   WriteAudio("in.wav", Mono(Concatenated({Tone(0.5, -20), Tone(0.5, -60)}), kRate, kDouble));
   WriteAudio("quiet.wav", Mono(Tone(1.0, -30, 800), kRate, kDouble));
   WriteAudio("loud.wav", Mono(Tone(1.0, -3, 800), kRate, kDouble));
+  WriteAudio("silent.wav", Mono(Tone(1.0, -std::numeric_limits<double>::infinity()), kRate, kDouble));
   for (const WarningCase& warning : cases)
   {
     SCOPED_TRACE(warning.name);
@@ -562,89 +585,543 @@ bool IsState(const Picture& picture, int x, int y)
   return IsShade(picture, x, y, kClosed) || IsShade(picture, x, y, kHold) || IsShade(picture, x, y, kOpen);
 }
 
+// A gate and a ducker, each on for the 2nd and 4th of four seconds: the
+// Gate lane says where the gain is headed, Open towards 0 dB and Closed
+// towards the range, so a ducker pulling the music down reads Closed.
 TEST_F(RenderGateTest, ThePlotShowsTheGatesStateAndItsGainReductionOverTime)
 {
-  // Loud and quiet by turns, a second each.
-  WriteAudio("in.wav", Mono(Concatenated({Tone(1, -10), Tone(1, -70), Tone(1, -10), Tone(1, -70)}), kRate, kDouble));
-  RenderGate({"in.wav", "out.wav", "--plot", "plot.png"});
-  EXPECT_EQ(Report().at("reduction").at("source"), "the plug-in's meter");
-  const Picture picture(Path("plot.png"));
-
-  // The lanes of list meters: bands of rows that are mostly the states' colours.
-  struct Band
+  struct LaneCase
   {
-    int top;
-    int bottom;
+    const char* name;
+    std::vector<std::string> options;
+    // The lane's state and the gain's place, at 0 dB or at the range.
+    Shade at_rest;
+    Shade on;
+    bool gain_reduced_when_on;
   };
-  std::vector<Band> bands;
-  for (int y = 0; y < picture.height(); ++y)
+  const LaneCase cases[] = {
+      {"a gate opened by the input", {"first.wav", "out.wav"}, kClosed, kOpen, false},
+      {"a ducker keyed by a voice",
+       {"music.wav", "out.wav", "--sidechain", "first.wav", "--set", "Mode=Duck", "--set", "Release=20"},
+       kOpen,
+       kClosed,
+       true},
+  };
+  // Loud at the 1st and 3rd second, 60 dB quieter between.
+  WriteAudio("first.wav", Mono(Concatenated({Tone(1, -10), Tone(1, -70), Tone(1, -10), Tone(1, -70)}), kRate, kDouble));
+  WriteAudio("music.wav", Mono(Tone(4, -20, 220), kRate, kDouble));
+  for (const LaneCase& lane : cases)
   {
-    int coloured = 0;
-    for (int x = 0; x < picture.width(); ++x)
-    {
-      coloured += IsState(picture, x, y) ? 1 : 0;
-    }
-    if (coloured > picture.width() / 3)
-    {
-      if (!bands.empty() && bands.back().bottom == y)
-      {
-        bands.back().bottom = y + 1;
-      }
-      else
-      {
-        bands.push_back({y, y + 1});
-      }
-    }
-  }
-  // Gate, then Sidechain signal and Learn result.
-  ASSERT_EQ(bands.size(), 3u);
-  const int lane_y = (bands[0].top + bands[0].bottom) / 2;
-  int left = picture.width();
-  int right = 0;
-  for (int x = 0; x < picture.width(); ++x)
-  {
-    if (IsState(picture, x, lane_y))
-    {
-      left = std::min(left, x);
-      right = std::max(right, x + 1);
-    }
-  }
-  ASSERT_GT(right - left, picture.width() / 3);
-  const auto x_at = [&](double seconds) { return left + static_cast<int>((right - left) * seconds / 4); };
-  for (double seconds : {0.5, 2.5})
-  {
-    EXPECT_TRUE(IsShade(picture, x_at(seconds), lane_y, kOpen)) << seconds << " s";
-  }
-  for (double seconds : {1.5, 3.5})
-  {
-    EXPECT_TRUE(IsShade(picture, x_at(seconds), lane_y, kClosed)) << seconds << " s";
-  }
+    SCOPED_TRACE(lane.name);
+    std::vector<std::string> arguments = lane.options;
+    arguments.insert(arguments.end(), {"--plot", "plot.png"});
+    RenderGate(arguments);
+    EXPECT_EQ(Report().at("reduction").at("source"), "the plug-in's meter");
+    const Picture picture(Path("plot.png"));
 
-  // The gain line below the lanes: at 0 dB while open, at the range (-40 dB) while closed.
-  // A flat gain line at 0 dB runs along the dashed 0 dB mark; columns a few
-  // pixels apart include one between its dashes.
-  const auto gain_y = [&](double seconds)
-  {
-    for (int x = x_at(seconds) - 4; x <= x_at(seconds) + 4; ++x)
+    // The lanes of list meters: bands of rows that are mostly the states' colours.
+    struct Band
     {
-      for (int y = bands.back().bottom; y < picture.height(); ++y)
+      int top;
+      int bottom;
+    };
+    std::vector<Band> bands;
+    for (int y = 0; y < picture.height(); ++y)
+    {
+      int coloured = 0;
+      for (int x = 0; x < picture.width(); ++x)
       {
-        if (IsShade(picture, x, y, kGainLine))
+        coloured += IsState(picture, x, y) ? 1 : 0;
+      }
+      if (coloured > picture.width() / 3)
+      {
+        if (!bands.empty() && bands.back().bottom == y)
         {
-          return y;
+          bands.back().bottom = y + 1;
+        }
+        else
+        {
+          bands.push_back({y, y + 1});
         }
       }
     }
-    return -1;
-  };
-  const int open = gain_y(0.5);
-  const int closed = gain_y(1.5);
-  ASSERT_GT(open, 0);
-  ASSERT_GT(closed, 0);
-  EXPECT_EQ(gain_y(2.5), open);
-  EXPECT_EQ(gain_y(3.5), closed);
-  // The gain axis spans about 50 dB in well over 100 pixels.
-  EXPECT_GT(closed - open, 80);
+    // Gate, then Sidechain signal and Learn result.
+    ASSERT_EQ(bands.size(), 3u);
+    const int lane_y = (bands[0].top + bands[0].bottom) / 2;
+    int left = picture.width();
+    int right = 0;
+    for (int x = 0; x < picture.width(); ++x)
+    {
+      if (IsState(picture, x, lane_y))
+      {
+        left = std::min(left, x);
+        right = std::max(right, x + 1);
+      }
+    }
+    ASSERT_GT(right - left, picture.width() / 3);
+    const auto x_at = [&](double seconds) { return left + static_cast<int>((right - left) * seconds / 4); };
+    // The first of each pair while it is on, then at rest.
+    for (double seconds : {0.5, 2.5})
+    {
+      EXPECT_TRUE(IsShade(picture, x_at(seconds), lane_y, lane.on)) << seconds << " s";
+      EXPECT_TRUE(IsShade(picture, x_at(seconds + 1), lane_y, lane.at_rest)) << seconds + 1 << " s";
+    }
+
+    // The gain line below the lanes: at 0 dB, or at the range (-40 dB).
+    // A flat gain line at 0 dB runs along the dashed 0 dB mark; columns a few
+    // pixels apart include one between its dashes.
+    const auto gain_y = [&](double seconds)
+    {
+      for (int x = x_at(seconds) - 4; x <= x_at(seconds) + 4; ++x)
+      {
+        for (int y = bands.back().bottom; y < picture.height(); ++y)
+        {
+          if (IsShade(picture, x, y, kGainLine))
+          {
+            return y;
+          }
+        }
+      }
+      return -1;
+    };
+    const int on = gain_y(0.5);
+    const int at_rest = gain_y(1.5);
+    ASSERT_GT(on, 0);
+    ASSERT_GT(at_rest, 0);
+    EXPECT_EQ(gain_y(2.5), on);
+    EXPECT_EQ(gain_y(3.5), at_rest);
+    // The gain axis spans about 50 dB in well over 100 pixels.
+    EXPECT_GT(lane.gain_reduced_when_on ? on - at_rest : at_rest - on, 80);
+  }
 }
+
+
+// The settings of a gate's curve, and the curve as VaroGate states it, on
+// the detector level L against the threshold in force Tf: a gate's gain is
+// 0 dB at and above Tf, max(G, (R - 1)(L - Tf + K/2)) below Tf - K and
+// max(G, -(R - 1)(Tf - L)^2 / (2K)) between; a ducker's is the same curve
+// mirrored around Tf. A Range of -100 ("-inf") mutes every gain at or below it.
+struct CurveCase
+{
+  const char* name;
+  bool duck;
+  double threshold;
+  double hysteresis;
+  double knee;
+  double ratio;
+  double range;
+  // The legend's texts, in order.
+  std::vector<std::string> legend;
+
+  double CurveDb(double level, double in_force) const
+  {
+    const double closed_side = duck ? level - in_force : in_force - level;
+    if (closed_side <= 0)
+    {
+      return 0;
+    }
+    const double slope = ratio - 1;
+    const double gain = closed_side < knee ? -slope * closed_side * closed_side / (2 * knee)
+                                           : -slope * (closed_side - knee / 2);
+    return std::max(gain, range);
+  }
+
+  // The steady gain at `level` come to from below (`rising`) or from above:
+  // engaged once the level has reached T, until it falls below T - H; an
+  // engaged gate is open, an engaged ducker ducks at T - H.
+  double SteadyDb(double level, bool rising) const
+  {
+    const bool engaged = level >= (rising ? threshold : threshold - hysteresis);
+    if (duck)
+    {
+      return engaged ? CurveDb(level, threshold - hysteresis) : 0;
+    }
+    return engaged ? 0 : CurveDb(level, threshold);
+  }
+
+  bool Mutes() const { return range <= -100; }
+  bool Silent(double level, bool rising) const { return Mutes() && SteadyDb(level, rising) <= -100; }
+
+  std::vector<std::string> Arguments() const
+  {
+    const auto number = [](double value) { return testing::PrintToString(value); };
+    return {"--set", std::string("Mode=") + (duck ? "Duck" : "Gate"), "--set", "Threshold=" + number(threshold),
+            "--set", "Hysteresis=" + number(hysteresis), "--set", "Knee=" + number(knee), "--set",
+            "Ratio=" + number(ratio), "--set", "Range=" + number(range)};
+  }
+};
+
+// The static-curve panel of a plot read back from its PDF, by the lines it
+// draws: the unchanged line runs corner to corner, from (-80, -80) to (0, 0) dB
+// for a threshold of -40 dB or above.
+class CurvePanel
+{
+public:
+  static constexpr double kLowest = -80;
+
+  explicit CurvePanel(const PdfPage& page)
+  {
+    for (const PdfStroke& stroke : page.strokes())
+    {
+      if (stroke.colour.Is(0.45, 0.45, 0.45) && stroke.dashes == std::vector<double>{5, 4} &&
+          stroke.pieces.size() == 1 && stroke.pieces[0].size() == 2 &&
+          stroke.pieces[0][0].y != stroke.pieces[0][1].y)
+      {
+        low = stroke.pieces[0][0];
+        high = stroke.pieces[0][1];
+      }
+    }
+    if (!(high.x > low.x))
+    {
+      throw std::runtime_error("no unchanged line in the plot");
+    }
+  }
+
+  double InputDb(double x) const { return kLowest * (high.x - x) / (high.x - low.x); }
+  double OutputDb(double y) const { return kLowest * (y - high.y) / (low.y - high.y); }
+  double X(double db) const { return high.x - db / kLowest * (high.x - low.x); }
+  double top() const { return high.y; }
+  double bottom() const { return low.y; }
+  double right() const { return high.x; }
+  bool Inside(const PdfFill& fill) const
+  {
+    return fill.left >= low.x - 0.5 && fill.left + fill.width <= high.x + 0.5 &&
+           std::abs(fill.height - (low.y - high.y)) < 0.5;
+  }
+
+  // The output level the stroke draws at `level`, between its corners.
+  std::optional<double> OutputAt(const PdfStroke& stroke, double level) const
+  {
+    const double x = X(level);
+    for (const std::vector<PdfPoint>& piece : stroke.pieces)
+    {
+      for (std::size_t point = 0; point + 1 < piece.size(); ++point)
+      {
+        const PdfPoint a = piece[point];
+        const PdfPoint b = piece[point + 1];
+        if (std::abs(a.x - x) < 1e-3)
+        {
+          return OutputDb(a.y);
+        }
+        if (std::abs(b.x - x) < 1e-3)
+        {
+          return OutputDb(b.y);
+        }
+        if ((a.x < x) == (x < b.x))
+        {
+          return OutputDb(a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+private:
+  PdfPoint low{0, 0};
+  PdfPoint high{0, 0};
+};
+
+// The stroke of that colour and dashes with the most points: a curve, not its legend swatch.
+const PdfStroke* Curve(const PdfPage& page, const Shade& colour, const std::vector<double>& dashes)
+{
+  const PdfStroke* most = nullptr;
+  for (const PdfStroke& stroke : page.strokes())
+  {
+    if (stroke.colour.Is(colour.red, colour.green, colour.blue) && stroke.dashes == dashes &&
+        (most == nullptr || stroke.points() > most->points()))
+    {
+      most = &stroke;
+    }
+  }
+  return most;
+}
+
+// Where the panel draws vertical lines of that dash, in dB of input.
+std::vector<double> VerticalLines(const PdfPage& page, const CurvePanel& panel, const std::vector<double>& dashes)
+{
+  std::vector<double> levels;
+  for (const PdfStroke& stroke : page.strokes())
+  {
+    if (stroke.colour.Is(0.80, 0.12, 0.14) && stroke.dashes == dashes && stroke.pieces.size() == 1 &&
+        stroke.pieces[0].size() == 2 && stroke.pieces[0][0].x == stroke.pieces[0][1].x &&
+        stroke.pieces[0][0].x <= panel.right() + 0.5 &&
+        std::abs(stroke.pieces[0][0].y - stroke.pieces[0][1].y) > 100)
+    {
+      levels.push_back(panel.InputDb(stroke.pieces[0][0].x));
+    }
+  }
+  return levels;
+}
+
+constexpr Shade kRising{0.10, 0.20, 0.35};
+constexpr Shade kFalling{0.00, 0.60, 0.70};
+constexpr Shade kKnee{0.80, 0.12, 0.14};
+constexpr Shade kSilence{0.50, 0.50, 0.50};
+const std::vector<double> kFallingDashes{6, 4};
+const std::vector<double> kRangeDashes{9, 3, 2, 3};
+
+// The curve measured both ways against the curve as stated, with the
+// thresholds, the knee where it now lies (below the threshold in force for a
+// gate, above for a ducker), the range and the legend that names them.
+TEST_F(RenderGateTest, TheStaticCurveIsMeasuredRisingAndFallingAndMatchesTheStatedCurve)
+{
+  const CurveCase cases[] = {
+      {"a gate at the defaults",
+       false, -40, 3, 6, 100, -40,
+       {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
+        "threshold T = \u221240 dB", "T \u2212 H = \u221243 dB (hysteresis 3 dB)",
+        "range \u221240 dB: out = in \u2212 40 dB", "knee 6 dB, below T"}},
+      {"a hard-kneed gate that mutes",
+       false, -40, 10, 0, 4, -100,
+       {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
+        "threshold T = \u221240 dB", "T \u2212 H = \u221250 dB (hysteresis 10 dB)",
+        "range \u2212inf: silent below \u221273.3 dBFS"}},
+      {"a gentle gate without hysteresis",
+       false, -30, 0, 12, 2, -60,
+       {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
+        "threshold T = \u221230 dB", "range \u221260 dB: out = in \u2212 60 dB", "knee 12 dB, below T"}},
+      {"a ducker at the defaults",
+       true, -30, 3, 6, 100, -40,
+       {"idle, level rising: ducks from T", "ducking, level falling: lets go below T \u2212 H",
+        "a gate\u2019s curve mirrored around T or T \u2212 H", "unchanged (out = in)", "threshold T = \u221230 dB",
+        "T \u2212 H = \u221233 dB (hysteresis 3 dB)", "range \u221240 dB: out = in \u2212 40 dB",
+        "knee 6 dB, above T \u2212 H"}},
+      {"a ducker that mutes",
+       true, -30, 8, 6, 100, -100,
+       {"idle, level rising: ducks from T", "ducking, level falling: lets go below T \u2212 H",
+        "a gate\u2019s curve mirrored around T or T \u2212 H", "unchanged (out = in)", "threshold T = \u221230 dB",
+        "T \u2212 H = \u221238 dB (hysteresis 8 dB)", "range \u2212inf: silent above \u221230.0 dBFS",
+        "knee 6 dB, above T \u2212 H"}},
+  };
+  WriteAudio("in.wav", Bursts(24000, kRate, 1, kDouble));
+  for (const CurveCase& curve : cases)
+  {
+    SCOPED_TRACE(curve.name);
+    std::vector<std::string> arguments{"in.wav", "out.wav", "--plot", "plot.pdf"};
+    const std::vector<std::string> settings = curve.Arguments();
+    arguments.insert(arguments.end(), settings.begin(), settings.end());
+    RenderGate(arguments);
+    const PdfPage page(Path("plot.pdf"));
+    const CurvePanel panel(page);
+
+    // The legend, in order, right after the panel's title; no expander's slope.
+    EXPECT_TRUE(page.Shows("Static curve, measured with steady levels rising and falling"));
+    std::vector<std::string> shown;
+    for (const PdfText& text : page.texts())
+    {
+      shown.push_back(text.text);
+      EXPECT_EQ(text.text.find("dB per dB"), std::string::npos) << text.text;
+    }
+    const auto first = std::find(shown.begin(), shown.end(), curve.legend.front());
+    ASSERT_NE(first, shown.end()) << testing::PrintToString(shown);
+    EXPECT_EQ(std::vector<std::string>(first, first + std::min<std::ptrdiff_t>(shown.end() - first,
+                                                                              static_cast<std::ptrdiff_t>(
+                                                                                  curve.legend.size()))),
+              curve.legend);
+    if (curve.duck)
+    {
+      EXPECT_TRUE(page.Shows("Gate (a ducker reads Closed while it pulls the level down)"));
+    }
+
+    // Both curves, at every step of the ladder, as stated; the step where a
+    // curve jumps may land on either side of its jump.
+    const PdfStroke* rising = Curve(page, kRising, {});
+    const PdfStroke* falling = Curve(page, kFalling, kFallingDashes);
+    ASSERT_NE(rising, nullptr);
+    ASSERT_NE(falling, nullptr);
+    for (const auto& [stroke, up] : {std::pair{rising, true}, std::pair{falling, false}})
+    {
+      const double jump = up ? curve.threshold : curve.threshold - curve.hysteresis;
+      int wrong = 0;
+      for (double level = CurvePanel::kLowest; level <= 0; level += 0.25)
+      {
+        if (std::abs(level - jump) < 1e-9)
+        {
+          continue;
+        }
+        const std::optional<double> drawn = panel.OutputAt(*stroke, level);
+        ASSERT_TRUE(drawn.has_value()) << level << " dB";
+        if (curve.Silent(level, up))
+        {
+          // Silence is drawn far below the panel.
+          EXPECT_LT(*drawn, CurvePanel::kLowest - 50) << (up ? "rising" : "falling") << " at " << level << " dB";
+          continue;
+        }
+        const double expected = level + curve.SteadyDb(level, up);
+        if (std::abs(*drawn - expected) > 0.05 && ++wrong <= 5)
+        {
+          ADD_FAILURE() << (up ? "rising" : "falling") << " at " << level << " dB: out " << *drawn << " dB, stated "
+                        << expected << " dB";
+        }
+      }
+      EXPECT_EQ(wrong, 0) << (up ? "rising" : "falling");
+    }
+
+    // T, and T - H where they differ.
+    const std::vector<double> thresholds = VerticalLines(page, panel, {7, 4});
+    ASSERT_EQ(thresholds.size(), 1u);
+    EXPECT_NEAR(thresholds[0], curve.threshold, 0.01);
+    const std::vector<double> closing = VerticalLines(page, panel, {2, 3});
+    ASSERT_EQ(closing.size(), curve.hysteresis > 0 ? 1u : 0u);
+    if (curve.hysteresis > 0)
+    {
+      EXPECT_NEAR(closing[0], curve.threshold - curve.hysteresis, 0.01);
+    }
+
+    // The knee's band: below T for a gate, above T - H for a ducker.
+    std::vector<std::pair<double, double>> knees;
+    std::vector<std::pair<double, double>> silences;
+    for (const PdfFill& fill : page.fills())
+    {
+      if (!panel.Inside(fill))
+      {
+        continue;
+      }
+      const std::pair<double, double> band{panel.InputDb(fill.left), panel.InputDb(fill.left + fill.width)};
+      if (fill.colour.Is(kKnee.red, kKnee.green, kKnee.blue))
+      {
+        knees.push_back(band);
+      }
+      else if (fill.colour.Is(kSilence.red, kSilence.green, kSilence.blue))
+      {
+        silences.push_back(band);
+      }
+    }
+    ASSERT_EQ(knees.size(), curve.knee > 0 ? 1u : 0u);
+    if (curve.knee > 0)
+    {
+      const double from = curve.duck ? curve.threshold - curve.hysteresis : curve.threshold - curve.knee;
+      EXPECT_NEAR(knees[0].first, from, 0.01);
+      EXPECT_NEAR(knees[0].second, from + curve.knee, 0.01);
+    }
+
+    // The range: a line parallel to the unchanged one, or silence both ways.
+    const PdfStroke* range = Curve(page, kGainLine, kRangeDashes);
+    ASSERT_EQ(range != nullptr && range->points() == 2 && range->pieces[0][0].y != range->pieces[0][1].y,
+              !curve.Mutes());
+    ASSERT_EQ(silences.size(), curve.Mutes() ? 1u : 0u);
+    if (curve.Mutes())
+    {
+      // The stated edge: the last level from the silent end on at which both curves are silent.
+      const double step = 0.001;
+      double edge = curve.duck ? 0 : CurvePanel::kLowest;
+      while (curve.Silent(edge, true) && curve.Silent(edge, false))
+      {
+        edge += curve.duck ? -step : step;
+      }
+      EXPECT_NEAR(curve.duck ? silences[0].first : silences[0].second, edge, 0.01);
+      EXPECT_NEAR(curve.duck ? silences[0].second : silences[0].first, curve.duck ? 0 : CurvePanel::kLowest, 0.01);
+    }
+    else
+    {
+      for (const PdfPoint& point : range->pieces[0])
+      {
+        EXPECT_NEAR(panel.OutputDb(point.y), panel.InputDb(point.x) + curve.range, 0.01);
+      }
+    }
+  }
+}
+
+// An expander has no hysteresis: one curve, with its slope in the legend.
+TEST_F(RenderGateTest, AnExpandersCurveStaysOneCurveWithItsSlope)
+{
+  WriteAudio("in.wav", Bursts(24000, kRate, 1, kDouble));
+  const ProgramResult result = Render({"in.wav", "out.wav", "--threshold", "-40", "--slope", "3", "--plot", "plot.pdf"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const PdfPage page(Path("plot.pdf"));
+  EXPECT_TRUE(page.Shows("Static curve, measured on the plug-in with steady input"));
+  const std::string measured = "measured curve, ";
+  const std::string slope = " dB per dB below the threshold";
+  const auto legend = std::find_if(page.texts().begin(), page.texts().end(), [&](const PdfText& text)
+                                   { return text.text.starts_with(measured) && text.text.ends_with(slope); });
+  ASSERT_NE(legend, page.texts().end());
+  EXPECT_NEAR(std::stod(legend->text.substr(measured.size())), 3, 0.05) << legend->text;
+  EXPECT_TRUE(page.Shows("threshold \u221240 dB"));
+  EXPECT_EQ(Curve(page, kFalling, kFallingDashes), nullptr);
+  for (const PdfText& text : page.texts())
+  {
+    EXPECT_EQ(text.text.find("level rising"), std::string::npos) << text.text;
+    EXPECT_EQ(text.text.find("digital silence in"), std::string::npos) << text.text;
+  }
+}
+
+// The stretches where the signal the detector hears is exact zeros for
+// 10 ms or more: the input's, or the key's when it listens to one.
+TEST_F(RenderGateTest, TheTimePlotShadesWhereTheDetectorHearsDigitalSilence)
+{
+  struct SilenceCase
+  {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::pair<double, double>> stretches;
+    const char* legend;
+    // A keyed gate stays closed all through its key's silence.
+    bool closed_in_stretches;
+  };
+  const SilenceCase cases[] = {
+      {"the input", {}, {{1.2, 1.5}}, "digital silence in the input (10 ms or longer)", false},
+      {"the key",
+       {"--sidechain", "key.wav", "--set", "Release=20"},
+       {{0.5, 1.0}},
+       "digital silence in the key (10 ms or longer)",
+       true},
+      {"the input, the key not listened to",
+       {"--sidechain", "key.wav", "--set", "Sidechain=Internal"},
+       {{1.2, 1.5}},
+       "digital silence in the input (10 ms or longer)",
+       false},
+  };
+  const double zero = -std::numeric_limits<double>::infinity();
+  // Loud, with a 5 ms gap too short to count, then 300 ms of silence; the
+  // key loud but for half a second.
+  WriteAudio("in.wav",
+             Mono(Concatenated({Tone(0.6, -10), Tone(0.005, zero), Tone(0.595, -10), Tone(0.3, zero)}), kRate, kDouble));
+  WriteAudio("key.wav", Mono(Concatenated({Tone(0.5, -10, 900), Tone(0.5, zero), Tone(0.5, -10, 900)}), kRate,
+                             kDouble));
+  const Audio input = ReadAudio("in.wav");
+  for (const SilenceCase& silence : cases)
+  {
+    SCOPED_TRACE(silence.name);
+    std::vector<std::string> arguments{"in.wav", "out.wav", "--plot", "plot.pdf"};
+    arguments.insert(arguments.end(), silence.options.begin(), silence.options.end());
+    RenderGate(arguments);
+    const PdfPage page(Path("plot.pdf"));
+    EXPECT_TRUE(page.Shows(silence.legend));
+
+    // The time axis from the lanes' backgrounds, which span the 1.5 s.
+    const auto lane = std::find_if(page.fills().begin(), page.fills().end(), [](const PdfFill& fill)
+                                   { return fill.colour.Is(0.95, 0.95, 0.95) && std::abs(fill.height - 16) < 0.5; });
+    ASSERT_NE(lane, page.fills().end());
+    const auto seconds = [&](double x) { return 1.5 * (x - lane->left) / lane->width; };
+    // Shaded in the levels and in the gain panel alike.
+    std::map<double, std::vector<std::pair<double, double>>> panels;
+    for (const PdfFill& fill : page.fills())
+    {
+      // Not the legend's swatch.
+      if (fill.colour.Is(kSilence.red, kSilence.green, kSilence.blue) && fill.left >= lane->left - 0.5 &&
+          fill.height > 20)
+      {
+        panels[fill.top].emplace_back(seconds(fill.left), seconds(fill.left + fill.width));
+      }
+    }
+    ASSERT_EQ(panels.size(), 2u);
+    for (const auto& [top, stretches] : panels)
+    {
+      ASSERT_EQ(stretches.size(), silence.stretches.size()) << "panel at " << top;
+      for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch)
+      {
+        EXPECT_NEAR(stretches[stretch].first, silence.stretches[stretch].first, 0.003);
+        EXPECT_NEAR(stretches[stretch].second, silence.stretches[stretch].second, 0.003);
+      }
+    }
+    if (silence.closed_in_stretches)
+    {
+      // After the hold and the release: at the range, though the input is loud.
+      const Audio output = ReadAudio("out.wav");
+      EXPECT_NEAR(GainDb(input, output, 0, Frame(0.9), Frame(1.0)), -40, 0.5);
+    }
+  }
+}
+
 } // namespace
 } // namespace Varo::Testing

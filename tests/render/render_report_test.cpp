@@ -229,5 +229,62 @@ TEST_F(RenderReportTest, TheProgressBarFitsANarrowTerminalAndTellsTheTimeLeft)
     EXPECT_NE(result.out.find("out.wav: 40.00 s"), std::string::npos) << result.out;
   }
 }
+// The share of time reduced and the median reduction come from the
+// plug-in's own meter, so they say what a keyed gate and a ducker did: a
+// gate keyed by a voice turns the music down while the voice is digital
+// silence, a ducker while the voice speaks.
+TEST_F(RenderReportTest, TheFiguresOfAKeyedGateAndADuckerSayWhenTheMusicWasTurnedDown)
+{
+  constexpr int kRate = 48000;
+  const auto tone = [](double seconds, double level_db, double frequency)
+  {
+    std::vector<double> samples(static_cast<std::size_t>(seconds * kRate));
+    for (std::size_t index = 0; index < samples.size(); ++index)
+    {
+      samples[index] =
+          std::pow(10.0, level_db / 20) * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(index) / kRate);
+    }
+    return samples;
+  };
+  Audio voice{kRate, 1, SF_FORMAT_WAV | SF_FORMAT_DOUBLE, {}};
+  for (double level : {-std::numeric_limits<double>::infinity(), -10.0, -std::numeric_limits<double>::infinity(), -10.0})
+  {
+    const std::vector<double> second = level > -1000 ? tone(1, level, 900) : std::vector<double>(kRate, 0.0);
+    voice.samples.insert(voice.samples.end(), second.begin(), second.end());
+  }
+  WriteAudio("voice.wav", voice);
+  WriteAudio("music.wav", Audio{kRate, 1, SF_FORMAT_WAV | SF_FORMAT_DOUBLE, tone(4, -20, 220)});
+
+  struct KeyedCase
+  {
+    const char* mode;
+    // The seconds the gain is down by more than 3 dB: the voice's two
+    // silent seconds for the gate, its two spoken ones for the ducker; after
+    // the voice's first second both hold on for some 0.17 s (the detector's
+    // 70 ms fall to T - H, the 50 ms hold, a 20 ms release from -40 dB to
+    // -3 dB), which the gate's figure loses and the ducker's gains.
+    double reduced_seconds;
+  };
+  for (const KeyedCase& keyed : {KeyedCase{"Gate", 1.85}, KeyedCase{"Duck", 2.19}})
+  {
+    SCOPED_TRACE(keyed.mode);
+    const ProgramResult result =
+        Render({"music.wav", "out.wav", "--plugin", kGateModule, "--sidechain", "voice.wav", "--set",
+                std::string("Mode=") + keyed.mode, "--set", "Release=20", "--json", "report.json"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::ifstream file(Path("report.json"));
+    const nlohmann::json reduction = nlohmann::json::parse(file).at(0).at("reduction");
+    EXPECT_EQ(reduction.at("source"), "the plug-in's meter");
+    const double share = reduction.at("share_above_3db");
+    EXPECT_NEAR(share, keyed.reduced_seconds / 4, 0.02);
+    EXPECT_NEAR(reduction.at("median_db").get<double>(), 40, 0.5);
+    EXPECT_NEAR(reduction.at("max_db").get<double>(), 40, 0.1);
+    EXPECT_EQ(reduction.at("silenced_share"), 0);
+    char line[128];
+    std::snprintf(line, sizeof line, "gain reduced by more than 3 dB %.0f%% of the time (median 40.0 dB)", 100 * share);
+    EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+  }
+}
+
 } // namespace
 } // namespace Varo::Testing

@@ -1,8 +1,10 @@
 #include "tools/varo_render/plot.h"
 
 #include "tools/varo_render/clock_text.h"
+#include "tools/varo_render/digital_silence.h"
 #include "tools/varo_render/plot_canvas.h"
 #include "tools/varo_render/text_case.h"
+#include "tools/varo_render/threshold_warning.h"
 #include "tools/varo_render/user_error.h"
 
 #include <algorithm>
@@ -29,6 +31,14 @@ constexpr Colour kGainColour{0.20, 0.55, 0.25};
 constexpr Colour kThresholdColour{0.80, 0.12, 0.14};
 constexpr Colour kCurveColour{0.10, 0.20, 0.35};
 constexpr Colour kMutedColour{0.45, 0.45, 0.45};
+constexpr Colour kFallingColour{0.00, 0.60, 0.70};
+constexpr Colour kKeyColour{0.55, 0.25, 0.65};
+constexpr Colour kSilenceShade{0.5, 0.5, 0.5, 0.14};
+const LineStyle kRisingLine{kCurveColour, 2.6};
+const LineStyle kFallingLine{kFallingColour, 2.2, {6, 4}};
+const LineStyle kThresholdLine{kThresholdColour, 1.4, {7, 4}};
+const LineStyle kClosingLine{kThresholdColour, 1.4, {2, 3}};
+const LineStyle kRangeLine{kGainColour, 1.4, {9, 3, 2, 3}};
 // A list meter's states from its first to its last: closed, holding, open.
 constexpr Colour kStateColours[] = {{0.78, 0.26, 0.22}, {0.95, 0.68, 0.18}, {0.32, 0.64, 0.32}};
 
@@ -106,12 +116,12 @@ std::vector<std::string> SettingsLines(Canvas& canvas, const PlotData& data)
 
 // The slope of the measured curve between 20 and 10 dB below the threshold,
 // in dB of output per dB of input, when both points sound.
-std::optional<double> MeasuredSlope(const StaticCurve& curve, double threshold)
+std::optional<double> MeasuredSlope(const std::vector<CurvePoint>& curve, double threshold)
 {
   const auto at = [&](double level) -> const CurvePoint*
   {
     const CurvePoint* nearest = nullptr;
-    for (const CurvePoint& point : curve.points)
+    for (const CurvePoint& point : curve)
     {
       if (nearest == nullptr || std::abs(point.input_db - level) < std::abs(nearest->input_db - level))
       {
@@ -129,60 +139,166 @@ std::optional<double> MeasuredSlope(const StaticCurve& curve, double threshold)
   return (high->output_db - low->output_db) / (high->input_db - low->input_db);
 }
 
+std::vector<Point> CurvePoints(const std::vector<CurvePoint>& curve, const PlotArea& area)
+{
+  std::vector<Point> points;
+  for (const CurvePoint& point : curve)
+  {
+    // Silence drawn far below the area, so that the curve leaves it straight down.
+    points.push_back({point.input_db, std::max(point.output_db, area.y_min - 100)});
+  }
+  return points;
+}
+
+// The legend of a gate's or a ducker's curves: which way each came and
+// where it turns, the lines and bands, in the words of its settings.
+std::vector<LegendEntry> GateLegend(const PlotData& data, double threshold, const Colour& knee_shade)
+{
+  const HysteresisCurve& gate = *data.gate;
+  const Colour no_swatch{1, 1, 1, 0};
+  std::vector<LegendEntry> legend;
+  if (gate.duck)
+  {
+    legend.push_back({"idle, level rising: ducks from T", kRisingLine});
+    legend.push_back({"ducking, level falling: lets go below T \u2212 H", kFallingLine});
+    legend.push_back({"a gate\u2019s curve mirrored around T or T \u2212 H", {no_swatch}, true});
+  }
+  else
+  {
+    legend.push_back({"closed, level rising: opens at T", kRisingLine});
+    legend.push_back({"open, level falling: closes below T \u2212 H", kFallingLine});
+  }
+  legend.push_back({"unchanged (out = in)", {kMutedColour, 1.2, {5, 4}}});
+  legend.push_back({"threshold T = " + LegendNumber(threshold) + " dB", kThresholdLine});
+  if (gate.hysteresis_db > 0)
+  {
+    legend.push_back({"T \u2212 H = " + LegendNumber(threshold - gate.hysteresis_db) + " dB (hysteresis " +
+                          LegendNumber(gate.hysteresis_db) + " dB)",
+                      kClosingLine});
+  }
+  const std::optional<double> silent_edge = gate.duck ? data.curve.silent_above_db : data.curve.silent_below_db;
+  if (gate.mutes)
+  {
+    const std::string where = silent_edge ? std::string(gate.duck ? ": silent above " : ": silent below ") +
+                                                TypesetNumber(*silent_edge, "%.1f") + " dBFS"
+                                          : " (full mute)";
+    legend.push_back({"range \u2212inf" + where, {kSilenceShade}, true});
+  }
+  else if (gate.range_db && *gate.range_db < 0)
+  {
+    legend.push_back(
+        {"range " + LegendNumber(*gate.range_db) + " dB: out = in \u2212 " + LegendNumber(-*gate.range_db) + " dB",
+         kRangeLine});
+  }
+  if (data.knee_db && *data.knee_db > 0)
+  {
+    legend.push_back(
+        {"knee " + LegendNumber(*data.knee_db) + " dB, " + (gate.duck ? "above T \u2212 H" : "below T"), {knee_shade},
+         true});
+  }
+  // Silence a muting range does not account for.
+  const bool other_side = gate.duck ? data.curve.silent_below_db.has_value() : data.curve.silent_above_db.has_value();
+  if (!gate.mutes && (silent_edge || other_side))
+  {
+    legend.push_back({"output is digital silence", {kSilenceShade}, true});
+  }
+  return legend;
+}
+
 void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
 {
-  canvas.Text(area.left, area.top - 12, "Static curve, measured on the plug-in with steady input", kPanelTitleSize,
-              Align::kStart, Align::kEnd, true);
+  // Bypassed, a gate's curves are the unchanged line: nothing to name them by.
+  const bool gate = data.gate && data.threshold_db && !data.bypassed;
+  canvas.Text(area.left, area.top - 12,
+              gate ? "Static curve, measured with steady levels rising and falling"
+                   : "Static curve, measured on the plug-in with steady input",
+              kPanelTitleSize, Align::kStart, Align::kEnd, true);
 
   std::vector<LegendEntry> legend;
   const LineStyle unchanged{kMutedColour, 1.2, {5, 4}};
-  const LineStyle threshold_line{kThresholdColour, 1.4, {7, 4}};
-  const LineStyle curve_line{kCurveColour, 2.6};
   if (data.curve.silent_below_db)
   {
-    const Colour shade{0.5, 0.5, 0.5, 0.14};
-    canvas.VerticalBand(area, area.x_min, *data.curve.silent_below_db, shade, 0);
-    legend.push_back({"input below " + TypesetNumber(*data.curve.silent_below_db, "%.1f") +
-                          " dBFS: output is digital silence",
-                      {shade},
-                      true});
+    canvas.VerticalBand(area, area.x_min, *data.curve.silent_below_db, kSilenceShade, 0);
+    if (!gate)
+    {
+      legend.push_back({"input below " + TypesetNumber(*data.curve.silent_below_db, "%.1f") +
+                            " dBFS: output is digital silence",
+                        {kSilenceShade},
+                        true});
+    }
+  }
+  if (data.curve.silent_above_db)
+  {
+    canvas.VerticalBand(area, *data.curve.silent_above_db, area.x_max, kSilenceShade, 0);
+    if (!gate)
+    {
+      legend.push_back({"input above " + TypesetNumber(*data.curve.silent_above_db, "%.1f") +
+                            " dBFS: output is digital silence",
+                        {kSilenceShade},
+                        true});
+    }
   }
   const Colour knee_shade{kThresholdColour.red, kThresholdColour.green, kThresholdColour.blue, 0.16};
-  if (data.threshold_db && data.knee_db && *data.knee_db > 0)
+  // An expander's knee is centred on its threshold; a gate's lies below T,
+  // a ducker's above T - H, since idle its curve is flat up to T; bypassed,
+  // the curve has none.
+  if (data.threshold_db && data.knee_db && *data.knee_db > 0 && (gate || !data.gate))
   {
-    canvas.VerticalBand(area, *data.threshold_db - *data.knee_db / 2, *data.threshold_db + *data.knee_db / 2,
-                        knee_shade, 7);
+    const double threshold = *data.threshold_db;
+    const double knee = *data.knee_db;
+    double from = threshold - knee / 2;
+    if (gate)
+    {
+      from = data.gate->duck ? threshold - data.gate->hysteresis_db : threshold - knee;
+    }
+    canvas.VerticalBand(area, from, from + knee, knee_shade, 7);
   }
   canvas.Axes(area, Ticks(area.x_min, area.x_max, 9), Ticks(area.y_min, area.y_max, 9),
               "input level (dBFS, steady signal)", "output level (dBFS)");
   canvas.Series(area, {{area.x_min, area.x_min}, {area.x_max, area.x_max}}, unchanged);
   if (data.threshold_db)
   {
-    canvas.VerticalLine(area, *data.threshold_db, threshold_line);
+    canvas.VerticalLine(area, *data.threshold_db, kThresholdLine);
   }
-  std::vector<Point> points;
-  for (const CurvePoint& point : data.curve.points)
+  if (gate && data.gate->hysteresis_db > 0)
   {
-    points.push_back({point.input_db, std::max(point.output_db, area.y_min - 100)});
+    canvas.VerticalLine(area, *data.threshold_db - data.gate->hysteresis_db, kClosingLine);
   }
-  canvas.Series(area, points, curve_line);
+  if (gate && data.gate->range_db && !data.gate->mutes && *data.gate->range_db < 0)
+  {
+    const double range = *data.gate->range_db;
+    canvas.Series(area, {{area.x_min, area.x_min + range}, {area.x_max, area.x_max + range}}, kRangeLine);
+  }
+  canvas.Series(area, CurvePoints(data.curve.rising, area), kRisingLine);
+  if (gate && !data.curve.falling.empty())
+  {
+    canvas.Series(area, CurvePoints(data.curve.falling, area), kFallingLine);
+  }
 
-  std::string measured = "measured curve";
-  if (const std::optional<double> slope =
-          data.threshold_db && !data.bypassed ? MeasuredSlope(data.curve, *data.threshold_db) : std::nullopt)
+  if (gate)
   {
-    measured += ", " + TypesetNumber(*slope, "%.3g") + " dB per dB below the threshold";
+    legend = GateLegend(data, *data.threshold_db, knee_shade);
   }
-  std::vector<LegendEntry> lines{{measured, curve_line}, {"unchanged (out = in)", unchanged}};
-  if (data.threshold_db)
+  else
   {
-    lines.push_back({"threshold " + LegendNumber(*data.threshold_db) + " dB", threshold_line});
+    std::string measured = "measured curve";
+    if (const std::optional<double> slope = data.threshold_db && !data.bypassed
+                                                ? MeasuredSlope(data.curve.rising, *data.threshold_db)
+                                                : std::nullopt)
+    {
+      measured += ", " + TypesetNumber(*slope, "%.3g") + " dB per dB below the threshold";
+    }
+    std::vector<LegendEntry> lines{{measured, kRisingLine}, {"unchanged (out = in)", unchanged}};
+    if (data.threshold_db)
+    {
+      lines.push_back({"threshold " + LegendNumber(*data.threshold_db) + " dB", kThresholdLine});
+    }
+    if (data.threshold_db && data.knee_db && *data.knee_db > 0 && !data.gate)
+    {
+      lines.push_back({"knee " + LegendNumber(*data.knee_db) + " dB wide", {knee_shade}, true});
+    }
+    legend.insert(legend.begin(), lines.begin(), lines.end());
   }
-  if (data.threshold_db && data.knee_db && *data.knee_db > 0)
-  {
-    lines.push_back({"knee " + LegendNumber(*data.knee_db) + " dB wide", {knee_shade}, true});
-  }
-  legend.insert(legend.begin(), lines.begin(), lines.end());
   canvas.LegendBox(area.left + 12, area.top + 12, legend);
 }
 
@@ -290,10 +406,20 @@ std::vector<double> ClockTicks(double duration, int most)
   return ticks;
 }
 
-void DrawLane(Canvas& canvas, const PlotArea& area, const StateLane& lane, const TimelineColumns& columns,
-              double window_seconds)
+// Whether a lane is a gate's state, from closed to open.
+bool GateStates(const StateLane& lane)
 {
-  canvas.Text(area.left, area.top - 5, lane.title, 12, Align::kStart, Align::kEnd, true);
+  return lane.states.size() >= 2 && SameWord(lane.states.front(), "closed") && SameWord(lane.states.back(), "open");
+}
+
+void DrawLane(Canvas& canvas, const PlotArea& area, const StateLane& lane, const TimelineColumns& columns,
+              double window_seconds, bool duck)
+{
+  // A ducker's state says where its gain is headed, as a gate's does: the
+  // wrong way round for a reader who thinks of the ducker as switched on.
+  const std::string title =
+      duck && GateStates(lane) ? lane.title + " (a ducker reads Closed while it pulls the level down)" : lane.title;
+  canvas.Text(area.left, area.top - 5, title, 12, Align::kStart, Align::kEnd, true);
   std::vector<LegendEntry> legend;
   for (std::size_t state = 0; state < lane.states.size(); ++state)
   {
@@ -348,7 +474,25 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
   const double duration = timeline.window_seconds * static_cast<double>(timeline.input_power.size());
   const TimelineColumns columns = Columns(timeline, levels.width);
 
+  // What a keyed detector hears, against which the threshold counts.
+  std::vector<Point> key_db;
+  if (data.gate && !data.key_power.empty())
+  {
+    for (const auto& [start, end] : columns.windows)
+    {
+      double power = 0;
+      const std::size_t last = std::min(end, data.key_power.size());
+      for (std::size_t window = start; window < last; ++window)
+      {
+        power += data.key_power[window];
+      }
+      const double time = (static_cast<double>(start + end) / 2) * timeline.window_seconds;
+      key_db.push_back({time, last > start ? PowerDb(power / static_cast<double>(last - start)) : kNoPoint});
+    }
+  }
   std::vector<double> all_levels = Ordinates(columns.input_db);
+  const std::vector<double> key_levels = Ordinates(key_db);
+  all_levels.insert(all_levels.end(), key_levels.begin(), key_levels.end());
   const std::vector<double> output_levels = Ordinates(columns.output_db);
   all_levels.insert(all_levels.end(), output_levels.begin(), output_levels.end());
   const double threshold = data.threshold_db.value_or(-std::numeric_limits<double>::infinity());
@@ -402,17 +546,35 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
 
   canvas.Text(levels.left, levels.top - 12, "Levels over time (RMS per 10 ms, all channels)", kPanelTitleSize,
               Align::kStart, Align::kEnd, true);
+  const LineStyle key_line{kKeyColour, 1.3};
   std::vector<LegendEntry> level_legend{{"input", {input_fill}, true}, {"output", output_line}};
+  if (!key_db.empty())
+  {
+    level_legend.push_back({"key", key_line});
+  }
   if (data.threshold_db)
   {
     level_legend.push_back({"threshold", threshold_line});
   }
   canvas.LegendRow(levels.right(), levels.top - 17, level_legend);
   canvas.Axes(levels, time_ticks, Ticks(levels.y_min, levels.y_max, 7), "", "level (dBFS)");
+  // Where the detector hears nothing at all, so a gate has nothing to open for.
+  const bool silence_shown = data.gate.has_value() && !data.detector_silence.empty();
+  if (silence_shown)
+  {
+    for (const auto& [start, end] : data.detector_silence)
+    {
+      canvas.VerticalBand(levels, start, end, kSilenceShade, 1);
+    }
+  }
   const std::vector<Point> input_points = Floored(columns.input_db, levels);
   canvas.FillUnder(levels, input_points, input_fill);
   canvas.Series(levels, input_points, input_line);
   canvas.Series(levels, Floored(columns.output_db, levels), output_line);
+  if (!key_db.empty())
+  {
+    canvas.Series(levels, Floored(key_db, levels), key_line);
+  }
   if (data.threshold_db)
   {
     canvas.HorizontalLine(levels, *data.threshold_db, threshold_line);
@@ -423,13 +585,26 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
     PlotArea area = lanes[lane];
     area.x_min = 0;
     area.x_max = duration;
-    DrawLane(canvas, area, lane_data[lane], columns, timeline.window_seconds);
+    DrawLane(canvas, area, lane_data[lane], columns, timeline.window_seconds, data.gate && data.gate->duck);
   }
 
   canvas.Text(gain.left, gain.top - 12, gain_title, kPanelTitleSize, Align::kStart, Align::kEnd, true);
   canvas.LegendRow(gain.right(), gain.top - 17, {{"gain", gain_line}});
   canvas.Axes(gain, time_ticks, Ticks(gain.y_min, gain.y_max, 6), clock ? "time (m:ss)" : "time (s)", "gain (dB)",
               time_label);
+  if (silence_shown)
+  {
+    for (const auto& [start, end] : data.detector_silence)
+    {
+      canvas.VerticalBand(gain, start, end, kSilenceShade, 1);
+    }
+    // Below the time axis, where the panels' titles leave it room.
+    canvas.LegendRow(gain.right(), gain.bottom() + 40,
+                     {{"digital silence in " + data.detector_signal + " (" +
+                           LegendNumber(1000 * DigitalSilence::kShortestSeconds) + " ms or longer)",
+                       {kSilenceShade},
+                       true}});
+  }
   canvas.HorizontalLine(gain, 0, {kMutedColour, 1, {3, 3}});
   canvas.Series(gain, Floored(gain_points, gain), gain_line);
 }
@@ -444,6 +619,27 @@ CanvasKind KindOf(const std::filesystem::path& path)
   return extension == ".pdf" ? CanvasKind::kPdf : CanvasKind::kPng;
 }
 } // namespace
+
+std::optional<HysteresisCurve> HysteresisCurveFor(const std::vector<SettingInEffect>& settings)
+{
+  const std::optional<double> hysteresis = PlainSetting(settings, "Hysteresis", "dB");
+  if (!hysteresis)
+  {
+    return std::nullopt;
+  }
+  HysteresisCurve gate;
+  gate.hysteresis_db = *hysteresis;
+  gate.duck = Ducks(settings);
+  gate.range_db = PlainSetting(settings, "Range", "dB");
+  for (const SettingInEffect& setting : settings)
+  {
+    if (SameWord(setting.title, "Range"))
+    {
+      gate.mutes = SameWord(setting.text, "-inf");
+    }
+  }
+  return gate;
+}
 
 void CheckPlotPath(const std::filesystem::path& path)
 {

@@ -2,15 +2,33 @@
 
 #include "tools/varo_render/level_meter.h"
 #include "tools/varo_render/meter_timeline.h"
+#include "tools/varo_render/settings_in_effect.h"
 #include "tools/varo_render/static_curve.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Varo
 {
+// What the static curve of a gate or a ducker depends on besides the
+// threshold: a plug-in with a Hysteresis setting opens (or starts to duck)
+// at the threshold T and lets go below T - Hysteresis, so its curve depends
+// on which way the level came.
+struct HysteresisCurve
+{
+  double hysteresis_db = 0;
+  bool duck = false;
+  // The Range setting, when there is one; `mutes` when it shows as "-inf".
+  std::optional<double> range_db;
+  bool mutes = false;
+};
+
+// The gate's view of the settings, or none for a plug-in without hysteresis.
+std::optional<HysteresisCurve> HysteresisCurveFor(const std::vector<SettingInEffect>& settings);
+
 // What the picture of a render shows.
 struct PlotData
 {
@@ -34,6 +52,15 @@ struct PlotData
   std::string reduction_title;
   // The plug-in's list meters; a state measured from the levels when it has none.
   std::vector<StateLane> lanes;
+  // For a gate or a ducker: both curves, the knee and range where they lie.
+  std::optional<HysteresisCurve> gate;
+  // Where the signal its detector hears (the input, or the key) is digital
+  // silence, in seconds, and the name of that signal.
+  std::vector<std::pair<double, double>> detector_silence;
+  std::string detector_signal;
+  // The key's mean square per window of the timeline, when the detector
+  // listens to one.
+  std::vector<double> key_power;
 };
 
 // Whether --plot can write `path`: PNG, SVG or PDF by its extension. Throws

@@ -201,10 +201,12 @@ void Canvas::Series(const PlotArea& area, const std::vector<Point>& points, cons
       drawing = false;
       continue;
     }
-    // Far outside the area is as good as just outside it, and keeps cairo's
-    // fixed-point coordinates in range.
-    const double x = std::clamp(area.X(point.x), area.left - 10, area.right() + 10);
-    const double y = std::clamp(area.Y(point.y), area.top - 10, area.bottom() + 10);
+    // Far outside the area is as good as well outside it, and keeps cairo's
+    // fixed-point coordinates in range; a line that only leaves the area
+    // keeps its slope up to its edge.
+    constexpr double kBeyond = 100000;
+    const double x = std::clamp(area.X(point.x), area.left - kBeyond, area.right() + kBeyond);
+    const double y = std::clamp(area.Y(point.y), area.top - kBeyond, area.bottom() + kBeyond);
     if (drawing)
     {
       cairo_line_to(cairo, x, y);

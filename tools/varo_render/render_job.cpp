@@ -1,5 +1,6 @@
 #include "tools/varo_render/render_job.h"
 
+#include "tools/varo_render/digital_silence.h"
 #include "tools/varo_render/effect_rack.h"
 #include "tools/varo_render/interrupt_guard.h"
 #include "tools/varo_render/level_meter.h"
@@ -279,6 +280,10 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   {
     key_source.emplace(*sidechain, ahead, true);
   }
+  // What the detector hears, for the plot's bands of digital silence.
+  const bool keyed = ListensToKey(report.settings, sidechain.has_value());
+  DigitalSilence detector_silence(keyed ? key_channels : channels, rate);
+  LevelMeter key_meter(static_cast<int>(std::max<std::size_t>(key_channels, 1)), rate);
   std::vector<double> in(block * channels);
   std::vector<double> key(block * key_channels);
   std::vector<double> out(block * channels);
@@ -378,6 +383,12 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
         key_peak = std::max(key_peak, std::abs(key[index]));
       }
     }
+    const std::span<const double> key_frames(key.data(), frames * key_channels);
+    detector_silence.Add(keyed ? key_frames : std::span<const double>(in.data(), frames * channels));
+    if (keyed)
+    {
+      key_meter.Add(key_frames, key_frames);
+    }
     waiting.insert(waiting.end(), in.begin(), in.begin() + static_cast<std::ptrdiff_t>(frames * channels));
     read += static_cast<std::int64_t>(frames);
     run(frames);
@@ -465,7 +476,9 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
     plot.bypassed = bypassed;
     plot.threshold_db = PlainSetting(report.settings, "Threshold", "dB");
     plot.knee_db = PlainSetting(report.settings, "Knee", "dB");
+    plot.gate = HysteresisCurveFor(report.settings);
     plot.ladder = LadderFor(plot.threshold_db, LongestTimeMs(report.settings));
+    plot.ladder.both_ways = plot.gate.has_value() && !bypassed;
     plot.curve = MeasureStaticCurve({context.module, context.settings, rate, input_info.channels,
                                      static_cast<int>(key_channels)},
                                     plot.ladder, [] { InterruptGuard::Check(); });
@@ -476,6 +489,13 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
       plot.reduction_title = meters.reduction_title();
     }
     plot.lanes = meters.lanes();
+    plot.detector_silence = detector_silence.stretches();
+    plot.detector_signal = keyed ? "the key" : "the input";
+    if (keyed)
+    {
+      key_meter.Finish();
+      plot.key_power = key_meter.timeline().input_power;
+    }
     WritePlot(plot_file->temporary(), plot_file->target(), plot);
   }
 

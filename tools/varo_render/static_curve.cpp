@@ -31,6 +31,11 @@ std::unique_ptr<EffectRack> FreshRack(const CurveSetup& setup)
                                       setup.settings);
 }
 
+long HoldFrames(const CurveSetup& setup, const CurveLadder& ladder)
+{
+  return std::max<long>(kBlock, std::lround(ladder.settle_seconds * setup.sample_rate));
+}
+
 // Feeds a constant at `level_db` for `frames` and answers the last gain.
 double HoldLevel(EffectRack& rack, const CurveSetup& setup, double level_db, long frames)
 {
@@ -53,54 +58,100 @@ double HoldLevel(EffectRack& rack, const CurveSetup& setup, double level_db, lon
   return last / amplitude;
 }
 
-bool Silenced(const CurveSetup& setup, double level_db)
+double Level(const CurveLadder& ladder, long step) { return ladder.lowest_db + static_cast<double>(step) * ladder.step_db; }
+
+// The ladder's points from the lowest level up, measured climbing or coming down.
+std::vector<CurvePoint> MeasureBranch(const CurveSetup& setup, const CurveLadder& ladder, bool falling,
+                                      const std::function<void()>& between)
+{
+  const std::unique_ptr<EffectRack> rack = FreshRack(setup);
+  const long hold_frames = HoldFrames(setup, ladder);
+  const auto steps = static_cast<long>(std::floor((ladder.highest_db - ladder.lowest_db) / ladder.step_db + 1e-9));
+  std::vector<CurvePoint> points;
+  for (long step = 0; step <= steps; ++step)
+  {
+    const double level_db = Level(ladder, falling ? steps - step : step);
+    const double gain = HoldLevel(*rack, setup, level_db, hold_frames);
+    points.push_back(
+        {level_db, gain > 0 ? level_db + 20 * std::log10(gain) : -std::numeric_limits<double>::infinity()});
+    between();
+  }
+  if (falling)
+  {
+    std::reverse(points.begin(), points.end());
+  }
+  return points;
+}
+
+// Whether `level_db` comes out silent on an instance of its own, brought to
+// it from silence (as climbing) or from the ladder's highest level.
+bool Silenced(const CurveSetup& setup, const CurveLadder& ladder, double level_db, bool falling)
 {
   const std::unique_ptr<EffectRack> fresh = FreshRack(setup);
-  // Twenty time constants of a 1 ms detector bring the power within 1e-8 of its final value.
-  return HoldLevel(*fresh, setup, level_db, std::lround(0.02 * setup.sample_rate)) == 0;
+  const long hold_frames = HoldFrames(setup, ladder);
+  if (falling)
+  {
+    HoldLevel(*fresh, setup, ladder.highest_db, hold_frames);
+  }
+  return HoldLevel(*fresh, setup, level_db, hold_frames) == 0;
+}
+
+bool Silent(const CurvePoint& point) { return point.output_db == -std::numeric_limits<double>::infinity(); }
+
+// How many steps from the bottom (or the top) are silent on every branch measured.
+std::size_t SilentRun(const StaticCurve& curve, bool from_top)
+{
+  std::size_t run = curve.rising.size();
+  for (const std::vector<CurvePoint>* branch : {&curve.rising, &curve.falling})
+  {
+    if (branch->empty())
+    {
+      continue;
+    }
+    std::size_t count = 0;
+    while (count < branch->size() && Silent((*branch)[from_top ? branch->size() - 1 - count : count]))
+    {
+      ++count;
+    }
+    run = std::min(run, count);
+  }
+  return run;
+}
+
+// The level past which the output is silent both ways, below it or above it.
+std::optional<double> SilenceEdge(const CurveSetup& setup, const CurveLadder& ladder, const StaticCurve& curve,
+                                  bool above, const std::function<void()>& between)
+{
+  const std::size_t steps = curve.rising.size();
+  const std::size_t run = SilentRun(curve, above);
+  if (run == 0 || run == steps)
+  {
+    return std::nullopt;
+  }
+  double silent = curve.rising[above ? steps - run : run - 1].input_db;
+  double sounding = curve.rising[above ? steps - run - 1 : run].input_db;
+  for (int halving = 0; halving < 12; ++halving)
+  {
+    const double middle = (silent + sounding) / 2;
+    const bool both = Silenced(setup, ladder, middle, false) && (!ladder.both_ways || Silenced(setup, ladder, middle, true));
+    (both ? silent : sounding) = middle;
+    between();
+  }
+  return sounding;
 }
 } // namespace
 
 StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder,
                                const std::function<void()>& between)
 {
-  const std::unique_ptr<EffectRack> rack = FreshRack(setup);
-  const long hold_frames = std::max<long>(kBlock, std::lround(ladder.settle_seconds * setup.sample_rate));
-  const auto steps = static_cast<long>(std::floor((ladder.highest_db - ladder.lowest_db) / ladder.step_db + 1e-9));
-
   StaticCurve curve;
-  std::optional<double> silent_step;
-  for (long step = 0; step <= steps; ++step)
+  curve.rising = MeasureBranch(setup, ladder, false, between);
+  if (ladder.both_ways)
   {
-    const double level_db = ladder.lowest_db + static_cast<double>(step) * ladder.step_db;
-    const double gain = HoldLevel(*rack, setup, level_db, hold_frames);
-    curve.points.push_back(
-        {level_db, gain > 0 ? level_db + 20 * std::log10(gain) : -std::numeric_limits<double>::infinity()});
-    if (gain <= 0)
-    {
-      silent_step = level_db;
-    }
-    between();
+    curve.falling = MeasureBranch(setup, ladder, true, between);
   }
-  if (silent_step && *silent_step < ladder.highest_db)
-  {
-    double silent = *silent_step;
-    double sounding = *silent_step + ladder.step_db;
-    for (int halving = 0; halving < 12; ++halving)
-    {
-      const double middle = (silent + sounding) / 2;
-      if (Silenced(setup, middle))
-      {
-        silent = middle;
-      }
-      else
-      {
-        sounding = middle;
-      }
-      between();
-    }
-    curve.silent_below_db = sounding;
-  }
+  curve.silent_below_db = SilenceEdge(setup, ladder, curve, false, between);
+  curve.silent_above_db = SilenceEdge(setup, ladder, curve, true, between);
   return curve;
 }
 } // namespace Varo

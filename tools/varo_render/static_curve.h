@@ -20,10 +20,16 @@ struct CurvePoint
 
 struct StaticCurve
 {
-  std::vector<CurvePoint> points;
-  // The level below which the output is silent, if the ladder reached it:
-  // found between the ladder's steps by bisection.
+  // Each level approached from below: the ladder climbed from its lowest step.
+  std::vector<CurvePoint> rising;
+  // Each level approached from above, when asked for: the ladder come down
+  // from its highest step. A plug-in with hysteresis differs between the two.
+  std::vector<CurvePoint> falling;
+  // Where the output is silent whichever way the level came, if the ladder
+  // reached it: below this level (a gate, an expander) or above it (a ducker
+  // at full mute), found between the ladder's steps by bisection.
   std::optional<double> silent_below_db;
+  std::optional<double> silent_above_db;
 };
 
 struct CurveLadder
@@ -33,6 +39,8 @@ struct CurveLadder
   double step_db = 0.25;
   // How long each level is held before its gain is read.
   double settle_seconds = 1;
+  // Whether the ladder is also come down, for the falling curve.
+  bool both_ways = false;
 };
 
 // A ladder that shows the threshold (-40 dB when the plug-in has none) with
@@ -53,11 +61,11 @@ struct CurveSetup
 
 // The static curve of the plug-in as it stands after the settings, measured
 // on fresh instances: a constant (DC) input at each level of the ladder, from
-// the lowest up, is held until detector and smoothing have settled, and the
-// gain is the last output sample of the first channel over the input. Whether
-// a level comes out silent is asked of an instance of its own, whose gain
-// starts at zero and stays there exactly when the level is silenced. Calls
-// `between` after every step (it may throw to stop).
+// the lowest up (and, when asked, from the highest down on another instance),
+// is held until detector and smoothing have settled, and the gain is the last
+// output sample of the first channel over the input. Whether a level between
+// two steps comes out silent is asked of instances of its own, brought to it
+// the same ways. Calls `between` after every step (it may throw to stop).
 StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder,
                                const std::function<void()>& between);
 } // namespace Varo

@@ -3,7 +3,6 @@
 #include "tools/varo_render/text_case.h"
 #include "tools/varo_render/value_text.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Varo
@@ -24,41 +23,35 @@ std::optional<std::string> SettingText(const std::vector<SettingInEffect>& setti
 }
 } // namespace
 
+bool ListensToKey(const std::vector<SettingInEffect>& settings, bool sidechain_given)
+{
+  return sidechain_given && SettingText(settings, "sidechain").value_or("external") == "external";
+}
+
+bool Ducks(const std::vector<SettingInEffect>& settings) { return SettingText(settings, "mode") == "duck"; }
+
 std::optional<std::string> BelowThresholdWarning(const std::vector<SettingInEffect>& settings, bool bypassed,
                                                  const KeyPeaks& peaks)
 {
   const std::optional<double> threshold = PlainSetting(settings, "Threshold", "dB");
-  if (!threshold || bypassed)
+  if (!threshold || bypassed || peaks.input_peak <= 0)
   {
     return std::nullopt;
   }
-  const std::optional<std::string> source = SettingText(settings, "sidechain");
-  const bool keyed = peaks.sidechain_name && source.value_or("external") == "external";
-  const double loudest = keyed ? std::max(peaks.input_peak, peaks.sidechain_peak) : peaks.input_peak;
-  if (loudest <= 0)
-  {
-    return std::nullopt;
-  }
-  const bool duck = SettingText(settings, "mode") == "duck";
-  // A ducker's knee begins to turn the gain down below the threshold.
-  const double reaches = duck ? *threshold - PlainSetting(settings, "Knee", "dB").value_or(0) / 2 : *threshold;
-  const double loudest_db = 20 * std::log10(loudest);
-  if (loudest_db >= reaches)
-  {
-    return std::nullopt;
-  }
-  std::string warning;
-  if (keyed)
-  {
-    warning = "all of " + *peaks.sidechain_name + " and " + peaks.input_name + " lie below the threshold (peaks " +
-              PeakText(peaks.sidechain_peak) + " and " + PeakText(peaks.input_peak);
-  }
-  else
-  {
-    warning = "all of " + peaks.input_name + " lies below the threshold (its peak is " + PeakText(peaks.input_peak);
-  }
-  warning += ", Threshold " + DecibelText(*threshold) + "): ";
+  const bool keyed = ListensToKey(settings, peaks.sidechain_name.has_value());
+  const double loudest = keyed ? peaks.sidechain_peak : peaks.input_peak;
   const std::string turned = keyed ? peaks.input_name : "it";
-  return warning + (duck ? "none of " + turned + " is ducked" : "all of " + turned + " is turned down");
+  const std::string outcome = Ducks(settings) ? "none of " + turned + " is ducked" : "all of " + turned + " is turned down";
+  if (keyed && loudest <= 0)
+  {
+    return *peaks.sidechain_name + ", the key, is digital silence: " + outcome;
+  }
+  if (20 * std::log10(loudest) >= *threshold)
+  {
+    return std::nullopt;
+  }
+  const std::string heard = keyed ? *peaks.sidechain_name + ", the key," : peaks.input_name;
+  return "all of " + heard + " lies below the threshold (its peak is " + PeakText(loudest) + ", Threshold " +
+         DecibelText(*threshold) + "): " + outcome;
 }
 } // namespace Varo

@@ -18,12 +18,18 @@ struct KeyPeaks
   double sidechain_peak = 0;
 };
 
+// Whether the detector listens to the --sidechain file, when one is given:
+// unless a Sidechain list says it listens to the main input.
+bool ListensToKey(const std::vector<SettingInEffect>& settings, bool sidechain_given);
+
+// Whether a Mode list says Duck.
+bool Ducks(const std::vector<SettingInEffect>& settings);
+
 // The warning for a render whose detector never reached the threshold, or
 // none. A gate (or an expander) then turns all of the file down; a ducker
-// (a Mode of "Duck") leaves all of it alone once the level stays below its
-// knee. With a sidechain file both signals count, since a plug-in may fall
-// back on its main input, unless its Sidechain list says it listens only to
-// the main input.
+// (a Mode of "Duck") leaves all of it alone, since its knee lies above the
+// threshold. A keyed detector hears the key alone, even where the key is
+// digital silence, so only the key's peak counts then.
 std::optional<std::string> BelowThresholdWarning(const std::vector<SettingInEffect>& settings, bool bypassed,
                                                  const KeyPeaks& peaks);
 } // namespace Varo
