@@ -31,6 +31,8 @@ constexpr double event_rise_db = 6;
 // the wanted group's quiet end.
 constexpr int least_group = 10;
 constexpr int least_events = 3;
+// Fewer quiet frames than this under a group are strays, not a passage.
+constexpr int fewest_frames = 3;
 // The noise is looked for among the lower group up to this many times.
 constexpr int deepest_descent = 4;
 
@@ -124,6 +126,17 @@ struct GateLearn::Analysis
     return best;
   }
 
+  // Whether sorted[0, lower) lies apart from sorted[lower, upper): their
+  // middles far enough apart, and the lower group's floor under the upper
+  // group's quiet end, which a few quiet frames mixed with louder ones miss.
+  bool apart(int lower, int upper) const
+  {
+    const double* s = sorted.data();
+    const int count = upper - lower;
+    return median(s + lower, count) - median(s, lower) >= least_apart_db &&
+           percentile(s, lower, noise_percentile) < percentile(s + lower, count, wanted_percentile);
+  }
+
   // Splits the frames heard so far; true when the groups are apart and the
   // result is set.
   bool analyse(double hysteresis_db)
@@ -138,19 +151,24 @@ struct GateLearn::Analysis
     // The noise is the lowest group that stands apart from all above it: a
     // small share of pauses under dense speech otherwise drags quiet speech
     // frames into it, and the wanted side of that split may be a few frames.
-    for (int descent = 0; descent < deepest_descent && noise > least_group; ++descent)
+    for (int descent = 0; descent < deepest_descent && noise > fewest_frames; ++descent)
     {
-      const int lower = split(noise, least_group, 1);
-      if (median(s + lower, noise - lower) - median(s, lower) < least_apart_db)
+      const int lower = split(noise, fewest_frames, 1);
+      if (!apart(lower, noise))
       {
         break;
+      }
+      // The first frames of a pause after louder ones: wait for more.
+      if (lower < least_group)
+      {
+        return false;
       }
       noise = lower;
     }
     const int wanted = values - noise;
     const double floor = percentile(s, noise, noise_percentile);
     result.floor_db = std::max(lowest_level_db, floor);
-    if (median(s + noise, wanted) - median(s, noise) < least_apart_db)
+    if (!apart(noise, values))
     {
       return false;
     }
