@@ -22,9 +22,12 @@ struct LearnResult
   double floor_db = -100;
 };
 
-// Blind Learn: listens to the detector's level and finds the threshold that
-// keeps the noise out and the wanted signal in. The constructor allocates;
-// everything else is real-time safe.
+// Blind Learn: listens to the detector's level in 10 ms frames and finds the
+// threshold that keeps the noise out and the wanted signal in. Frames on the
+// move (onsets, decays) belong to neither group; the tops of onsets speak for
+// the wanted signal. It listens for 3 s, and on up to 12 s while the groups
+// are not yet 10 dB apart. The constructor allocates; everything else is
+// real-time safe, with bounded work per frame.
 class GateLearn
 {
 public:
