@@ -672,7 +672,10 @@ TEST(GateChain, LearnOnSteadyNoiseFindsNoQuietPassage)
   {
     Gate gate(GateSettings{});
     gate.chain.start_learn();
-    gate.run(noise(samples(3100), level, 15));
+    // Learn listens on for up to 12 s while the frames show no two groups.
+    gate.run(noise(samples(11900), level, 15));
+    EXPECT_EQ(gate.chain.take_learn_result().outcome, LearnOutcome::listening);
+    gate.run(noise(samples(200), level, 16));
     const LearnResult result = gate.chain.take_learn_result();
     EXPECT_EQ(result.outcome, LearnOutcome::no_quiet_passage);
     EXPECT_NEAR(result.floor_db, level, 1.5);
