@@ -712,6 +712,9 @@ struct CurveCase
   double range;
   // The legend's texts, in order.
   std::vector<std::string> legend;
+  // More settings, which leave the curve as it is.
+  std::vector<std::string> more = {};
+  const char* title = "Static curve, measured with steady levels rising and falling";
 
   double CurveDb(double level, double in_force) const
   {
@@ -892,6 +895,15 @@ TEST_F(RenderGateTest, TheStaticCurveIsMeasuredRisingAndFallingAndMatchesTheStat
         "a gate\u2019s curve mirrored around T or T \u2212 H", "unchanged (out = in)", "threshold T = \u221230 dB",
         "T \u2212 H = \u221238 dB (hysteresis 8 dB)", "range \u2212inf: silent above \u221230.0 dBFS",
         "knee 6 dB, above T \u2212 H"}},
+      // A constant would not pass the filter to the detector: a tone between
+      // the cutoffs does, a whole number of samples (31) a period.
+      {"a gate keyed through a high-pass",
+       false, -40, 3, 6, 100, -40,
+       {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
+        "threshold T = \u221240 dB", "T \u2212 H = \u221243 dB (hysteresis 3 dB)",
+        "range \u221240 dB: out = in \u2212 40 dB", "knee 6 dB, below T"},
+       {"--set", "SC high-pass=200 Hz", "--set", "SC low-pass=12000 Hz"},
+       "Static curve, measured with a steady 1548 Hz tone, rising and falling"},
   };
   WriteAudio("in.wav", Bursts(24000, kRate, 1, kDouble));
   for (const CurveCase& curve : cases)
@@ -900,12 +912,13 @@ TEST_F(RenderGateTest, TheStaticCurveIsMeasuredRisingAndFallingAndMatchesTheStat
     std::vector<std::string> arguments{"in.wav", "out.wav", "--plot", "plot.pdf"};
     const std::vector<std::string> settings = curve.Arguments();
     arguments.insert(arguments.end(), settings.begin(), settings.end());
+    arguments.insert(arguments.end(), curve.more.begin(), curve.more.end());
     RenderGate(arguments);
     const PdfPage page(Path("plot.pdf"));
     const CurvePanel panel(page);
 
     // The legend, in order, right after the panel's title; no expander's slope.
-    EXPECT_TRUE(page.Shows("Static curve, measured with steady levels rising and falling"));
+    EXPECT_TRUE(page.Shows(curve.title));
     std::vector<std::string> shown;
     for (const PdfText& text : page.texts())
     {
@@ -948,7 +961,10 @@ TEST_F(RenderGateTest, TheStaticCurveIsMeasuredRisingAndFallingAndMatchesTheStat
           continue;
         }
         const double expected = level + curve.SteadyDb(level, up);
-        if (std::abs(*drawn - expected) > 0.05 && ++wrong <= 5)
+        // Within 0.05 dB, or 0.03 dB of level where the curve is steep: a
+        // tone's detector level ripples a little about its power.
+        const double slope = (curve.SteadyDb(level + 0.01, up) - curve.SteadyDb(level - 0.01, up)) / 0.02;
+        if (std::abs(*drawn - expected) > 0.05 + 0.03 * std::abs(slope) && ++wrong <= 5)
         {
           ADD_FAILURE() << (up ? "rising" : "falling") << " at " << level << " dB: out " << *drawn << " dB, stated "
                         << expected << " dB";

@@ -209,10 +209,15 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
 {
   // Bypassed, a gate's curves are the unchanged line: nothing to name them by.
   const bool gate = data.gate && data.threshold_db && !data.bypassed;
-  canvas.Text(area.left, area.top - 12,
-              gate ? "Static curve, measured with steady levels rising and falling"
-                   : "Static curve, measured on the plug-in with steady input",
-              kPanelTitleSize, Align::kStart, Align::kEnd, true);
+  std::string title = gate ? "Static curve, measured with steady levels rising and falling"
+                           : "Static curve, measured on the plug-in with steady input";
+  if (data.curve_tone_hz > 0)
+  {
+    // A constant would not pass the plug-in's own filters to its detector.
+    title = "Static curve, measured with a steady " + TypesetNumber(data.curve_tone_hz, "%.0f") + " Hz tone" +
+            (gate ? ", rising and falling" : "");
+  }
+  canvas.Text(area.left, area.top - 12, title, kPanelTitleSize, Align::kStart, Align::kEnd, true);
 
   std::vector<LegendEntry> legend;
   const LineStyle unchanged{kMutedColour, 1.2, {5, 4}};

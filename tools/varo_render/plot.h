@@ -46,6 +46,8 @@ struct PlotData
   std::optional<double> knee_db;
   StaticCurve curve;
   CurveLadder ladder;
+  // The tone the curve was measured with, or 0 for a constant.
+  double curve_tone_hz = 0;
   Timeline timeline;
   // The plug-in's own gain-reduction meter per window, when it reports one.
   std::optional<std::vector<float>> reported_reduction_db;

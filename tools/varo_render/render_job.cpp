@@ -479,8 +479,9 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
     plot.gate = HysteresisCurveFor(report.settings);
     plot.ladder = LadderFor(plot.threshold_db, LongestTimeMs(report.settings));
     plot.ladder.both_ways = plot.gate.has_value() && !bypassed;
+    plot.curve_tone_hz = ProbeFrequency(report.settings, rate);
     plot.curve = MeasureStaticCurve({context.module, context.settings, rate, input_info.channels,
-                                     static_cast<int>(key_channels)},
+                                     static_cast<int>(key_channels), plot.curve_tone_hz},
                                     plot.ladder, [] { InterruptGuard::Check(); });
     plot.timeline = meter.timeline();
     if (metered)

@@ -1,10 +1,12 @@
 #include "tools/varo_render/static_curve.h"
 
 #include "tools/varo_render/effect_rack.h"
+#include "tools/varo_render/text_case.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace Varo
 {
@@ -18,6 +20,35 @@ CurveLadder LadderFor(std::optional<double> threshold_db, double longest_ms)
   // 1 ms floor covers detectors faster than any setting.
   ladder.settle_seconds = 15 * std::max(longest_ms, 1.0) / 1000;
   return ladder;
+}
+
+double ProbeFrequency(const std::vector<SettingInEffect>& settings, double sample_rate)
+{
+  std::optional<double> high_pass;
+  double low_pass = 0.45 * sample_rate;
+  for (const SettingInEffect& setting : settings)
+  {
+    const std::string title = AsciiLowercase(setting.title);
+    if (setting.units != "Hz" || SameWord(setting.text, "Off") || !std::isfinite(setting.plain))
+    {
+      continue;
+    }
+    if (title.find("high-pass") != std::string::npos)
+    {
+      high_pass = setting.plain;
+    }
+    else if (title.find("low-pass") != std::string::npos)
+    {
+      low_pass = std::min(low_pass, setting.plain);
+    }
+  }
+  if (!high_pass)
+  {
+    return 0;
+  }
+  // Midway between the cutoffs on a log scale, a whole number of samples a period.
+  const double middle = std::sqrt(*high_pass * std::max(low_pass, *high_pass));
+  return sample_rate / std::max(2.0, std::round(sample_rate / middle));
 }
 
 namespace
@@ -36,27 +67,82 @@ long HoldFrames(const CurveSetup& setup, const CurveLadder& ladder)
   return std::max<long>(kBlock, std::lround(ladder.settle_seconds * setup.sample_rate));
 }
 
-// Feeds a constant at `level_db` for `frames` and answers the last gain.
-double HoldLevel(EffectRack& rack, const CurveSetup& setup, double level_db, long frames)
+// A fresh instance fed a steady signal at one level after another: a
+// constant, or a tone of a whole number of samples a period, the same on
+// every channel and on the sidechain.
+class Probe
 {
-  // A constant's power is its square, so its level in dB of power is 20 log10 of it.
-  const double amplitude = std::pow(10.0, level_db / 20);
-  const auto channels = static_cast<std::size_t>(setup.channels);
-  const auto keys = static_cast<std::size_t>(setup.sidechain_channels);
-  std::vector<double> input(kBlock * channels, amplitude);
-  std::vector<double> key(kBlock * keys, amplitude);
-  std::vector<double> output(kBlock * channels);
-  double last = 0;
-  for (long done = 0; done < frames; done += kBlock)
+public:
+  explicit Probe(const CurveSetup& setup)
+      : rack(FreshRack(setup)), channels(static_cast<std::size_t>(setup.channels)),
+        keys(static_cast<std::size_t>(setup.sidechain_channels)), input(kBlock * channels), key(kBlock * keys),
+        output(kBlock * channels)
   {
-    const auto length = static_cast<std::size_t>(std::min<long>(kBlock, frames - done));
-    rack.Process(std::span<const double>(input.data(), length * channels),
-                 std::span<const double>(key.data(), length * keys),
-                 std::span<double>(output.data(), length * channels));
-    last = output[(length - 1) * channels];
+    if (setup.tone_hz > 0)
+    {
+      const long period = std::max<long>(2, std::lround(setup.sample_rate / setup.tone_hz));
+      for (long sample = 0; sample < period; ++sample)
+      {
+        wave.push_back(std::sin(2 * std::numbers::pi * static_cast<double>(sample) / static_cast<double>(period)));
+      }
+      // Whole periods over about 10 ms.
+      measured = period * std::max<long>(1, std::lround(0.01 * setup.sample_rate / static_cast<double>(period)));
+    }
   }
-  return last / amplitude;
-}
+
+  // Holds `level_db` for `frames` and answers the gain: of the last sample
+  // over the constant, or of the power over the tone's last periods.
+  double Hold(double level_db, long frames)
+  {
+    // A constant's power is its square, so its level in dB of power is 20
+    // log10 of it; a tone's peak stands 3 dB above its power.
+    const double level = std::pow(10.0, level_db / 20);
+    const double peak = wave.empty() ? level : level * std::numbers::sqrt2;
+    const long from = frames - std::min(frames, wave.empty() ? 1 : measured);
+    double in_power = 0;
+    double out_power = 0;
+    double last = 0;
+    for (long done = 0; done < frames; done += kBlock)
+    {
+      const auto length = static_cast<std::size_t>(std::min<long>(kBlock, frames - done));
+      for (std::size_t frame = 0; frame < length; ++frame)
+      {
+        const double sample = wave.empty() ? peak : peak * wave[static_cast<std::size_t>(phase++ % wave.size())];
+        std::fill_n(input.begin() + static_cast<std::ptrdiff_t>(frame * channels), channels, sample);
+        std::fill_n(key.begin() + static_cast<std::ptrdiff_t>(frame * keys), keys, sample);
+      }
+      rack->Process(std::span<const double>(input.data(), length * channels),
+                    std::span<const double>(key.data(), length * keys),
+                    std::span<double>(output.data(), length * channels));
+      for (std::size_t frame = 0; frame < length; ++frame)
+      {
+        if (done + static_cast<long>(frame) >= from)
+        {
+          in_power += input[frame * channels] * input[frame * channels];
+          out_power += output[frame * channels] * output[frame * channels];
+        }
+      }
+      last = output[(length - 1) * channels];
+    }
+    if (wave.empty())
+    {
+      return last / level;
+    }
+    return in_power > 0 ? std::sqrt(out_power / in_power) : 0;
+  }
+
+private:
+  std::unique_ptr<EffectRack> rack;
+  std::size_t channels;
+  std::size_t keys;
+  std::vector<double> input;
+  std::vector<double> key;
+  std::vector<double> output;
+  // One period of the tone; empty for a constant.
+  std::vector<double> wave;
+  long measured = 1;
+  std::size_t phase = 0;
+};
 
 double Level(const CurveLadder& ladder, long step) { return ladder.lowest_db + static_cast<double>(step) * ladder.step_db; }
 
@@ -64,14 +150,14 @@ double Level(const CurveLadder& ladder, long step) { return ladder.lowest_db + s
 std::vector<CurvePoint> MeasureBranch(const CurveSetup& setup, const CurveLadder& ladder, bool falling,
                                       const std::function<void()>& between)
 {
-  const std::unique_ptr<EffectRack> rack = FreshRack(setup);
+  Probe probe(setup);
   const long hold_frames = HoldFrames(setup, ladder);
   const auto steps = static_cast<long>(std::floor((ladder.highest_db - ladder.lowest_db) / ladder.step_db + 1e-9));
   std::vector<CurvePoint> points;
   for (long step = 0; step <= steps; ++step)
   {
     const double level_db = Level(ladder, falling ? steps - step : step);
-    const double gain = HoldLevel(*rack, setup, level_db, hold_frames);
+    const double gain = probe.Hold(level_db, hold_frames);
     points.push_back(
         {level_db, gain > 0 ? level_db + 20 * std::log10(gain) : -std::numeric_limits<double>::infinity()});
     between();
@@ -87,13 +173,13 @@ std::vector<CurvePoint> MeasureBranch(const CurveSetup& setup, const CurveLadder
 // it from silence (as climbing) or from the ladder's highest level.
 bool Silenced(const CurveSetup& setup, const CurveLadder& ladder, double level_db, bool falling)
 {
-  const std::unique_ptr<EffectRack> fresh = FreshRack(setup);
+  Probe probe(setup);
   const long hold_frames = HoldFrames(setup, ladder);
   if (falling)
   {
-    HoldLevel(*fresh, setup, ladder.highest_db, hold_frames);
+    probe.Hold(ladder.highest_db, hold_frames);
   }
-  return HoldLevel(*fresh, setup, level_db, hold_frames) == 0;
+  return probe.Hold(level_db, hold_frames) == 0;
 }
 
 bool Silent(const CurvePoint& point) { return point.output_db == -std::numeric_limits<double>::infinity(); }

@@ -2,6 +2,7 @@
 
 #include "tools/hostlib/module.h"
 #include "tools/varo_render/effect_instance.h"
+#include "tools/varo_render/settings_in_effect.h"
 
 #include <functional>
 #include <memory>
@@ -57,15 +58,23 @@ struct CurveSetup
   double sample_rate = 48000;
   int channels = 1;
   int sidechain_channels = 0;
+  // A tone of this frequency instead of a constant, or 0.
+  double tone_hz = 0;
 };
 
+// The tone to measure with when a constant would not reach the detector: a
+// sidechain high-pass in the path (a setting of one in Hz that is not Off),
+// midway between it and any low-pass; 0 for a constant.
+double ProbeFrequency(const std::vector<SettingInEffect>& settings, double sample_rate);
+
 // The static curve of the plug-in as it stands after the settings, measured
-// on fresh instances: a constant (DC) input at each level of the ladder, from
-// the lowest up (and, when asked, from the highest down on another instance),
-// is held until detector and smoothing have settled, and the gain is the last
-// output sample of the first channel over the input. Whether a level between
-// two steps comes out silent is asked of instances of its own, brought to it
-// the same ways. Calls `between` after every step (it may throw to stop).
+// on fresh instances: a constant (DC) input, or the setup's tone (its level
+// and its gain those of its power), at each level of the ladder, from the
+// lowest up (and, when asked, from the highest down on another instance), is
+// held until detector and smoothing have settled, and the gain is read from
+// the first channel's output. Whether a level between two steps comes out
+// silent is asked of instances of its own, brought to it the same ways.
+// Calls `between` after every step (it may throw to stop).
 StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder,
                                const std::function<void()>& between);
 } // namespace Varo
