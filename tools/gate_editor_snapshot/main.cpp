@@ -2,22 +2,30 @@
 // server, as a Linux host would, after running a few seconds of drum hits
 // over a noise floor through the plug-in with Learn switched on, and saves
 // what the window shows as a PNG:
-//   gate_editor_snapshot MODULE OUTPUT.png [SCALE_PERCENT]
-// The scale goes to the view as the host's content scale.
+//   gate_editor_snapshot MODULE OUTPUT.png [SCALE_PERCENT [STATE RECORDING]]
+// The scale goes to the view as the host's content scale. Given a saved state
+// and a recording (scripts/demo's), the plug-in takes that state instead and
+// hears the recording, so that the picture shows the settings it was
+// rendered with.
 #include "editor_snapshot.h"
 
 #include "host/vst3/interfaces.h"
 #include "tools/hostlib/host_error.h"
+#include "tools/hostlib/memory_stream.h"
 #include "tools/hostlib/mono_processing.h"
 #include "tools/hostlib/module.h"
 #include "tools/hostlib/parameter_changes.h"
 #include "tools/hostlib/plugin_instance.h"
 
+#include <sndfile.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -56,7 +64,50 @@ std::vector<float> Drums()
   return samples;
 }
 
-void Snapshot(const std::string& module_path, Display* display, const std::string& output, int scale)
+// The first channel of a recording at the snapshot's rate.
+std::vector<float> Recording(const std::string& path)
+{
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr)
+  {
+    throw std::runtime_error("cannot read " + path + ": " + sf_strerror(nullptr));
+  }
+  std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
+  const sf_count_t read = sf_readf_float(file, frames.data(), info.frames);
+  sf_close(file);
+  if (info.samplerate != static_cast<int>(sample_rate))
+  {
+    throw std::runtime_error(path + " is not at 48000 Hz");
+  }
+  std::vector<float> samples(static_cast<std::size_t>(read));
+  for (std::size_t frame = 0; frame < samples.size(); ++frame)
+  {
+    samples[frame] = frames[frame * static_cast<std::size_t>(info.channels)];
+  }
+  return samples;
+}
+
+void RestoreState(PluginInstance& instance, const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const Ptr<MemoryStream> stream = MakeObject<MemoryStream>(std::move(bytes));
+  if (!file || instance.component()->setState(stream.get()) != Vst::kResultOk)
+  {
+    throw std::runtime_error("the plug-in did not take the state in " + path);
+  }
+}
+
+// Without a state: drum hits with Learn on. With one: the recording, and no Learn.
+struct Scene
+{
+  std::string state;
+  std::string recording;
+};
+
+void Snapshot(const std::string& module_path, Display* display, const std::string& output, int scale,
+              const Scene& scene)
 {
   const auto module = std::make_shared<const Module>(module_path);
   PluginInstance instance(module);
@@ -66,16 +117,21 @@ void Snapshot(const std::string& module_path, Display* display, const std::strin
   {
     throw std::runtime_error("the plug-in has no edit controller");
   }
-  const auto play = [&instance](RunLoopFrame& frame)
+  const bool learning = scene.state.empty();
+  if (!learning)
+  {
+    RestoreState(instance, scene.state);
+  }
+  const auto play = [&](RunLoopFrame& frame)
   {
     MonoProcessing processing(instance, {sample_rate, block, Vst::kSample32, Vst::kRealtime});
-    const std::vector<float> input = Drums();
+    const std::vector<float> input = learning ? Drums() : Recording(scene.recording);
     std::vector<float> processed(block);
     const Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(4, 4);
     for (std::size_t start = 0; start + block <= input.size(); start += block)
     {
       changes->Clear();
-      if (start == 0)
+      if (start == 0 && learning)
       {
         changes->AddChange(learn, 0, 1.0);
       }
@@ -94,12 +150,13 @@ void Snapshot(const std::string& module_path, Display* display, const std::strin
 
 int main(int argc, char** argv)
 {
-  if (argc != 3 && argc != 4)
+  if (argc != 3 && argc != 4 && argc != 6)
   {
-    std::cerr << "usage: gate_editor_snapshot MODULE OUTPUT.png [SCALE_PERCENT]\n";
+    std::cerr << "usage: gate_editor_snapshot MODULE OUTPUT.png [SCALE_PERCENT [STATE RECORDING]]\n";
     return 2;
   }
-  const int scale = argc == 4 ? std::atoi(argv[3]) : 100;
-  return Varo::RunOnVirtualDisplay("gate_editor_snapshot", 1400, 800,
-                                   [&](Display* display) { Varo::Snapshot(argv[1], display, argv[2], scale); });
+  const int scale = argc >= 4 ? std::atoi(argv[3]) : 100;
+  const Varo::Scene scene = argc == 6 ? Varo::Scene{argv[4], argv[5]} : Varo::Scene{};
+  return Varo::RunOnVirtualDisplay("gate_editor_snapshot", 1400, 800, [&](Display* display)
+                                   { Varo::Snapshot(argv[1], display, argv[2], scale, scene); });
 }
