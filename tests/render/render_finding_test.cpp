@@ -81,7 +81,9 @@ TEST_F(RenderFindingTest, AModuleIsFoundWhereHostsAndTheInstallationPutIt)
   const PlaceCase cases[] = {
       {"beside the program", {beside}, {no_host_folders}, beside},
       {"in ~/.vst3", {home / ".vst3"}, {home_only, "VST3_PATH="}, home / ".vst3"},
-      {"in a folder VST3_PATH names", {collection}, {"VST3_PATH=" + (root / "none").string() + ":" + collection.string()},
+      {"in a folder VST3_PATH names",
+       {collection},
+       {"VST3_PATH=" + (root / "none").string() + ":" + collection.string()},
        collection},
       {"in the installation's own folder", {installed}, {no_host_folders}, installed},
       {"beside the program before ~/.vst3", {beside, home / ".vst3"}, {home_only, "VST3_PATH="}, beside},
@@ -105,7 +107,8 @@ TEST_F(RenderFindingTest, AModuleIsFoundWhereHostsAndTheInstallationPutIt)
     }
     const ProgramResult expander = List(place.environment);
     ASSERT_EQ(expander.exit_code, 0) << expander.err;
-    EXPECT_EQ(FirstLine(expander.out), "VaroExpander by Ketterwood: " + (place.found_in / "VaroExpander.vst3").string());
+    EXPECT_EQ(FirstLine(expander.out),
+              "VaroExpander by Ketterwood: " + (place.found_in / "VaroExpander.vst3").string());
     for (const char* name : {"VaroGate", "VaroGate.vst3"})
     {
       const ProgramResult gate = List(place.environment, name);
@@ -123,8 +126,9 @@ TEST_F(RenderFindingTest, OutsideItsBuildTheProgramSaysWhereItLookedAndNeverUses
                             " (beside varo-render), " + (root / "plug-ins").string() + " (a host folder), " +
                             (root / "stage" / "lib" / "vst3").string() +
                             " (its own installation): install it there, or give its path with --plugin\n");
-  const ProgramResult help = RunProgram(program, {"--help"}, folder, capture,
-                                        RunSetup({{}, std::nullopt, std::nullopt, {"VST3_PATH=" + (root / "plug-ins").string()}}));
+  ProgramSetup setup;
+  setup.environment = {"VST3_PATH=" + (root / "plug-ins").string()};
+  const ProgramResult help = RunProgram(program, {"--help"}, folder, capture, RunSetup(setup));
   EXPECT_EQ(help.exit_code, 0);
   for (const char* part : {"(its own installation) (the environment variable VST3_PATH",
                            "default VaroExpander. Now: found nowhere"})

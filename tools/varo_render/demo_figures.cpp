@@ -43,7 +43,8 @@ std::vector<double> FramePowers(const std::string& path, int& rate)
     double sum = 0;
     for (int channel = 0; channel < info.channels; ++channel)
     {
-      const double sample = samples[frame * static_cast<std::size_t>(info.channels) + static_cast<std::size_t>(channel)];
+      const double sample =
+          samples[frame * static_cast<std::size_t>(info.channels) + static_cast<std::size_t>(channel)];
       sum += sample * sample;
     }
     powers[frame] = sum / info.channels;

@@ -352,8 +352,9 @@ RenderOptions Parser::Parse()
     {
       throw UserError("usage: varo-render IN... --output-dir DIR [options]; see varo-render --help");
     }
-    if (pending_raw.rate || pending_raw.channels || std::any_of(files.begin(), files.end(),
-                                                                [](const FileArgument& file) { return file.raw.has_value(); }))
+    const bool raw_input =
+        std::any_of(files.begin(), files.end(), [](const FileArgument& file) { return file.raw.has_value(); });
+    if (pending_raw.rate || pending_raw.channels || raw_input)
     {
       throw UserError("--output-dir reads each input by its header: render raw audio one file at a time");
     }
