@@ -66,25 +66,6 @@ TEST_P(ComponentStateRestore, RestoresEveryValueAndTheBypass)
   EXPECT_EQ(State(), StateBytes({100.0, 10.0, -60.0, 1.0, 0.0}, 0));
 }
 
-TEST_P(ComponentStateRestore, ShortOrEmptyStreamsChangeNothing)
-{
-  ASSERT_EQ(SetState(StateBytes({20.0, 30.0, -6.0, 4.0, -1.0}, 1)), Vst::kResultOk);
-  const std::vector<std::uint8_t> before = State();
-  const std::vector<std::uint8_t> other = StateBytes(defaults, 0);
-  for (size_t length : {size_t{0}, size_t{16}, size_t{40}, size_t{43}})
-  {
-    for (bool short_read_fails : {true, false})
-    {
-      SCOPED_TRACE(testing::Message() << length << " bytes, short read fails: " << short_read_fails);
-      EXPECT_EQ(Restore(std::vector<std::uint8_t>(other.begin(), other.begin() + static_cast<long>(length)),
-                        StreamFaults{-1, short_read_fails, false}),
-                Vst::kResultOk);
-      EXPECT_EQ(State(), before);
-    }
-  }
-  EXPECT_EQ(GetParam().restore(instance, nullptr), Vst::kInvalidArgument);
-}
-
 INSTANTIATE_TEST_SUITE_P(Restorers, ComponentStateRestore,
                          testing::Values(Restorer{"Component", ComponentRestore},
                                          Restorer{"Controller", ControllerRestore}),

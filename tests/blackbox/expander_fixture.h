@@ -2,6 +2,7 @@
 
 #include "blackbox/loaded_plugin_test.h"
 #include "support/mono_block.h"
+#include "support/test_signals.h"
 
 #include "host/vst3/interfaces.h"
 #include "tools/hostlib/memory_stream.h"
@@ -22,14 +23,8 @@ namespace Varo::Testing
 inline constexpr Vst::ParamID bypass_id = 0x62706173;
 inline constexpr Vst::ParamID preset_id = 0x70727374;
 
-// The class ID in this platform's byte layout.
-std::vector<std::uint8_t> ExpanderClassIdBytes();
-
 // The built module, loaded once for the whole program as a host loads it.
 std::shared_ptr<const Module> ExpanderModule();
-
-// Bursts of tone over a quiet noise floor, so the expander opens and closes.
-std::vector<double> Bursts(size_t frames, double sample_rate, unsigned seed = 7);
 
 // A fresh instance of the expander, initialised as hosts do.
 class ExpanderTest : public LoadedPluginTest
@@ -46,8 +41,6 @@ protected:
   // The 44 bytes of the controller's state.
   std::vector<std::uint8_t> State();
   Vst::tresult SetState(std::vector<std::uint8_t> bytes, StreamFaults faults = {});
-
-  std::string ParameterText(Vst::ParamID id, double normalized);
 
   // Runs `input` through the plug-in in blocks of `block` samples.
   template <typename Sample>

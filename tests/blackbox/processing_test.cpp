@@ -1,7 +1,6 @@
 #include "expander_fixture.h"
 
 #include "dsp/expander_chain.h"
-#include "support/real_time_checks.h"
 
 #include <algorithm>
 #include <bit>
@@ -272,19 +271,6 @@ TEST_F(ProcessingTest, BlocksWithoutAudioStillApplyTheirChanges)
   }
 }
 
-TEST_F(ProcessingTest, NegativeSampleCountIsRefusedUntouched)
-{
-  MonoProcessing processing(instance, {44100, 128, Vst::kSample64});
-  RawBlock<double> block(128);
-  block.data.numSamples = -5;
-  Ptr<ParameterChanges> changes = Changes({{1, 0.9}});
-  block.data.inputParameterChanges = changes.get();
-  block.output.assign(128, 7.0);
-  EXPECT_EQ(processor().process(block.data), Vst::kInvalidArgument);
-  EXPECT_EQ(block.output, std::vector<double>(128, 7.0));
-  EXPECT_NE(controller().getParamNormalized(1), 0.9);
-}
-
 TEST_F(ProcessingTest, BlockLongerThanAnnouncedIsServedInFull)
 {
   for (Vst::int32 size : {Vst::kSample32, Vst::kSample64})
@@ -383,46 +369,6 @@ TEST_F(ProcessingTest, ProcessesOnAThreadOtherThanTheOneThatSetItUp)
   ExpanderSettings settings;
   settings.sample_rate = 48000;
   EXPECT_EQ(output, ChainRender(settings, input));
-}
-
-TEST_F(ProcessingTest, LeavesTheHostsFloatingPointStateAsItWas)
-{
-  MonoProcessing processing(instance, {44100, 64, Vst::kSample64});
-  std::vector<double> block = Bursts(64, 44100);
-  const unsigned host_state = _mm_getcsr();
-  constexpr unsigned flush_to_zero = 0x8000, denormals_are_zero = 0x0040;
-  for (unsigned state : {host_state & ~(flush_to_zero | denormals_are_zero), host_state | flush_to_zero})
-  {
-    _mm_setcsr(state);
-    processing.Process(block, block);
-    EXPECT_EQ(_mm_getcsr(), state);
-  }
-  _mm_setcsr(host_state);
-}
-
-// From the very first block after the set-up, and in blocks of every size up
-// to the announced maximum.
-TEST_F(ProcessingTest, ProcessingAllocatesAndWaitsOnNothing)
-{
-  if (Vst::kComIdLayout)
-  {
-    GTEST_SKIP() << "the Windows module has its own allocator, out of this program's sight";
-  }
-  MonoProcessing processing(instance, {44100, 256, Vst::kSample32});
-  std::vector<float> block(256, 0.25f);
-  Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(4, 4);
-  ExpectNoAllocationOrWait([&] {
-    for (int i = 0; i < 5000; ++i)
-    {
-      changes->Clear();
-      changes->AddChange(0, 0, (i % 100) / 100.0);
-      changes->AddChange(1, 0, (i % 37) / 37.0);
-      changes->AddChange(2, 0, (i % 53) / 53.0);
-      const size_t size = i < 256 ? 1 + static_cast<size_t>(i) : 256;
-      processing.Process(std::span<const float>(block.data(), size), std::span<float>(block.data(), size),
-                         changes.get());
-    }
-  });
 }
 } // namespace
 } // namespace Varo::Testing

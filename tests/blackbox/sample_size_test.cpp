@@ -93,24 +93,5 @@ TEST_F(SampleSizeTest, BypassedBlocksAreCopiedInTheirOwnSize)
   ASSERT_EQ(processor().process(block.data), Vst::kResultOk);
   EXPECT_EQ(Output(block), std::vector<float>(block.input.samples().begin(), block.input.samples().end()));
 }
-
-TEST_F(SampleSizeTest, UnknownSampleSizeIsRefusedUntouched)
-{
-  SetUpProcessing(Vst::kSample64);
-  for (Vst::int32 size : {2, -1})
-  {
-    SCOPED_TRACE(size);
-    GuardedBlock<float> block;
-    std::fill_n(block.input.data(), frames, 0.5f);
-    std::fill_n(block.output.data(), frames, -3.0f);
-    block.data.symbolicSampleSize = size;
-    Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(1, 1);
-    changes->AddChange(1, 0, 0.9);
-    block.data.inputParameterChanges = changes.get();
-    EXPECT_EQ(processor().process(block.data), Vst::kInvalidArgument);
-    EXPECT_EQ(Output(block), std::vector<float>(frames, -3.0f));
-    EXPECT_NE(controller().getParamNormalized(1), 0.9);
-  }
-}
 } // namespace
 } // namespace Varo::Testing

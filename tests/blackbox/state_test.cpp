@@ -89,12 +89,6 @@ TEST_F(StateTest, StreamThatFailsPartWayKeepsWhatItDelivered)
   EXPECT_EQ(controller().getParamNormalized(bypass_id), 0.0);
 }
 
-TEST_F(StateTest, NullStreamsAreRefused)
-{
-  EXPECT_EQ(controller().getState(nullptr), Vst::kInvalidArgument);
-  EXPECT_EQ(controller().setState(nullptr), Vst::kInvalidArgument);
-}
-
 TEST_F(StateTest, RestoredValuesReachTheSignalChain)
 {
   // Threshold -60 dB: a quiet tone that the default 0 dB threshold would gate passes.

@@ -1,28 +1,18 @@
 #include "gate_fixture.h"
 
-#include "host/vst3/text.h"
+#include "support/module_descriptions.h"
+
 #include "tools/hostlib/parameter_change_reading.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <random>
 
 namespace Varo::Testing
 {
-std::vector<std::uint8_t> GateClassIdBytes()
-{
-  if (Vst::kComIdLayout)
-  {
-    return {0x54, 0xEF, 0xF5, 0xC5, 0x94, 0x1C, 0x76, 0x49, 0x84, 0x6D, 0x11, 0x7B, 0x56, 0xA4, 0x66, 0x80};
-  }
-  return {0xC5, 0xF5, 0xEF, 0x54, 0x1C, 0x94, 0x49, 0x76, 0x84, 0x6D, 0x11, 0x7B, 0x56, 0xA4, 0x66, 0x80};
-}
-
 std::shared_ptr<const Module> GateModule()
 {
-  static const std::shared_ptr<const Module> module = std::make_shared<Module>(VARO_GATE_MODULE_PATH);
-  return module;
+  return LoadedModule(DescriptionOf("VaroGate").module_path);
 }
 
 std::vector<double> Square(std::size_t frames, double level_db, double frequency)
@@ -43,36 +33,6 @@ std::vector<double> Sine(std::size_t frames, double amplitude, double frequency)
   for (std::size_t i = 0; i < frames; ++i)
   {
     signal[i] = amplitude * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate);
-  }
-  return signal;
-}
-
-std::vector<double> PinkNoise(std::size_t frames, double level_db, unsigned seed)
-{
-  // White noise through a set of one-pole filters whose sum falls at 3 dB
-  // per octave across the audio band.
-  std::mt19937 random(seed);
-  std::normal_distribution<double> white(0.0, 1.0);
-  double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
-  std::vector<double> signal(frames);
-  double energy = 0;
-  for (std::size_t i = 0; i < frames; ++i)
-  {
-    const double w = white(random);
-    b0 = 0.99886 * b0 + w * 0.0555179;
-    b1 = 0.99332 * b1 + w * 0.0750759;
-    b2 = 0.96900 * b2 + w * 0.1538520;
-    b3 = 0.86650 * b3 + w * 0.3104856;
-    b4 = 0.55000 * b4 + w * 0.5329522;
-    b5 = -0.7616 * b5 - w * 0.0168980;
-    signal[i] = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
-    b6 = w * 0.115926;
-    energy += signal[i] * signal[i];
-  }
-  const double scale = std::pow(10.0, level_db / 20) / std::sqrt(energy / static_cast<double>(frames));
-  for (double& sample : signal)
-  {
-    sample *= scale;
   }
   return signal;
 }
@@ -111,9 +71,7 @@ GateTest::GateTest() : LoadedPluginTest(GateModule()), handler(MakeObject<Compon
 
 std::vector<std::uint8_t> GateTest::State()
 {
-  Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
-  EXPECT_EQ(component().getState(stream.get()), Vst::kResultOk);
-  return stream->bytes();
+  return SavedBytes(component());
 }
 
 Vst::tresult GateTest::SetState(std::vector<std::uint8_t> bytes)
@@ -126,16 +84,6 @@ Vst::tresult GateTest::SetComponentState(std::vector<std::uint8_t> bytes)
 {
   Ptr<MemoryStream> stream = MakeObject<MemoryStream>(std::move(bytes));
   return controller().setComponentState(stream.get());
-}
-
-std::string GateTest::Text(Vst::ParamID id, double normalized)
-{
-  Vst::String128 text{};
-  if (controller().getParamStringByValue(id, normalized, text) != Vst::kResultOk)
-  {
-    return "(refused)";
-  }
-  return NarrowText(text);
 }
 
 GateRun::GateRun(PluginInstance& instance, BusPlan plan, Vst::int32 block, Vst::int32 sample_size)

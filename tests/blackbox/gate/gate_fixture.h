@@ -2,6 +2,7 @@
 
 #include "blackbox/loaded_plugin_test.h"
 #include "support/concatenated.h"
+#include "support/test_signals.h"
 
 #include "host/vst3/interfaces.h"
 #include "tools/hostlib/audio_processing.h"
@@ -32,9 +33,6 @@ inline constexpr Vst::ParamID threshold = 0, hysteresis = 1, ratio = 2, knee = 3
                               output_level = 102, gate_state = 103, sidechain_signal = 104, learn_result = 105;
 } // namespace Id
 
-// The class ID in this platform's byte layout.
-std::vector<std::uint8_t> GateClassIdBytes();
-
 // The built module, loaded once for the whole program as a host loads it.
 std::shared_ptr<const Module> GateModule();
 
@@ -47,8 +45,6 @@ using Signal = std::vector<std::vector<double>>;
 // detectors read the level at once and every sample shows the gain.
 std::vector<double> Square(std::size_t frames, double level_db, double frequency = 500);
 std::vector<double> Sine(std::size_t frames, double amplitude, double frequency);
-// Pink noise scaled to an RMS level of `level_db`.
-std::vector<double> PinkNoise(std::size_t frames, double level_db, unsigned seed);
 std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>& b);
 
 // The gain from `input` to `output` over [from, to), in dB, by their energies.
@@ -71,7 +67,6 @@ protected:
   Vst::tresult SetState(std::vector<std::uint8_t> bytes);
   Vst::tresult SetComponentState(std::vector<std::uint8_t> bytes);
 
-  std::string Text(Vst::ParamID id, double normalized);
   double Normalized(Vst::ParamID id, double plain) { return controller().plainParamToNormalized(id, plain); }
 
   Ptr<ComponentHandler> handler;

@@ -109,7 +109,7 @@ TEST_F(GateLearn, SteadyNoiseAloneReportsThatThereIsNoQuietPassage)
   ASSERT_EQ(learn.size(), 1u);
   EXPECT_EQ(learn[0].second, 0.0);
   EXPECT_EQ(run.LastReported(Id::learn_result), 1.0);  // No quiet passage
-  EXPECT_EQ(Text(Id::learn_result, run.LastReported(Id::learn_result)), "No quiet passage");
+  EXPECT_EQ(ParameterText(Id::learn_result, run.LastReported(Id::learn_result)), "No quiet passage");
 }
 } // namespace
 } // namespace Varo::Testing

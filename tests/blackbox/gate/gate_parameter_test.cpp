@@ -10,76 +10,6 @@ namespace
 {
 using GateParameterList = GateTest;
 
-constexpr Vst::int32 automate = Vst::kCanAutomate;
-constexpr Vst::int32 list = Vst::kIsList;
-constexpr Vst::int32 meter = Vst::kIsReadOnly;
-
-// The table as hosts find it, with each default's plain value.
-const struct
-{
-  Vst::ParamID id;
-  const char* title;
-  const char* units;
-  Vst::int32 steps;
-  double default_plain;
-  Vst::int32 flags;
-} parameter_table[] = {
-  {0, "Threshold", "dB", 0, -40, automate},
-  {1, "Hysteresis", "dB", 0, 3, automate},
-  {2, "Ratio", ":1", 0, 100, automate},
-  {3, "Knee", "dB", 0, 6, automate},
-  {4, "Range", "dB", 0, -40, automate},
-  {5, "Attack", "ms", 0, 0.5, automate},
-  {6, "Hold", "ms", 0, 50, automate},
-  {7, "Release", "ms", 0, 150, automate},
-  {8, "Lookahead", "ms", 0, 0, 0},
-  {9, "Detector", "", 1, 1, automate | list},
-  {10, "Reactivity", "ms", 0, 10, automate},
-  {11, "Sidechain", "", 1, 0, automate | list},
-  {12, "SC high-pass", "Hz", 0, 10, automate},
-  {13, "SC low-pass", "Hz", 0, 20000, automate},
-  {14, "SC listen", "", 1, 0, automate | list},
-  {15, "Stereo link", "%", 0, 100, automate},
-  {16, "Mix", "%", 0, 100, automate},
-  {17, "Output", "dB", 0, 0, automate},
-  {18, "Learn", "", 1, 0, list},
-  {19, "Bypass", "", 1, 0, automate | list | Vst::kIsBypass},
-  {20, "Mode", "", 1, 0, automate | list},
-  {21, "SC slope", "", 1, 0, automate | list},
-  {100, "Gain reduction", "dB", 0, 0, meter},
-  {101, "Input level", "dB", 0, -100, meter},
-  {102, "Output level", "dB", 0, -100, meter},
-  {103, "Gate", "", 2, 0, meter | list},
-  {104, "Sidechain signal", "", 1, 0, meter | list},
-  {105, "Learn result", "", 2, 0, meter | list},
-};
-
-TEST_F(GateParameterList, ListsEveryParameterWithItsIdUnitStepsDefaultAndFlags)
-{
-  ASSERT_EQ(controller().getParameterCount(), static_cast<Vst::int32>(std::size(parameter_table)));
-  for (Vst::int32 index = 0; index < controller().getParameterCount(); ++index)
-  {
-    const auto& row = parameter_table[index];
-    SCOPED_TRACE(row.title);
-    Vst::ParameterInfo info{};
-    ASSERT_EQ(controller().getParameterInfo(index, info), Vst::kResultOk);
-    EXPECT_EQ(info.id, row.id);
-    EXPECT_EQ(NarrowText(info.title), row.title);
-    EXPECT_EQ(NarrowText(info.units), row.units);
-    EXPECT_EQ(info.stepCount, row.steps);
-    EXPECT_EQ(info.flags, row.flags);
-    EXPECT_EQ(info.unitId, 0);
-    EXPECT_NEAR(controller().normalizedParamToPlain(row.id, info.defaultNormalizedValue), row.default_plain, 1e-9);
-    if (row.id < 100)
-    {
-      EXPECT_EQ(controller().getParamNormalized(row.id), info.defaultNormalizedValue);
-    }
-  }
-  Vst::ParameterInfo info{};
-  EXPECT_EQ(controller().getParameterInfo(-1, info), Vst::kResultFalse);
-  EXPECT_EQ(controller().getParameterInfo(28, info), Vst::kResultFalse);
-}
-
 TEST_F(GateParameterList, RangesAndKnobLawsMapTheTravel)
 {
   const struct
@@ -136,10 +66,10 @@ TEST_F(GateParameterList, TextsShowValuesWithUnitsAtTheirPrecision)
   for (const auto& row : cases)
   {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(Text(row.id, Normalized(row.id, row.plain)), row.text);
+    EXPECT_EQ(ParameterText(row.id, Normalized(row.id, row.plain)), row.text);
   }
-  EXPECT_EQ(Text(22, 0), "(refused)");
-  EXPECT_EQ(Text(0xFFFFFFFF, 0), "(refused)");
+  EXPECT_EQ(ParameterText(22, 0), "(refused)");
+  EXPECT_EQ(ParameterText(0xFFFFFFFF, 0), "(refused)");
 }
 
 TEST_F(GateParameterList, EveryTextReadsBackWithAndWithoutItsUnit)
@@ -151,7 +81,7 @@ TEST_F(GateParameterList, EveryTextReadsBackWithAndWithoutItsUnit)
     const std::string units = NarrowText(info.units);
     for (int step = 0; step <= 50; ++step)
     {
-      const std::string text = Text(info.id, step / 50.0);
+      const std::string text = ParameterText(info.id, step / 50.0);
       SCOPED_TRACE(text);
       std::vector<std::string> spellings = {text};
       if (!units.empty() && text.size() > units.size() && text.ends_with(units))
@@ -164,37 +94,10 @@ TEST_F(GateParameterList, EveryTextReadsBackWithAndWithoutItsUnit)
         WidenText(spelling, wide);
         double normalized = -1;
         ASSERT_EQ(controller().getParamValueByString(info.id, wide, normalized), Vst::kResultOk) << spelling;
-        EXPECT_EQ(Text(info.id, normalized), text);
+        EXPECT_EQ(ParameterText(info.id, normalized), text);
       }
     }
   }
-}
-
-TEST_F(GateParameterList, TextsThatAreNoValueAreRefusedAndLeaveTheValueAlone)
-{
-  for (const auto& [id, text] : std::initializer_list<std::pair<Vst::ParamID, const char*>>{
-           {0, "loud"}, {0, ""}, {0, "inf"}, {9, "Average"}, {19, "maybe"}, {22, "1"}, {4, "nan dB"}})
-  {
-    SCOPED_TRACE(text);
-    Vst::String128 wide{};
-    WidenText(text, wide);
-    double normalized = -7;
-    EXPECT_EQ(controller().getParamValueByString(id, wide, normalized), Vst::kResultFalse);
-    EXPECT_EQ(normalized, -7);
-  }
-  double normalized = 0;
-  EXPECT_EQ(controller().getParamValueByString(0, nullptr, normalized), Vst::kInvalidArgument);
-}
-
-TEST_F(GateParameterList, SetValuesReadBackClampedAndNanIsRefused)
-{
-  EXPECT_EQ(controller().setParamNormalized(0, 0.25), Vst::kResultOk);
-  EXPECT_EQ(controller().getParamNormalized(0), 0.25);
-  EXPECT_EQ(controller().setParamNormalized(1, 3), Vst::kResultOk);
-  EXPECT_EQ(controller().getParamNormalized(1), 1);
-  EXPECT_EQ(controller().setParamNormalized(2, std::nan("")), Vst::kResultFalse);
-  EXPECT_EQ(controller().getParamNormalized(2), 1);
-  EXPECT_EQ(controller().setParamNormalized(50, 0.5), Vst::kResultFalse);
 }
 } // namespace
 } // namespace Varo::Testing

@@ -1,7 +1,6 @@
 #include "gate_fixture.h"
 
 #include "support/mono_block.h"
-#include "support/real_time_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,38 +233,6 @@ TEST_F(GateProcessing, NonFiniteInputCountsAsSilenceAndNeverPoisonsTheGate)
       EXPECT_EQ(poisoned, silent);
     }
   }
-}
-
-TEST_F(GateProcessing, NothingIsAllocatedAndNothingWaitedForFromTheFirstBlock)
-{
-  if (Vst::kComIdLayout)
-  {
-    GTEST_SKIP() << "the Windows module has its own allocator, out of this program's sight";
-  }
-  AudioProcessing processing(instance, {rate, 512, Vst::kSample32}, BusPlan::Main(2, 2, true));
-  Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(32, 8);
-  Ptr<ParameterChanges> reported = MakeObject<ParameterChanges>(32, 8);
-  const std::vector<double> noise = PinkNoise(512, -30, 5);
-  std::vector<float> left(noise.begin(), noise.end());
-  std::vector<float> right(left);
-  std::vector<float> key(left);
-  const float* inputs[] = {left.data(), right.data(), key.data(), key.data()};
-  float* outputs[] = {left.data(), right.data()};
-  ExpectNoAllocationOrWait([&] {
-    for (int block = 0; block < 2000; ++block)
-    {
-      changes->Clear();
-      reported->Clear();
-      changes->AddChange(Id::threshold, block % 512, (block % 100) / 100.0);
-      changes->AddChange(Id::mix, 17, (block % 37) / 37.0);
-      changes->AddChange(Id::highpass, 100, (block % 53) / 53.0);
-      changes->AddChange(Id::sidechain, 0, block % 2);
-      changes->AddChange(Id::bypass, 400, block % 200 < 100 ? 0 : 1);
-      changes->AddChange(Id::learn, 3, block % 300 == 0 ? 1 : 0);
-      changes->AddChange(Id::lookahead, 0, block < 1000 ? 0 : 0.1);
-      processing.Process(512, inputs, outputs, changes.get(), reported.get());
-    }
-  });
 }
 } // namespace
 } // namespace Varo::Testing

@@ -1,4 +1,5 @@
 #include "gate_fixture.h"
+#include "support/gate_state_bytes.h"
 
 #include <bit>
 #include <cmath>
@@ -9,29 +10,6 @@ namespace Varo::Testing
 namespace
 {
 using GateStateRestore = GateTest;
-
-// A state written out by hand: magic, version, count, then (ID, value) pairs.
-std::vector<std::uint8_t> StateOf(std::initializer_list<std::pair<std::uint32_t, double>> pairs,
-                                  std::uint32_t version = 1, const char* magic = "VGat",
-                                  std::vector<std::uint8_t> after = {})
-{
-  std::vector<std::uint8_t> bytes(magic, magic + 4);
-  const auto put = [&bytes](std::uint64_t value, int size) {
-    for (int byte = 0; byte < size; ++byte)
-    {
-      bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));
-    }
-  };
-  put(version, 4);
-  put(pairs.size(), 4);
-  for (const auto& [id, value] : pairs)
-  {
-    put(id, 4);
-    put(std::bit_cast<std::uint64_t>(value), 8);
-  }
-  bytes.insert(bytes.end(), after.begin(), after.end());
-  return bytes;
-}
 
 // The plain value the component's state holds for `id`.
 double Saved(const std::vector<std::uint8_t>& state, std::uint32_t id)
@@ -72,7 +50,7 @@ TEST_F(GateStateRestore, DefaultStateHoldsEverySettingButLearn)
 TEST_F(GateStateRestore, RoundTripsAndTellsTheHostOnceValuesChange)
 {
   const std::vector<std::uint8_t> state =
-      StateOf({{0, -55.5}, {2, 4}, {4, -100}, {11, 1}, {16, 30}, {19, 1}, {17, -6}});
+      GateStateOf({{0, -55.5}, {2, 4}, {4, -100}, {11, 1}, {16, 30}, {19, 1}, {17, -6}});
   ASSERT_EQ(SetState(state), Vst::kResultOk);
   EXPECT_EQ(handler->Count(HandlerCall::Kind::kRestartComponent), 1u);
   EXPECT_EQ(handler->Calls().back().flags & Vst::kParamValuesChanged, Vst::kParamValuesChanged);
@@ -98,7 +76,7 @@ TEST_F(GateStateRestore, RoundTripsAndTellsTheHostOnceValuesChange)
 
 TEST_F(GateStateRestore, SetComponentStateAloneRestoresBothSides)
 {
-  ASSERT_EQ(SetComponentState(StateOf({{0, -62}, {8, 10}})), Vst::kResultOk);
+  ASSERT_EQ(SetComponentState(GateStateOf({{0, -62}, {8, 10}})), Vst::kResultOk);
   EXPECT_EQ(Saved(State(), Id::threshold), -62);
   EXPECT_NEAR(controller().normalizedParamToPlain(Id::threshold, controller().getParamNormalized(Id::threshold)), -62,
               1e-9);
@@ -110,7 +88,7 @@ TEST_F(GateStateRestore, SetComponentStateAloneRestoresBothSides)
 
 TEST_F(GateStateRestore, UnknownIdsAreIgnoredAndValuesClamped)
 {
-  ASSERT_EQ(SetState(StateOf({{0, 12}, {77, 5}, {100, -3}, {3, std::nan("")}, {6, 1e9}})), Vst::kResultOk);
+  ASSERT_EQ(SetState(GateStateOf({{0, 12}, {77, 5}, {100, -3}, {3, std::nan("")}, {6, 1e9}})), Vst::kResultOk);
   const std::vector<std::uint8_t> saved = State();
   EXPECT_EQ(Saved(saved, Id::threshold), 0);
   EXPECT_EQ(Saved(saved, Id::knee), 6);
@@ -118,39 +96,10 @@ TEST_F(GateStateRestore, UnknownIdsAreIgnoredAndValuesClamped)
   EXPECT_EQ(Saved(saved, 77), -12345);
 }
 
-TEST_F(GateStateRestore, WrongMagicAndShortStreamsChangeNothing)
-{
-  ASSERT_EQ(SetState(StateOf({{0, -20}})), Vst::kResultOk);
-  const std::vector<std::uint8_t> before = State();
-  handler->Clear();
-  const std::vector<std::uint8_t> whole = StateOf({{0, -70}, {2, 3}});
-  const std::vector<std::vector<std::uint8_t>> refused = {
-    StateOf({{0, -70}}, 1, "VExp"),
-    {},
-    {'V', 'G', 'a', 't', 1, 0},
-    std::vector<std::uint8_t>(whole.begin(), whole.end() - 1),
-    StateOf({{0, -70}}, 1, "VGat", {}),
-  };
-  for (std::size_t index = 0; index < refused.size(); ++index)
-  {
-    SCOPED_TRACE(index);
-    std::vector<std::uint8_t> bytes = refused[index];
-    if (index == 4)
-    {
-      bytes[8] = 3;  // three pairs announced, one there
-    }
-    EXPECT_EQ(SetState(bytes), Vst::kResultFalse);
-    EXPECT_EQ(SetComponentState(bytes), Vst::kResultFalse);
-    EXPECT_EQ(State(), before);
-  }
-  EXPECT_EQ(handler->Count(HandlerCall::Kind::kRestartComponent), 0u);
-  EXPECT_EQ(component().setState(nullptr), Vst::kInvalidArgument);
-}
-
 TEST_F(GateStateRestore, ALaterVersionWithMoreFieldsRestoresTheKnownOnes)
 {
   const std::vector<std::uint8_t> later =
-      StateOf({{0, -33}, {40, 2}, {15, 25}}, 2, "VGat", {'e', 'x', 't', 'r', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
+      GateStateOf({{0, -33}, {40, 2}, {15, 25}}, 2, "VGat", {'e', 'x', 't', 'r', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
   ASSERT_EQ(SetState(later), Vst::kResultOk);
   const std::vector<std::uint8_t> saved = State();
   EXPECT_EQ(Saved(saved, Id::threshold), -33);
@@ -170,7 +119,7 @@ TEST_F(GateStateRestore, ControllerStateHoldsOnlyTheEditorScale)
   EXPECT_EQ(again->bytes()[8], 150);
   // The component's state is no controller state, and changes no value.
   const std::vector<std::uint8_t> before = State();
-  Ptr<MemoryStream> component_bytes = MakeObject<MemoryStream>(StateOf({{0, -10}}));
+  Ptr<MemoryStream> component_bytes = MakeObject<MemoryStream>(GateStateOf({{0, -10}}));
   EXPECT_EQ(controller().setState(component_bytes.get()), Vst::kResultFalse);
   EXPECT_EQ(State(), before);
 }
@@ -180,7 +129,7 @@ TEST_F(GateStateRestore, TheProcessorFollowsARestoredState)
   GateRun run(instance, BusPlan::Main(1));
   const std::vector<double> input = Square(9600, -12);
   const Signal before = run.Run({input});
-  ASSERT_EQ(SetState(StateOf({{17, -12}})), Vst::kResultOk);
+  ASSERT_EQ(SetState(GateStateOf({{17, -12}})), Vst::kResultOk);
   const Signal after = run.Run({input});
   EXPECT_NEAR(GainDb(after[0], input, 4800, 9600) - GainDb(before[0], input, 4800, 9600), -12, 0.1);
 }
