@@ -1,9 +1,5 @@
 #include "gate/gate_parameters.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 
 namespace Varo
 {
@@ -41,36 +37,50 @@ constexpr GateParameter ListMeter(std::uint32_t id, std::string_view name, std::
   return meter;
 }
 
+// The entry a two-way choice starts on: the second when `second` holds.
+constexpr double Choice(bool second)
+{
+  return second ? 1 : 0;
+}
+
 using enum KnobLaw;
 using enum ValueText;
 
+// The defaults, and the ends whose meaning the chain knows (the lowest Range
+// mutes, the sidechain filters' ends are Off), are the chain's own settings.
+constexpr GateSettings product;
+
 constexpr GateParameter parameters[] = {
-  Control{gate_threshold, "Threshold", "dB", -100, 0, -40, linear, decibels},
-  Control{gate_hysteresis, "Hysteresis", "dB", 0, 40, 3, linear, decibels},
-  Control{gate_ratio, "Ratio", ":1", 1, 100, 100, logarithmic, ratio},
-  Control{gate_knee, "Knee", "dB", 0, 24, 6, linear, decibels},
-  Control{.id = gate_range, .name = "Range", .unit = "dB", .minimum = -100, .maximum = 0, .default_value = -40,
-          .law = linear, .text = decibels, .at_minimum = "-inf"},
-  Control{gate_attack, "Attack", "ms", 0.01, 1000, 0.5, logarithmic, milliseconds},
-  Control{gate_hold, "Hold", "ms", 0, 2000, 50, square, milliseconds},
-  Control{gate_release, "Release", "ms", 1, 5000, 150, logarithmic, milliseconds},
-  Control{.id = gate_lookahead, .name = "Lookahead", .unit = "ms", .minimum = 0, .maximum = 50,
-          .default_value = 0, .law = linear, .text = milliseconds, .automatable = false},
-  List(gate_detector, "Detector", detectors, 1),
-  Control{gate_reactivity, "Reactivity", "ms", 0.1, 100, 10, logarithmic, milliseconds},
-  List(gate_sidechain, "Sidechain", sources, 0),
-  Control{.id = gate_sidechain_highpass, .name = "SC high-pass", .unit = "Hz", .minimum = 10, .maximum = 8000,
-          .default_value = 10, .law = logarithmic, .text = hertz, .at_minimum = "Off"},
-  Control{.id = gate_sidechain_lowpass, .name = "SC low-pass", .unit = "Hz", .minimum = 20, .maximum = 20000,
-          .default_value = 20000, .law = logarithmic, .text = hertz, .at_maximum = "Off"},
-  List(gate_sidechain_listen, "SC listen", off_on, 0),
-  Control{gate_stereo_link, "Stereo link", "%", 0, 100, 100, linear, percent},
-  Control{gate_mix, "Mix", "%", 0, 100, 100, linear, percent},
-  Control{gate_output, "Output", "dB", -24, 24, 0, linear, decibels},
-  List(gate_learn, "Learn", off_on, 0, false),
-  List(gate_bypass, "Bypass", off_on, 0, true, true),
-  List(gate_mode, "Mode", modes, 0),
-  List(gate_sidechain_slope, "SC slope", slopes, 0),
+  Control{gate_threshold, "Threshold", "dB", -100, 0, product.threshold_db, linear, decibels},
+  Control{gate_hysteresis, "Hysteresis", "dB", 0, 40, product.hysteresis_db, linear, decibels},
+  Control{gate_ratio, "Ratio", ":1", 1, 100, product.ratio, logarithmic, ratio},
+  Control{gate_knee, "Knee", "dB", 0, 24, product.knee_db, linear, decibels},
+  Control{.id = gate_range, .name = "Range", .unit = "dB", .minimum = GateSettings::range_floor_db, .maximum = 0,
+          .default_value = product.range_db, .law = linear, .text = decibels, .at_minimum = "-inf"},
+  Control{gate_attack, "Attack", "ms", 0.01, 1000, product.attack_ms, logarithmic, milliseconds},
+  Control{gate_hold, "Hold", "ms", 0, 2000, product.hold_ms, square, milliseconds},
+  Control{gate_release, "Release", "ms", 1, 5000, product.release_ms, logarithmic, milliseconds},
+  Control{.id = gate_lookahead, .name = "Lookahead", .unit = "ms", .minimum = 0,
+          .maximum = GateSettings::max_lookahead_ms, .default_value = product.lookahead_ms, .law = linear,
+          .text = milliseconds, .automatable = false},
+  List(gate_detector, "Detector", detectors, Choice(product.detector == GateSettings::Detector::rms)),
+  Control{gate_reactivity, "Reactivity", "ms", 0.1, 100, product.reactivity_ms, logarithmic, milliseconds},
+  List(gate_sidechain, "Sidechain", sources, Choice(product.external_sidechain)),
+  Control{.id = gate_sidechain_highpass, .name = "SC high-pass", .unit = "Hz",
+          .minimum = GateSettings::highpass_off_hz, .maximum = 8000, .default_value = product.sidechain_highpass_hz,
+          .law = logarithmic, .text = hertz, .at_minimum = "Off"},
+  Control{.id = gate_sidechain_lowpass, .name = "SC low-pass", .unit = "Hz", .minimum = 20,
+          .maximum = GateSettings::lowpass_off_hz, .default_value = product.sidechain_lowpass_hz, .law = logarithmic,
+          .text = hertz, .at_maximum = "Off"},
+  List(gate_sidechain_listen, "SC listen", off_on, Choice(product.sidechain_listen)),
+  Control{gate_stereo_link, "Stereo link", "%", 0, 100, product.stereo_link * 100, linear, percent},
+  Control{gate_mix, "Mix", "%", 0, 100, product.mix * 100, linear, percent},
+  Control{gate_output, "Output", "dB", -24, 24, product.output_db, linear, decibels},
+  Control{.id = gate_learn, .name = "Learn", .unit = "", .minimum = 0, .maximum = 1, .default_value = 0, .law = list,
+          .text = entry, .entries = off_on, .automatable = false, .momentary = true},
+  List(gate_bypass, "Bypass", off_on, Choice(product.bypass), true, true),
+  List(gate_mode, "Mode", modes, Choice(product.mode == GateSettings::Mode::duck)),
+  List(gate_sidechain_slope, "SC slope", slopes, Choice(product.sidechain_slope_24)),
   Meter(gate_gain_reduction_meter, "Gain reduction", "dB", -100, 0, 0),
   Meter(gate_input_meter, "Input level", "dB", -100, 12, -100),
   Meter(gate_output_meter, "Output level", "dB", -100, 12, -100),
@@ -79,246 +89,28 @@ constexpr GateParameter parameters[] = {
   ListMeter(gate_learn_meter, "Learn result", learn_results),
 };
 
-// Controls sit at their IDs and the meters follow in ID order, so that an ID
-// finds its parameter without a search: the audio thread looks them up.
-constexpr bool InIdOrder()
-{
-  for (std::size_t index = 0; index < std::size(parameters); ++index)
-  {
-    const auto controls = static_cast<std::size_t>(gate_control_count);
-    const std::uint32_t id = index < controls ? static_cast<std::uint32_t>(index) : GateMeterId(index - controls);
-    if (parameters[index].id != id)
-    {
-      return false;
-    }
-  }
-  return true;
-}
-static_assert(std::size(parameters) == static_cast<std::size_t>(gate_control_count + gate_meter_count));
-static_assert(InIdOrder());
-
-std::string Printed(const char* format, double value)
-{
-  char text[64];
-  std::snprintf(text, sizeof(text), format, value);
-  return text;
-}
-
-// Rounding can leave a negative zero, which would print as "-0.0".
-double WithoutNegativeZero(double value)
-{
-  return value == 0 ? 0.0 : value;
-}
-
-std::string Milliseconds(double value)
-{
-  if (value <= 0)
-  {
-    return "0 ms";
-  }
-  // Three significant digits, trailing zeros kept; from 100 on, whole numbers
-  // (which "%#.3g" would write as "100." or in exponent form).
-  std::string digits = Printed("%#.3g", value);
-  if (digits.back() == '.' || digits.find('e') != std::string::npos)
-  {
-    digits = Printed("%.0f", value);
-  }
-  return digits + " ms";
-}
-
-std::string Lower(std::string_view text)
-{
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return lower;
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-  const auto space = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && space(text.front()))
-  {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && space(text.back()))
-  {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-// The text without the unit at its end, if it has it.
-std::string WithoutUnit(std::string_view lower, std::string_view unit)
-{
-  const std::string lower_unit = Lower(unit);
-  if (!lower_unit.empty() && lower.size() >= lower_unit.size() &&
-      lower.substr(lower.size() - lower_unit.size()) == lower_unit)
-  {
-    lower.remove_suffix(lower_unit.size());
-  }
-  return std::string(Trimmed(lower));
-}
-
-// The whole text as one finite number.
-std::optional<double> Number(std::string text)
-{
-  std::replace(text.begin(), text.end(), ',', '.');
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+')
-  {
-    digits.remove_prefix(1);
-  }
-  double value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
-  {
-    return std::nullopt;
-  }
-  return value;
-}
+constexpr ParameterTable table(parameters, gate_control_count, gate_gain_reduction_meter);
+static_assert(table.MeterCount() == gate_meter_count);
 } // namespace
 
-double GateParameter::clamp(double value) const
+const ParameterTable& GateParameterTable()
 {
-  if (std::isnan(value))
-  {
-    return default_value;
-  }
-  const double within = std::clamp(value, minimum, maximum);
-  return is_list() ? std::round(within) : within;
-}
-
-double GateParameter::plain(double normalized_value) const
-{
-  const double travel = std::isnan(normalized_value) ? 0.0 : std::clamp(normalized_value, 0.0, 1.0);
-  switch (law)
-  {
-  case KnobLaw::linear:
-    return std::min(minimum + travel * (maximum - minimum), maximum);
-  case KnobLaw::logarithmic:
-    return std::clamp(minimum * std::pow(maximum / minimum, travel), minimum, maximum);
-  case KnobLaw::square:
-    return std::min(minimum + travel * travel * (maximum - minimum), maximum);
-  case KnobLaw::list:
-    return std::min(std::floor(travel * (maximum + 1)), maximum);
-  }
-  return minimum;
-}
-
-double GateParameter::normalized(double plain_value) const
-{
-  const double value = clamp(plain_value);
-  switch (law)
-  {
-  case KnobLaw::linear:
-    return (value - minimum) / (maximum - minimum);
-  case KnobLaw::logarithmic:
-    return std::clamp(std::log(value / minimum) / std::log(maximum / minimum), 0.0, 1.0);
-  case KnobLaw::square:
-    return std::sqrt((value - minimum) / (maximum - minimum));
-  case KnobLaw::list:
-    return maximum > 0 ? value / maximum : 0.0;
-  }
-  return 0;
-}
-
-std::string GateParameter::format(double plain_value) const
-{
-  const double value = clamp(plain_value);
-  if (!at_minimum.empty() && value <= minimum)
-  {
-    return std::string(at_minimum);
-  }
-  if (!at_maximum.empty() && value >= maximum)
-  {
-    return std::string(at_maximum);
-  }
-  switch (text)
-  {
-  case ValueText::decibels:
-  {
-    const double tenths = WithoutNegativeZero(std::round(value * 10) / 10);
-    if (!at_minimum.empty() && tenths <= minimum)
-    {
-      return std::string(at_minimum);
-    }
-    return Printed("%.1f dB", tenths);
-  }
-  case ValueText::milliseconds:
-    return Milliseconds(value);
-  case ValueText::hertz:
-  {
-    // A value that shows as the end's number reads as the end.
-    const double whole = std::round(value);
-    if ((!at_minimum.empty() && whole <= minimum) || (!at_maximum.empty() && whole >= maximum))
-    {
-      return std::string(whole <= minimum ? at_minimum : at_maximum);
-    }
-    return Printed("%.0f Hz", whole);
-  }
-  case ValueText::ratio:
-    return Printed("%.1f:1", value);
-  case ValueText::percent:
-    return Printed("%.0f %%", WithoutNegativeZero(std::round(value)));
-  case ValueText::entry:
-    return std::string(entries[static_cast<std::size_t>(value)]);
-  }
-  return {};
-}
-
-std::optional<double> GateParameter::parse(std::string_view written) const
-{
-  const std::string lower = Lower(Trimmed(written));
-  if (is_list())
-  {
-    for (std::size_t index = 0; index < entries.size(); ++index)
-    {
-      if (lower == Lower(entries[index]))
-      {
-        return static_cast<double>(index);
-      }
-    }
-    return std::nullopt;
-  }
-  const std::string bare = WithoutUnit(lower, unit);
-  if (!at_minimum.empty() && bare == Lower(at_minimum))
-  {
-    return minimum;
-  }
-  if (!at_maximum.empty() && bare == Lower(at_maximum))
-  {
-    return maximum;
-  }
-  const std::optional<double> number = Number(bare);
-  if (!number)
-  {
-    return std::nullopt;
-  }
-  return clamp(*number);
+  return table;
 }
 
 std::span<const GateParameter> GateParameters()
 {
-  return parameters;
+  return table.Rows();
 }
 
 const GateParameter* FindGateParameter(std::uint32_t id)
 {
-  const auto controls = static_cast<std::uint32_t>(gate_control_count);
-  if (id < controls)
-  {
-    return &parameters[id];
-  }
-  const std::optional<std::size_t> meter = GateMeterIndex(id);
-  return meter ? &parameters[controls + *meter] : nullptr;
+  return table.Find(id);
 }
 
 std::optional<std::size_t> GateMeterIndex(std::uint32_t id)
 {
-  // IDs below the meters wrap past the end.
-  const std::uint32_t meter = id - gate_gain_reduction_meter;
-  return meter < static_cast<std::uint32_t>(gate_meter_count) ? std::optional<std::size_t>(meter) : std::nullopt;
+  return table.MeterIndex(id);
 }
 
 GateControlValues DefaultControlValues()
@@ -331,7 +123,7 @@ GateControlValues DefaultControlValues()
   return values;
 }
 
-GateSettings SettingsFrom(const GateControlValues& values)
+GateSettings SettingsFrom(std::span<const double> values)
 {
   const auto value = [&values](GateParameterId id) { return values[id]; };
   const auto choice = [&values](GateParameterId id) { return values[id] > 0.5; };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gate/gate_settings.h"
+#include "host/product_parameter.h"
 
 #include <array>
 #include <cstddef>
@@ -45,81 +46,18 @@ enum GateParameterId : std::uint32_t
   gate_learn_meter = 105
 };
 
-// How a knob's travel maps onto the plain value.
-enum class KnobLaw
-{
-  linear,
-  logarithmic,
-  // Plain value grows with the square of the travel: fine control near zero.
-  square,
-  // Whole steps: entry k of n entries sits at k / (n - 1).
-  list
-};
-
-// How a value is written out.
-enum class ValueText
-{
-  // One decimal: "-40.0 dB".
-  decibels,
-  // Three significant digits: "0.500 ms", "150 ms".
-  milliseconds,
-  // Whole: "100 Hz".
-  hertz,
-  // "4.0:1".
-  ratio,
-  // Whole: "100 %".
-  percent,
-  // The entry's name.
-  entry
-};
-
-struct GateParameter
-{
-  std::uint32_t id;
-  std::string_view name;
-  // Empty for lists and toggles.
-  std::string_view unit;
-  double minimum;
-  double maximum;
-  double default_value;
-  KnobLaw law;
-  ValueText text;
-  std::span<const std::string_view> entries = {};
-  bool automatable = true;
-  bool read_only = false;
-  bool bypass = false;
-  // What the lowest or highest value reads as instead of its number ("-inf",
-  // "Off"), or empty.
-  std::string_view at_minimum = {};
-  std::string_view at_maximum = {};
-
-  bool is_list() const { return law == KnobLaw::list; }
-  // Steps between the ends for lists, 0 for continuous values.
-  int step_count() const { return is_list() ? static_cast<int>(entries.size()) - 1 : 0; }
-
-  // Normalised values outside [0, 1] count as the nearest end, NaN as 0.
-  double plain(double normalized) const;
-  // Plain values are clamped to the range first; list values go to the
-  // nearest entry.
-  double normalized(double plain) const;
-  double clamp(double plain) const;
-
-  // The value with its unit, at the precision it is shown with.
-  std::string format(double plain) const;
-  // What `format` writes, with or without the unit (and a few spellings
-  // around it: case, spaces, a decimal comma, a leading "+"). The plain value,
-  // clamped to the range, or none for a text that is not one.
-  std::optional<double> parse(std::string_view text) const;
-};
-
-// Every parameter, controls (IDs 0 to 21, in ID order) then meters.
-std::span<const GateParameter> GateParameters();
-// The parameter of `id`, or null.
-const GateParameter* FindGateParameter(std::uint32_t id);
+// A row of the gate's table.
+using GateParameter = ProductParameter;
 
 inline constexpr int gate_control_count = 22;
 // The meters follow each other from gate_gain_reduction_meter on.
 inline constexpr int gate_meter_count = 6;
+
+// Every parameter: the controls (IDs 0 to 21) at their IDs, then the meters.
+const ParameterTable& GateParameterTable();
+std::span<const GateParameter> GateParameters();
+// The parameter of `id`, or null.
+const GateParameter* FindGateParameter(std::uint32_t id);
 // Where a meter sits among the meters, or none for an ID that names no meter.
 std::optional<std::size_t> GateMeterIndex(std::uint32_t id);
 constexpr std::uint32_t GateMeterId(std::size_t index)
@@ -131,5 +69,5 @@ using GateControlValues = std::array<double, gate_control_count>;
 
 GateControlValues DefaultControlValues();
 // What the chain takes for these plain values (each assumed within its range).
-GateSettings SettingsFrom(const GateControlValues& values);
+GateSettings SettingsFrom(std::span<const double> values);
 } // namespace Varo

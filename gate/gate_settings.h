@@ -3,8 +3,9 @@
 namespace Varo
 {
 // The gate's controls in plain units, as the chain takes them. The module's
-// parameter table converts host values into these; the defaults are the
-// product's.
+// parameter table converts host values into these, and takes its defaults and
+// the ends the chain gives a meaning to from here: a default-made GateSettings
+// is the product at its defaults.
 struct GateSettings
 {
   enum class Detector
@@ -48,5 +49,13 @@ struct GateSettings
   static constexpr double highpass_off_hz = 10;
   static constexpr double lowpass_off_hz = 20000;
   static constexpr double max_lookahead_ms = 50;
+
+  // Where an open gate closes, and a ducker lets go: the threshold in force
+  // while open.
+  static constexpr double closing_level_db(double threshold_db, double hysteresis_db)
+  {
+    return threshold_db - hysteresis_db;
+  }
+  constexpr double closing_level_db() const { return closing_level_db(threshold_db, hysteresis_db); }
 };
 } // namespace Varo

@@ -33,17 +33,19 @@ std::uint64_t GetLittleEndian(const std::uint8_t* bytes, int size)
   return value;
 }
 
-std::vector<std::uint8_t> GateStateBytes(const GateControlValues& values)
+std::vector<std::uint8_t> GateStateBytes(std::span<const double> values)
 {
+  const std::span<const GateParameter> controls = GateParameterTable().Controls();
+  const auto saved = [](const GateParameter& control) { return !control.momentary; };
   std::vector<std::uint8_t> bytes(std::begin(magic), std::end(magic));
   PutLittleEndian(bytes, gate_state_version, 4);
-  PutLittleEndian(bytes, gate_control_count - 1, 4);
-  for (std::uint32_t id = 0; id < gate_control_count; ++id)
+  PutLittleEndian(bytes, static_cast<std::uint64_t>(std::count_if(controls.begin(), controls.end(), saved)), 4);
+  for (const GateParameter& control : controls)
   {
-    if (id != gate_learn)
+    if (saved(control))
     {
-      PutLittleEndian(bytes, id, 4);
-      PutLittleEndian(bytes, std::bit_cast<std::uint64_t>(values[id]), 8);
+      PutLittleEndian(bytes, control.id, 4);
+      PutLittleEndian(bytes, std::bit_cast<std::uint64_t>(values[control.id]), 8);
     }
   }
   return bytes;
@@ -67,11 +69,12 @@ std::optional<GateControlValues> ReadGateState(const ByteSource& source)
       return std::nullopt;
     }
     const auto id = static_cast<std::uint32_t>(GetLittleEndian(bytes, 4));
-    if (id >= gate_control_count || id == gate_learn)
+    const GateParameter* control = GateParameterTable().IsControl(id) ? FindGateParameter(id) : nullptr;
+    if (control == nullptr || control->momentary)
     {
       continue;
     }
-    values[id] = FindGateParameter(id)->clamp(std::bit_cast<double>(GetLittleEndian(bytes + 4, 8)));
+    values[id] = control->clamp(std::bit_cast<double>(GetLittleEndian(bytes + 4, 8)));
   }
   return values;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "gate/gate_parameters.h"
+#include "host/byte_source.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,14 +16,11 @@ namespace Varo
 // Learn is an action, not a setting, and is not saved.
 inline constexpr std::uint32_t gate_state_version = 1;
 
-std::vector<std::uint8_t> GateStateBytes(const GateControlValues& values);
+std::vector<std::uint8_t> GateStateBytes(std::span<const double> values);
 
 // The states' little-endian integers of `size` bytes.
 void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size);
 std::uint64_t GetLittleEndian(const std::uint8_t* bytes, int size);
-
-// Fills `buffer` with up to `count` bytes and answers how many it delivered.
-using ByteSource = std::function<std::size_t(std::uint8_t* buffer, std::size_t count)>;
 
 // The values a state holds: unknown IDs ignored, missing ones at their
 // defaults, values clamped to their ranges, NaN replaced by the default.

@@ -27,6 +27,11 @@ std::size_t ReadStream(Vst::IBStream& stream, std::uint8_t* buffer, std::size_t 
   return done;
 }
 
+ByteSource StreamSource(Vst::IBStream& stream)
+{
+  return [&stream](std::uint8_t* buffer, std::size_t count) { return ReadStream(stream, buffer, count); };
+}
+
 bool WriteStream(Vst::IBStream& stream, std::span<const std::uint8_t> bytes)
 {
   Vst::int32 moved = 0;

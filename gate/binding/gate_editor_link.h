@@ -1,38 +1,34 @@
 #pragma once
 
+#include "gate/binding/gate_processor.h"
 #include "gate/editor/gate_parameter_display.h"
 #include "gate/editor/gate_view_client.h"
-#include "gate/gate_chain.h"
+#include "gate/gate_editor_state.h"
+#include "host/product_plugin.h"
 #include "host/vst3/plug_view.h"
 
-#include <cstdint>
-#include <memory>
+#include <optional>
 
 namespace Varo
 {
-class GatePlugin;
-
-// What ties VaroGate's plug-in to its editor view: the levels the audio
-// thread sends, the view the host asked for, and the edits, menus and size
-// the view asks of the plug-in.
+// What ties VaroGate's plug-in to its editor view: the view the host asks
+// for, the levels the processor sends it, the edits and menus the view asks
+// of the host, and the editor's settings, which are the controller's state.
 class GateEditorLink final : public GateViewClient
 {
 public:
-  explicit GateEditorLink(GatePlugin& plugin);
+  // The plug-in outlives the link; views hold on to the plug-in.
+  GateEditorLink(ProductPlugin& plugin, GateProcessor& processor);
 
   // Host's main thread.
   Vst::IPlugView* CreateView(Vst::FIDString name);
-  // The controller's editor state was restored: its scale is a choice.
-  void ScaleRestored() { scale_chosen = true; }
-
-  // Audio thread: after each block, and when Learn has finished.
-  void SendLevels(const GateMeters& meters, std::int32_t samples, double sample_rate);
-  void LearnFinished(const LearnResult& result);
+  Vst::tresult RestoreSettings(Vst::IBStream& state);
+  Vst::tresult SaveSettings(Vst::IBStream& state) const;
 
   // GateViewClient
   const ParameterDisplay& Display() const override { return display; }
   const GlyphAtlas* Atlas() const override;
-  LevelQueue& Levels() override { return *levels; }
+  LevelQueue& Levels() override { return processor.Levels(); }
   double ParameterValue(int id) const override;
   void BeginEdit(int id) override;
   void PerformEdit(int id, double normalized) override;
@@ -42,12 +38,12 @@ public:
   void SaveScale(int scale_percent) override;
 
 private:
-  GatePlugin& plugin;
+  ProductPlugin& plugin;
+  GateProcessor& processor;
   GateParameterDisplay display;
-  // On the heap: some forty kilobytes.
-  std::unique_ptr<LevelQueue> levels = std::make_unique<LevelQueue>();
+  GateEditorState settings;
+  // Whether the scale was chosen, by the user or a restored state, rather
+  // than left to the desktop.
   bool scale_chosen = false;
-  // Audio thread: Learn's last outcome, repeated in every frame.
-  LevelFrame learned;
 };
 } // namespace Varo

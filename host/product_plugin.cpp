@@ -1,0 +1,317 @@
+#include "host/product_plugin.h"
+
+#include "host/normalized_value.h"
+#include "host/parameter_record.h"
+#include "host/processing_setup.h"
+#include "host/stream_bytes.h"
+#include "host/vst3/text.h"
+
+namespace Varo
+{
+namespace
+{
+constexpr std::size_t text_capacity = 128;
+} // namespace
+
+ProductPlugin::ProductPlugin(const ProductDescriptor& product, ProductProcessor& processor)
+  : product(product), table(product.parameters), values(table.Defaults()), audio(product, processor, values, buses),
+    controller_values(table.ControlCount())
+{
+  for (const BusDescription& bus : product.inputs)
+  {
+    buses.Add(Vst::kInput, bus, bus.default_active);
+  }
+  for (const BusDescription& bus : product.outputs)
+  {
+    buses.Add(Vst::kOutput, bus, bus.default_active);
+  }
+  for (const ProductParameter& control : table.Controls())
+  {
+    controller_values[control.id] = control.normalized(control.default_value);
+  }
+  for (const ProductParameter& row : table.Rows())
+  {
+    parameter_list.push_back(ParameterRecord(row));
+  }
+}
+
+ProductPlugin::~ProductPlugin() = default;
+
+Vst::tresult ProductPlugin::initialize(Vst::FUnknown* context)
+{
+  if (initialized)
+  {
+    return Vst::kResultFalse;
+  }
+  initialized = true;
+  host_context = Ptr<Vst::FUnknown>::share(context);
+  return Vst::kResultOk;
+}
+
+Vst::tresult ProductPlugin::terminate()
+{
+  host_context.reset();
+  host.Reset();
+  initialized = false;
+  return Vst::kResultOk;
+}
+
+Vst::tresult ProductPlugin::getControllerClassId(Vst::TUID)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::tresult ProductPlugin::setIoMode(Vst::IoMode)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::int32 ProductPlugin::getBusCount(Vst::MediaType type, Vst::BusDirection direction)
+{
+  return buses.Count(type, direction);
+}
+
+Vst::tresult ProductPlugin::getBusInfo(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
+                                       Vst::BusInfo& info)
+{
+  return buses.Info(type, direction, index, info);
+}
+
+Vst::tresult ProductPlugin::getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&)
+{
+  return Vst::kNotImplemented;
+}
+
+Vst::tresult ProductPlugin::activateBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
+                                        Vst::TBool state)
+{
+  return buses.Activate(type, direction, index, state);
+}
+
+Vst::tresult ProductPlugin::setActive(Vst::TBool state)
+{
+  return state != 0 ? audio.Prepare() : Vst::kResultOk;
+}
+
+Vst::tresult ProductPlugin::setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 input_count,
+                                               Vst::SpeakerArrangement* outputs, Vst::int32 output_count)
+{
+  return buses.Arrange(inputs, input_count, outputs, output_count);
+}
+
+Vst::tresult ProductPlugin::getBusArrangement(Vst::BusDirection direction, Vst::int32 index,
+                                              Vst::SpeakerArrangement& arrangement)
+{
+  return buses.Arrangement(direction, index, arrangement);
+}
+
+Vst::tresult ProductPlugin::canProcessSampleSize(Vst::int32 size)
+{
+  return IsSampleSize(size) ? Vst::kResultOk : Vst::kResultFalse;
+}
+
+Vst::uint32 ProductPlugin::getLatencySamples()
+{
+  return static_cast<Vst::uint32>(audio.LatencySamples());
+}
+
+Vst::uint32 ProductPlugin::getTailSamples()
+{
+  // The delayed input still comes out after the input ends.
+  return getLatencySamples();
+}
+
+Vst::tresult ProductPlugin::setupProcessing(Vst::ProcessSetup& setup)
+{
+  const Vst::tresult usable = CheckSetup(setup);
+  return usable == Vst::kResultOk ? audio.Setup(setup) : usable;
+}
+
+Vst::tresult ProductPlugin::setProcessing(Vst::TBool)
+{
+  return Vst::kResultOk;
+}
+
+Vst::tresult ProductPlugin::process(Vst::ProcessData& data)
+{
+  return audio.Process(data);
+}
+
+Vst::tresult ProductPlugin::SetComponentState(Vst::IBStream* state)
+{
+  if (state == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  std::vector<double> restored = table.Defaults();
+  if (!product.state.read(StreamSource(*state), restored))
+  {
+    return Vst::kResultFalse;
+  }
+  Vst::int32 flags = 0;
+  {
+    std::lock_guard lock(restore_lock);
+    const std::int64_t latency_before = audio.LatencySamples();
+    values.Restore(restored);
+    if (product.latency)
+    {
+      audio.SetLatencyValue(restored[product.latency->parameter]);
+    }
+    for (const ProductParameter& control : table.Controls())
+    {
+      const double normalized = control.normalized(restored[control.id]);
+      if (controller_values[control.id].exchange(normalized) != normalized)
+      {
+        flags |= Vst::kParamValuesChanged;
+      }
+    }
+    if (audio.LatencySamples() != latency_before)
+    {
+      flags |= Vst::kLatencyChanged;
+    }
+  }
+  // Outside the lock: the host reads the values again in this call.
+  host.Restart(flags);
+  return Vst::kResultOk;
+}
+
+// One object is component and controller: the controller reads the state the
+// component keeps.
+Vst::tresult ProductPlugin::setComponentState(Vst::IBStream* state)
+{
+  return SetComponentState(state);
+}
+
+Vst::tresult ProductPlugin::GetComponentState(Vst::IBStream* state)
+{
+  if (state == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  std::vector<double> saved(values.Count());
+  {
+    std::lock_guard lock(restore_lock);
+    values.CopyTo(saved);
+  }
+  return WriteStream(*state, product.state.write(saved)) ? Vst::kResultOk : Vst::kResultFalse;
+}
+
+Vst::tresult ProductPlugin::SetControllerState(Vst::IBStream* state)
+{
+  return state != nullptr ? Vst::kResultOk : Vst::kInvalidArgument;
+}
+
+Vst::tresult ProductPlugin::GetControllerState(Vst::IBStream* state)
+{
+  return state != nullptr ? Vst::kResultOk : Vst::kInvalidArgument;
+}
+
+Vst::int32 ProductPlugin::getParameterCount()
+{
+  return static_cast<Vst::int32>(parameter_list.size());
+}
+
+Vst::tresult ProductPlugin::getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info)
+{
+  if (index < 0 || index >= getParameterCount())
+  {
+    return Vst::kResultFalse;
+  }
+  info = parameter_list[static_cast<std::size_t>(index)];
+  return Vst::kResultOk;
+}
+
+Vst::tresult ProductPlugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValue normalized, Vst::String128 text)
+{
+  const ProductParameter* parameter = table.Find(id);
+  if (parameter == nullptr || text == nullptr)
+  {
+    return Vst::kResultFalse;
+  }
+  WidenText(parameter->format(parameter->plain(normalized)), text, text_capacity);
+  return Vst::kResultOk;
+}
+
+Vst::tresult ProductPlugin::getParamValueByString(Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& normalized)
+{
+  if (text == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  const ProductParameter* parameter = table.Find(id);
+  if (parameter == nullptr)
+  {
+    return Vst::kResultFalse;
+  }
+  const std::optional<double> plain = parameter->parse(NarrowText(text, text_capacity));
+  if (!plain)
+  {
+    return Vst::kResultFalse;
+  }
+  normalized = parameter->normalized(*plain);
+  return Vst::kResultOk;
+}
+
+Vst::ParamValue ProductPlugin::normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue normalized)
+{
+  const ProductParameter* parameter = table.Find(id);
+  return parameter != nullptr ? parameter->plain(normalized) : normalized;
+}
+
+Vst::ParamValue ProductPlugin::plainParamToNormalized(Vst::ParamID id, Vst::ParamValue plain)
+{
+  const ProductParameter* parameter = table.Find(id);
+  return parameter != nullptr ? parameter->normalized(plain) : plain;
+}
+
+Vst::ParamValue ProductPlugin::getParamNormalized(Vst::ParamID id)
+{
+  if (table.IsControl(id))
+  {
+    return controller_values[id].load(std::memory_order_relaxed);
+  }
+  if (const std::optional<std::size_t> meter = table.MeterIndex(id))
+  {
+    return audio.MeterValue(*meter);
+  }
+  return 0;
+}
+
+Vst::tresult ProductPlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
+{
+  const ProductParameter* parameter = table.Find(id);
+  const std::optional<double> normalized = NormalizedFromHost(value);
+  if (parameter == nullptr || !normalized)
+  {
+    return Vst::kResultFalse;
+  }
+  if (const std::optional<std::size_t> meter = table.MeterIndex(id))
+  {
+    // The host hands the meters the processor reported back to the controller.
+    audio.HoldMeterValue(*meter, *normalized);
+    return Vst::kResultOk;
+  }
+  // Only stored: the processor follows when the host sends the change with a block.
+  controller_values[id].store(*normalized, std::memory_order_relaxed);
+  if (product.latency && id == product.latency->parameter)
+  {
+    // The latency follows the controller at once, so that the host reads the
+    // new one when it restarts the component, before any block carries it.
+    const std::int64_t before = audio.LatencySamples();
+    audio.SetLatencyValue(parameter->plain(*normalized));
+    host.Restart(audio.LatencySamples() != before ? Vst::kLatencyChanged : 0);
+  }
+  return Vst::kResultOk;
+}
+
+Vst::tresult ProductPlugin::setComponentHandler(Vst::IComponentHandler* handler)
+{
+  host.Set(handler);
+  return Vst::kResultOk;
+}
+
+Vst::IPlugView* ProductPlugin::createView(Vst::FIDString)
+{
+  return nullptr;
+}
+} // namespace Varo
