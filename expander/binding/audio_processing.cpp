@@ -1,7 +1,7 @@
 #include "host/block_conversion.h"
-#include "host/bus_arrangement.h"
 #include "host/denormal_guard.h"
 #include "host/normalized_value.h"
+#include "host/processing_setup.h"
 #include "vst3_plugin.h"
 
 #include <algorithm>
@@ -10,15 +10,6 @@
 
 namespace Varo
 {
-namespace
-{
-// Sampling rates the filters can take: their rates are 32-bit integers.
-bool IsUsableSampleRate(double rate)
-{
-  return rate >= 1.0 && rate < 2147483648.0;
-}
-} // namespace
-
 Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arrangements, Vst::int32 input_count,
                                             Vst::SpeakerArrangement* output_arrangements, Vst::int32 output_count)
 {
@@ -35,8 +26,8 @@ Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arran
   {
     return Vst::kResultFalse;
   }
-  const int input_speakers = ChannelCount(input_arrangements[0]);
-  const int output_speakers = ChannelCount(output_arrangements[0]);
+  const int input_speakers = Vst::ChannelCount(input_arrangements[0]);
+  const int output_speakers = Vst::ChannelCount(output_arrangements[0]);
   if (!channel_io.IsLegal(input_speakers, output_speakers))
   {
     return Vst::kResultFalse;
@@ -47,18 +38,12 @@ Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arran
 Vst::tresult Vst3Plugin::getBusArrangement(Vst::BusDirection direction, Vst::int32 index,
                                            Vst::SpeakerArrangement& arrangement)
 {
-  const std::vector<Bus>* buses = Buses(Vst::kAudio, direction);
-  if (buses == nullptr || index < 0 || index >= static_cast<Vst::int32>(buses->size()))
-  {
-    return Vst::kResultFalse;
-  }
-  arrangement = (*buses)[static_cast<size_t>(index)].arrangement;
-  return Vst::kResultOk;
+  return buses.Arrangement(direction, index, arrangement);
 }
 
 Vst::tresult Vst3Plugin::canProcessSampleSize(Vst::int32 size)
 {
-  return size == Vst::kSample32 || size == Vst::kSample64 ? Vst::kResultOk : Vst::kResultFalse;
+  return IsSampleSize(size) ? Vst::kResultOk : Vst::kResultFalse;
 }
 
 Vst::uint32 Vst3Plugin::getLatencySamples()
@@ -68,20 +53,16 @@ Vst::uint32 Vst3Plugin::getLatencySamples()
 
 Vst::tresult Vst3Plugin::setupProcessing(Vst::ProcessSetup& new_setup)
 {
-  if (static_cast<Vst::uint32>(new_setup.symbolicSampleSize) > 1)
+  if (const Vst::tresult usable = CheckSetup(new_setup); usable != Vst::kResultOk)
   {
-    return Vst::kResultFalse;
-  }
-  if (!IsUsableSampleRate(new_setup.sampleRate) || new_setup.maxSamplesPerBlock <= 0)
-  {
-    return Vst::kInvalidArgument;
+    return usable;
   }
   // Hosts do not process while they set up, but a misbehaving one must not see
   // the scratch buffers change under a block.
   std::lock_guard lock(plugin->Mutex());
   plugin->SetSampleRate(new_setup.sampleRate);
   bypass = false;
-  const Vst::int32 piece = std::min(new_setup.maxSamplesPerBlock, largest_block_piece);
+  const Vst::int32 piece = PieceSize(new_setup);
   if (piece != block_size)
   {
     block_size = piece;
@@ -248,8 +229,7 @@ void Vst3Plugin::ConnectOutputs(const Vst::ProcessData& data, bool single, Vst::
   {
     const Vst::AudioBusBuffers& bus = data.outputs[bus_index];
     // Buses beyond the ones declared are ignored.
-    const bool active = bus_index < static_cast<Vst::int32>(output_buses.size()) &&
-                        output_buses[static_cast<size_t>(bus_index)].active;
+    const bool active = buses.Active(Vst::kOutput, bus_index);
     const Vst::int32 host_channels = std::max(bus.numChannels, 0);
     for (Vst::int32 host_channel = 0; host_channel < host_channels && first + host_channel < outputs.size();
          ++host_channel)

@@ -1,6 +1,7 @@
 #include "vst3_plugin.h"
 
 #include "host/normalized_value.h"
+#include "host/parameter_record.h"
 #include "host/vst3/text.h"
 
 #include <charconv>
@@ -22,26 +23,18 @@ Parameter* Vst3Plugin::ParameterOf(Vst::ParamID id)
 
 void Vst3Plugin::CreateParameterList()
 {
-  const auto add = [this](Vst::ParamID id, const std::string& title, const std::string& units,
-                          Vst::int32 step_count, double default_value, Vst::int32 flags) {
-    Vst::ParameterInfo info{};
-    info.id = id;
-    WidenText(title, info.title);
-    WidenText(units, info.units);
-    info.stepCount = step_count;
-    info.defaultNormalizedValue = default_value;
-    info.unitId = Vst::kRootUnitId;
-    info.flags = flags;
-    parameter_list.push_back(info);
-  };
+  // Every short title is empty.
   parameter_list.clear();
-  add(preset_id, "Preset", "", plugin->PresetCount(), 0.0, Vst::kIsProgramChange);
-  add(bypass_id, "Bypass", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList | Vst::kIsBypass);
+  parameter_list.push_back(
+      ParameterRecord(preset_id, "Preset", "", "", plugin->PresetCount(), 0.0, Vst::kIsProgramChange));
+  parameter_list.push_back(
+      ParameterRecord(bypass_id, "Bypass", "", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList | Vst::kIsBypass));
   for (int index = 0; index < plugin->ParameterCount(); ++index)
   {
     const Parameter& parameter = *plugin->GetParam(index);
-    add(static_cast<Vst::ParamID>(index), parameter.Name(), parameter.Label(), 0,
-        parameter.NormalizedFromPlain(parameter.Default()), parameter.Automatable() ? Vst::kCanAutomate : 0);
+    parameter_list.push_back(ParameterRecord(static_cast<Vst::ParamID>(index), parameter.Name(), "",
+                                             parameter.Label(), 0, parameter.NormalizedFromPlain(parameter.Default()),
+                                             parameter.Automatable() ? Vst::kCanAutomate : 0));
   }
 }
 
@@ -205,14 +198,14 @@ Vst::tresult Vst3Plugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue val
 
 Vst::tresult Vst3Plugin::setComponentHandler(Vst::IComponentHandler* handler)
 {
-  if (handler == component_handler.get())
+  if (handler == host.Handler().get())
   {
     return Vst::kResultOk;
   }
   // A preset restore on the audio thread may be reporting to the handler.
   std::lock_guard lock(plugin->Mutex());
-  component_handler = Ptr<Vst::IComponentHandler>::share(handler);
-  component_handler2 = component_handler.query<Vst::IComponentHandler2>();
+  host.Set(handler);
+  component_handler2 = host.Handler().query<Vst::IComponentHandler2>();
   return Vst::kResultOk;
 }
 

@@ -78,7 +78,7 @@ void Vst3Plugin::PopupContextMenu(int index, int x, int y)
 {
   if (!views.empty())
   {
-    PopupHostContextMenu(component_handler, *views.front(), static_cast<Vst::ParamID>(index), x, y);
+    host.PopupContextMenu(*views.front(), static_cast<Vst::ParamID>(index), x, y);
   }
 }
 } // namespace Varo

@@ -2,12 +2,17 @@
 
 #include "plugin_state.h"
 
-#include "host/bus_arrangement.h"
-
 #include <mutex>
 
 namespace Varo
 {
+namespace
+{
+// Made by initialize: active once the host activates them.
+constexpr BusDescription main_input{"Main Input", Vst::kMain, Vst::kMono, true};
+constexpr BusDescription main_output{"Output", Vst::kMain, Vst::kMono, true};
+} // namespace
+
 Vst3Plugin::Vst3Plugin(std::unique_ptr<PluginBase> new_plugin)
   : plugin(std::move(new_plugin)), channel_io(plugin->ChannelIo()),
     inputs(static_cast<size_t>(channel_io.MaxInputs())), outputs(static_cast<size_t>(channel_io.MaxOutputs())),
@@ -28,8 +33,8 @@ Vst::tresult Vst3Plugin::initialize(Vst::FUnknown* context)
   {
     initialized = true;
     host_context = Ptr<Vst::FUnknown>::share(context);
-    input_buses.push_back(Bus{"Main Input", Vst::kMono});
-    output_buses.push_back(Bus{"Output", Vst::kMono});
+    buses.Add(Vst::kInput, main_input, false);
+    buses.Add(Vst::kOutput, main_output, false);
     CreateParameterList();
     result = Vst::kResultOk;
   }
@@ -61,21 +66,17 @@ bool Vst3Plugin::ChangedSince(const RestoreMark& mark) const
 
 void Vst3Plugin::ReportValuesChanged()
 {
-  if (component_handler)
-  {
-    component_handler->restartComponent(Vst::kParamValuesChanged);
-  }
+  host.Restart(Vst::kParamValuesChanged);
 }
 
 Vst::tresult Vst3Plugin::terminate()
 {
-  input_buses.clear();
-  output_buses.clear();
+  buses.Clear();
   parameter_list.clear();
   host_context.reset();
   {
     std::lock_guard lock(plugin->Mutex());
-    component_handler.reset();
+    host.Reset();
     component_handler2.reset();
   }
   views.clear();
@@ -93,36 +94,15 @@ Vst::tresult Vst3Plugin::setIoMode(Vst::IoMode)
   return Vst::kNotImplemented;
 }
 
-std::vector<Vst3Plugin::Bus>* Vst3Plugin::Buses(Vst::MediaType type, Vst::BusDirection direction)
-{
-  if (type != Vst::kAudio)
-  {
-    return nullptr;
-  }
-  if (direction == Vst::kInput)
-  {
-    return &input_buses;
-  }
-  return direction == Vst::kOutput ? &output_buses : nullptr;
-}
-
 Vst::int32 Vst3Plugin::getBusCount(Vst::MediaType type, Vst::BusDirection direction)
 {
-  const std::vector<Bus>* buses = Buses(type, direction);
-  return buses == nullptr ? 0 : static_cast<Vst::int32>(buses->size());
+  return buses.Count(type, direction);
 }
 
 Vst::tresult Vst3Plugin::getBusInfo(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
                                     Vst::BusInfo& info)
 {
-  const std::vector<Bus>* buses = Buses(type, direction);
-  if (buses == nullptr || index < 0 || index >= static_cast<Vst::int32>(buses->size()))
-  {
-    return Vst::kResultFalse;
-  }
-  const Bus& bus = (*buses)[static_cast<size_t>(index)];
-  info = AudioBusRecord(direction, bus.name, bus.arrangement, Vst::kMain, true);
-  return Vst::kResultOk;
+  return buses.Info(type, direction, index, info);
 }
 
 Vst::tresult Vst3Plugin::getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&)
@@ -133,13 +113,7 @@ Vst::tresult Vst3Plugin::getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&)
 Vst::tresult Vst3Plugin::activateBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
                                      Vst::TBool state)
 {
-  std::vector<Bus>* buses = Buses(type, direction);
-  if (buses == nullptr || index < 0 || index >= static_cast<Vst::int32>(buses->size()))
-  {
-    return Vst::kResultFalse;
-  }
-  (*buses)[static_cast<size_t>(index)].active = state != 0;
-  return Vst::kResultOk;
+  return buses.Activate(type, direction, index, state);
 }
 
 Vst::tresult Vst3Plugin::setActive(Vst::TBool state)
@@ -197,25 +171,16 @@ Vst::tresult Vst3Plugin::GetComponentState(Vst::IBStream* state)
 
 void Vst3Plugin::BeginEdit(int index)
 {
-  if (component_handler)
-  {
-    component_handler->beginEdit(static_cast<Vst::ParamID>(index));
-  }
+  host.BeginEdit(static_cast<Vst::ParamID>(index));
 }
 
 void Vst3Plugin::PerformEdit(int index, double normalized)
 {
-  if (component_handler)
-  {
-    component_handler->performEdit(static_cast<Vst::ParamID>(index), normalized);
-  }
+  host.PerformEdit(static_cast<Vst::ParamID>(index), normalized);
 }
 
 void Vst3Plugin::EndEdit(int index)
 {
-  if (component_handler)
-  {
-    component_handler->endEdit(static_cast<Vst::ParamID>(index));
-  }
+  host.EndEdit(static_cast<Vst::ParamID>(index));
 }
 } // namespace Varo

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "channel_io.h"
+#include "host/audio_buses.h"
 #include "host/editor_window.h"
+#include "host/host_edits.h"
 #include "host/split_state.h"
 
 #include "host/vst3/interfaces.h"
@@ -120,13 +122,6 @@ public:
 private:
   ~Vst3Plugin() override;
 
-  struct Bus
-  {
-    std::string name;
-    Vst::SpeakerArrangement arrangement;
-    bool active = false;
-  };
-
   struct InputChannel
   {
     bool connected = false;
@@ -166,7 +161,6 @@ private:
   // The parameter a host ID names, or null for Bypass, Preset and unknown IDs.
   Parameter* ParameterOf(Vst::ParamID id);
   void CreateParameterList();
-  std::vector<Bus>* Buses(Vst::MediaType type, Vst::BusDirection direction);
   void ApplyParameterChanges(Vst::IParameterChanges* changes);
   void ConnectInputs(const Vst::ProcessData& data, bool single, Vst::int32 offset, Vst::int32 frames);
   void ConnectOutputs(const Vst::ProcessData& data, bool single, Vst::int32 offset);
@@ -179,10 +173,10 @@ private:
   ChannelIo channel_io;
   bool initialized = false;
   Ptr<Vst::FUnknown> host_context;
-  Ptr<Vst::IComponentHandler> component_handler;
+  // The host's component handler, and its IComponentHandler2 side.
+  HostEdits host;
   Ptr<Vst::IComponentHandler2> component_handler2;
-  std::vector<Bus> input_buses;
-  std::vector<Bus> output_buses;
+  AudioBuses buses;
   std::vector<Vst::ParameterInfo> parameter_list;
   std::vector<InputChannel> inputs;
   std::vector<OutputChannel> outputs;
