@@ -56,38 +56,6 @@ Vst::tresult ProductPlugin::terminate()
   return Vst::kResultOk;
 }
 
-Vst::tresult ProductPlugin::getControllerClassId(Vst::TUID)
-{
-  return Vst::kNotImplemented;
-}
-
-Vst::tresult ProductPlugin::setIoMode(Vst::IoMode)
-{
-  return Vst::kNotImplemented;
-}
-
-Vst::int32 ProductPlugin::getBusCount(Vst::MediaType type, Vst::BusDirection direction)
-{
-  return buses.Count(type, direction);
-}
-
-Vst::tresult ProductPlugin::getBusInfo(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                                       Vst::BusInfo& info)
-{
-  return buses.Info(type, direction, index, info);
-}
-
-Vst::tresult ProductPlugin::getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&)
-{
-  return Vst::kNotImplemented;
-}
-
-Vst::tresult ProductPlugin::activateBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                                        Vst::TBool state)
-{
-  return buses.Activate(type, direction, index, state);
-}
-
 Vst::tresult ProductPlugin::setActive(Vst::TBool state)
 {
   return state != 0 ? audio.Prepare() : Vst::kResultOk;
@@ -97,17 +65,6 @@ Vst::tresult ProductPlugin::setBusArrangements(Vst::SpeakerArrangement* inputs, 
                                                Vst::SpeakerArrangement* outputs, Vst::int32 output_count)
 {
   return buses.Arrange(inputs, input_count, outputs, output_count);
-}
-
-Vst::tresult ProductPlugin::getBusArrangement(Vst::BusDirection direction, Vst::int32 index,
-                                              Vst::SpeakerArrangement& arrangement)
-{
-  return buses.Arrangement(direction, index, arrangement);
-}
-
-Vst::tresult ProductPlugin::canProcessSampleSize(Vst::int32 size)
-{
-  return IsSampleSize(size) ? Vst::kResultOk : Vst::kResultFalse;
 }
 
 Vst::uint32 ProductPlugin::getLatencySamples()
@@ -175,13 +132,6 @@ Vst::tresult ProductPlugin::SetComponentState(Vst::IBStream* state)
   return Vst::kResultOk;
 }
 
-// One object is component and controller: the controller reads the state the
-// component keeps.
-Vst::tresult ProductPlugin::setComponentState(Vst::IBStream* state)
-{
-  return SetComponentState(state);
-}
-
 Vst::tresult ProductPlugin::GetComponentState(Vst::IBStream* state)
 {
   if (state == nullptr)
@@ -204,21 +154,6 @@ Vst::tresult ProductPlugin::SetControllerState(Vst::IBStream* state)
 Vst::tresult ProductPlugin::GetControllerState(Vst::IBStream* state)
 {
   return state != nullptr ? Vst::kResultOk : Vst::kInvalidArgument;
-}
-
-Vst::int32 ProductPlugin::getParameterCount()
-{
-  return static_cast<Vst::int32>(parameter_list.size());
-}
-
-Vst::tresult ProductPlugin::getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info)
-{
-  if (index < 0 || index >= getParameterCount())
-  {
-    return Vst::kResultFalse;
-  }
-  info = parameter_list[static_cast<std::size_t>(index)];
-  return Vst::kResultOk;
 }
 
 Vst::tresult ProductPlugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValue normalized, Vst::String128 text)

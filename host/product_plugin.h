@@ -1,14 +1,11 @@
 #pragma once
 
-#include "host/audio_buses.h"
 #include "host/component_values.h"
 #include "host/host_edits.h"
 #include "host/product.h"
 #include "host/product_audio.h"
-#include "host/split_state.h"
-#include "host/vst3/audio_processor.h"
+#include "host/single_object_plugin.h"
 #include "host/vst3/ptr.h"
-#include "host/vst3/ref_counted.h"
 
 #include <atomic>
 #include <mutex>
@@ -27,7 +24,7 @@ namespace Varo
 // keeps its own normalised values for the host; setParamNormalized only
 // stores, and the processor follows when the host sends the change with a
 // block. Every restore that changes a value or the latency tells the host.
-class ProductPlugin : public RefCounted<Vst::IAudioProcessor, ComponentStateHalf, ControllerStateHalf>
+class ProductPlugin : public SingleObjectPlugin<>
 {
 public:
   // Both are kept by reference and outlive the plug-in.
@@ -38,22 +35,11 @@ public:
   Vst::tresult terminate() override;
 
   // IComponent
-  Vst::tresult getControllerClassId(Vst::TUID class_id) override;
-  Vst::tresult setIoMode(Vst::IoMode mode) override;
-  Vst::int32 getBusCount(Vst::MediaType type, Vst::BusDirection direction) override;
-  Vst::tresult getBusInfo(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                          Vst::BusInfo& info) override;
-  Vst::tresult getRoutingInfo(Vst::RoutingInfo& in_info, Vst::RoutingInfo& out_info) override;
-  Vst::tresult activateBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                           Vst::TBool state) override;
   Vst::tresult setActive(Vst::TBool state) override;
 
   // IAudioProcessor
   Vst::tresult setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 input_count,
                                   Vst::SpeakerArrangement* outputs, Vst::int32 output_count) override;
-  Vst::tresult getBusArrangement(Vst::BusDirection direction, Vst::int32 index,
-                                 Vst::SpeakerArrangement& arrangement) override;
-  Vst::tresult canProcessSampleSize(Vst::int32 size) override;
   Vst::uint32 getLatencySamples() override;
   Vst::tresult setupProcessing(Vst::ProcessSetup& setup) override;
   Vst::tresult setProcessing(Vst::TBool state) override;
@@ -61,9 +47,6 @@ public:
   Vst::uint32 getTailSamples() override;
 
   // IEditController
-  Vst::tresult setComponentState(Vst::IBStream* state) override;
-  Vst::int32 getParameterCount() override;
-  Vst::tresult getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info) override;
   Vst::tresult getParamStringByValue(Vst::ParamID id, Vst::ParamValue normalized, Vst::String128 text) override;
   Vst::tresult getParamValueByString(Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& normalized) override;
   Vst::ParamValue normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue normalized) override;
@@ -93,14 +76,12 @@ private:
   // Component side.
   Ptr<Vst::FUnknown> host_context;
   bool initialized = false;
-  AudioBuses buses;
   ComponentValues values;
   // Keeps restores and saves apart, and each restore's notice its own.
   std::mutex restore_lock;
   ProductAudio audio;
 
   // Controller side.
-  std::vector<Vst::ParameterInfo> parameter_list;
   std::vector<std::atomic<double>> controller_values;
   HostEdits host;
 };

@@ -35,17 +35,6 @@ Vst::tresult Vst3Plugin::setBusArrangements(Vst::SpeakerArrangement* input_arran
   return input_count == 1 ? Vst::kResultOk : Vst::kResultFalse;
 }
 
-Vst::tresult Vst3Plugin::getBusArrangement(Vst::BusDirection direction, Vst::int32 index,
-                                           Vst::SpeakerArrangement& arrangement)
-{
-  return buses.Arrangement(direction, index, arrangement);
-}
-
-Vst::tresult Vst3Plugin::canProcessSampleSize(Vst::int32 size)
-{
-  return IsSampleSize(size) ? Vst::kResultOk : Vst::kResultFalse;
-}
-
 Vst::uint32 Vst3Plugin::getLatencySamples()
 {
   return static_cast<Vst::uint32>(plugin->Latency());

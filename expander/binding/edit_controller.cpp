@@ -38,29 +38,6 @@ void Vst3Plugin::CreateParameterList()
   }
 }
 
-// One object is component and controller: the component's state is already
-// in place when the host hands it to the controller, and restoring it again
-// changes nothing.
-Vst::tresult Vst3Plugin::setComponentState(Vst::IBStream* state)
-{
-  return SetComponentState(state);
-}
-
-Vst::int32 Vst3Plugin::getParameterCount()
-{
-  return static_cast<Vst::int32>(parameter_list.size());
-}
-
-Vst::tresult Vst3Plugin::getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info)
-{
-  if (index < 0 || index >= getParameterCount())
-  {
-    return Vst::kResultFalse;
-  }
-  info = parameter_list[static_cast<size_t>(index)];
-  return Vst::kResultOk;
-}
-
 Vst::tresult Vst3Plugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValue normalized, Vst::String128 text)
 {
   const Parameter* parameter = ParameterOf(id);

@@ -84,38 +84,6 @@ Vst::tresult Vst3Plugin::terminate()
   return Vst::kResultOk;
 }
 
-Vst::tresult Vst3Plugin::getControllerClassId(Vst::TUID)
-{
-  return Vst::kNotImplemented;
-}
-
-Vst::tresult Vst3Plugin::setIoMode(Vst::IoMode)
-{
-  return Vst::kNotImplemented;
-}
-
-Vst::int32 Vst3Plugin::getBusCount(Vst::MediaType type, Vst::BusDirection direction)
-{
-  return buses.Count(type, direction);
-}
-
-Vst::tresult Vst3Plugin::getBusInfo(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                                    Vst::BusInfo& info)
-{
-  return buses.Info(type, direction, index, info);
-}
-
-Vst::tresult Vst3Plugin::getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&)
-{
-  return Vst::kNotImplemented;
-}
-
-Vst::tresult Vst3Plugin::activateBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                                     Vst::TBool state)
-{
-  return buses.Activate(type, direction, index, state);
-}
-
 Vst::tresult Vst3Plugin::setActive(Vst::TBool state)
 {
   plugin->OnActivate(state != 0);

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "channel_io.h"
-#include "host/audio_buses.h"
 #include "host/editor_window.h"
 #include "host/host_edits.h"
-#include "host/split_state.h"
+#include "host/single_object_plugin.h"
 
 #include "host/vst3/interfaces.h"
 #include "host/vst3/ptr.h"
-#include "host/vst3/ref_counted.h"
 #include "expander/plugin_base.h"
 
 #include <atomic>
@@ -21,9 +19,7 @@ namespace Varo
 // A plug-in as one VST 3 object that is both its audio processor and its edit
 // controller. It maps the host's calls onto the plug-in base and the plug-in's
 // three operations.
-class Vst3Plugin : public RefCounted<Vst::IAudioProcessor, ComponentStateHalf, ControllerStateHalf,
-                                     Vst::IEditController2, Vst::IUnitInfo>,
-                   public PluginHost
+class Vst3Plugin : public SingleObjectPlugin<Vst::IEditController2, Vst::IUnitInfo>, public PluginHost
 {
 public:
   static constexpr Vst::ParamID bypass_id = 0x62706173;  // "bpas"
@@ -38,22 +34,11 @@ public:
   Vst::tresult terminate() override;
 
   // IComponent
-  Vst::tresult getControllerClassId(Vst::TUID class_id) override;
-  Vst::tresult setIoMode(Vst::IoMode mode) override;
-  Vst::int32 getBusCount(Vst::MediaType type, Vst::BusDirection direction) override;
-  Vst::tresult getBusInfo(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                          Vst::BusInfo& info) override;
-  Vst::tresult getRoutingInfo(Vst::RoutingInfo& in_info, Vst::RoutingInfo& out_info) override;
-  Vst::tresult activateBus(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                           Vst::TBool state) override;
   Vst::tresult setActive(Vst::TBool state) override;
 
   // IAudioProcessor
   Vst::tresult setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 input_count,
                                   Vst::SpeakerArrangement* outputs, Vst::int32 output_count) override;
-  Vst::tresult getBusArrangement(Vst::BusDirection direction, Vst::int32 index,
-                                 Vst::SpeakerArrangement& arrangement) override;
-  Vst::tresult canProcessSampleSize(Vst::int32 size) override;
   Vst::uint32 getLatencySamples() override;
   Vst::tresult setupProcessing(Vst::ProcessSetup& setup) override;
   Vst::tresult setProcessing(Vst::TBool state) override;
@@ -61,9 +46,6 @@ public:
   Vst::uint32 getTailSamples() override;
 
   // IEditController
-  Vst::tresult setComponentState(Vst::IBStream* state) override;
-  Vst::int32 getParameterCount() override;
-  Vst::tresult getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info) override;
   Vst::tresult getParamStringByValue(Vst::ParamID id, Vst::ParamValue normalized, Vst::String128 text) override;
   Vst::tresult getParamValueByString(Vst::ParamID id, Vst::TChar* text, Vst::ParamValue& normalized) override;
   Vst::ParamValue normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue normalized) override;
@@ -176,8 +158,6 @@ private:
   // The host's component handler, and its IComponentHandler2 side.
   HostEdits host;
   Ptr<Vst::IComponentHandler2> component_handler2;
-  AudioBuses buses;
-  std::vector<Vst::ParameterInfo> parameter_list;
   std::vector<InputChannel> inputs;
   std::vector<OutputChannel> outputs;
   std::vector<const double*> read_pointers;
