@@ -2,21 +2,11 @@
 
 #include "fuzz_queues.h"
 
-#include "tools/hostlib/host_application.h"
-
 #include <bit>
 #include <limits>
 
 namespace Varo::Fuzzing
 {
-Ptr<GatePlugin> MakeGate()
-{
-  Ptr<GatePlugin> gate = Ptr<GatePlugin>::adopt(new GatePlugin());
-  Ptr<HostApplication> host = MakeObject<HostApplication>();
-  gate->initialize(host.get());
-  return gate;
-}
-
 Vst::ParamID GateParamIdFrom(FuzzInput& input)
 {
   return input.OneOfOr<Vst::ParamID>({0, 2, 4, 5, 8, 9, 11, 12, 16, 17, 18, 19, 20, 21, 100, 103, 105, 22, 99, 106},

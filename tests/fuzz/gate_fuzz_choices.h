@@ -3,17 +3,14 @@
 #include "fuzz_input.h"
 #include "fuzz_parameter_changes.h"
 
-#include "gate/binding/gate_plugin.h"
-#include "host/vst3/ptr.h"
+#include "host/vst3/types.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Varo::Fuzzing
 {
-// A VaroGate object as the module's factory makes it, called directly, and
-// initialised with a host context as hosts do.
-Ptr<GatePlugin> MakeGate();
-
 // A parameter ID: a control, a meter, or one naming nothing.
 Vst::ParamID GateParamIdFrom(FuzzInput& input);
 

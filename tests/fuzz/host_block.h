@@ -34,7 +34,9 @@ public:
 
   Vst::ProcessData& Data() { return data; }
   bool Single() const { return single; }
+  // The frames of every array, and the frames the block announces.
   std::size_t Frames() const { return frame_count; }
+  Vst::int32 Samples() const { return data.numSamples; }
 
   // Whether the block carries an array for the channel; the bus lists are
   // counted whether or not the bus pointer is given.
