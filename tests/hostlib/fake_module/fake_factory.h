@@ -23,6 +23,23 @@ struct FakeClass
   Vst::tresult (*create)(Vst::FIDString iid, void** obj);
 };
 
+// Calls `take(id, value)` with the last point of every queue of a block's
+// changes that can be read: a fake effect holds each value for the block.
+template <typename Take>
+void TakeLastPoints(Vst::IParameterChanges* changes, Take take)
+{
+  for (Vst::int32 i = 0; changes != nullptr && i < changes->getParameterCount(); ++i)
+  {
+    Vst::IParamValueQueue* queue = changes->getParameterData(i);
+    Vst::int32 offset = 0;
+    Vst::ParamValue value = 0;
+    if (queue != nullptr && queue->getPoint(queue->getPointCount() - 1, offset, value) == Vst::kResultOk)
+    {
+      take(queue->getParameterId(), value);
+    }
+  }
+}
+
 template <typename Object>
 Vst::tresult CreateFake(Vst::FIDString iid, void** obj)
 {

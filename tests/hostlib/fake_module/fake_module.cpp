@@ -131,17 +131,12 @@ public:
 private:
   void ApplyChanges(Vst::IParameterChanges* changes)
   {
-    for (Vst::int32 i = 0; changes != nullptr && i < changes->getParameterCount(); ++i)
-    {
-      Vst::IParamValueQueue* queue = changes->getParameterData(i);
-      Vst::int32 offset = 0;
-      Vst::ParamValue value = 0;
-      if (queue != nullptr && queue->getParameterId() == 0 &&
-          queue->getPoint(queue->getPointCount() - 1, offset, value) == Vst::kResultOk)
+    TakeLastPoints(changes, [this](Vst::ParamID id, Vst::ParamValue value) {
+      if (id == 0)
       {
         gain = value;
       }
-    }
+    });
   }
 
   template <typename Sample>

@@ -259,23 +259,17 @@ public:
 private:
   void ApplyChanges(Vst::IParameterChanges* changes)
   {
-    for (Vst::int32 i = 0; changes != nullptr && i < changes->getParameterCount(); ++i)
-    {
-      Vst::IParamValueQueue* queue = changes->getParameterData(i);
-      Vst::int32 offset = 0;
-      Vst::ParamValue value = 0;
-      if (queue == nullptr || queue->getParameterId() > kBypass ||
-          queue->getPoint(queue->getPointCount() - 1, offset, value) != Vst::kResultOk)
+    TakeLastPoints(changes, [this](Vst::ParamID id, Vst::ParamValue value) {
+      if (id > kBypass)
       {
-        continue;
+        return;
       }
-      const Vst::ParamID id = queue->getParameterId();
       settings[id] = Plain(id, value);
       if (id == kDelay)
       {
         pending_delay = static_cast<int>(settings[kDelay]);
       }
-    }
+    });
   }
 
   double ReductionDb() const { return settings[kBypass] != 0 ? 0.0 : std::min(settings[kGain], 0.0); }
