@@ -41,20 +41,20 @@ void Control::SetValueFromPlug(double normalized)
   }
 }
 
-void Control::SetValueFromEditor(double normalized, EditorHost& host)
+void Control::SetValueFromEditor(double normalized, GestureTracker& gestures)
 {
   const double clamped = std::clamp(normalized, lowest_value, highest_value);
   value.store(clamped, std::memory_order_relaxed);
   SetDirty();
   if (HasParameter())
   {
-    host.SetParamFromEditor(parameter_index, clamped);
+    gestures.Perform(parameter_index, clamped);
   }
 }
 
 void Control::OnMouseDown(int, int, const MouseModifiers&) {}
 void Control::OnMouseUp(int, int, const MouseModifiers&) {}
-void Control::OnMouseDrag(int, int, int, int, const MouseModifiers&, EditorHost&) {}
-void Control::OnMouseDoubleClick(int, int, const MouseModifiers&, EditorHost&) {}
-void Control::OnMouseWheel(int, int, const MouseModifiers&, int, EditorHost&) {}
+void Control::OnMouseDrag(int, int, int, int, const MouseModifiers&, GestureTracker&) {}
+void Control::OnMouseDoubleClick(int, int, const MouseModifiers&, GestureTracker&) {}
+void Control::OnMouseWheel(int, int, const MouseModifiers&, int, GestureTracker&) {}
 } // namespace Varo

@@ -2,7 +2,7 @@
 
 #include "bitmap.h"
 #include "blend.h"
-#include "editor_host.h"
+#include "gesture_tracker.h"
 #include "mouse_modifiers.h"
 #include "rect.h"
 
@@ -60,14 +60,15 @@ public:
 
   virtual void OnMouseDown(int x, int y, const MouseModifiers& modifiers);
   virtual void OnMouseUp(int x, int y, const MouseModifiers& modifiers);
-  virtual void OnMouseDrag(int x, int y, int dx, int dy, const MouseModifiers& modifiers, EditorHost& host);
-  virtual void OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers, EditorHost& host);
-  virtual void OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int notches, EditorHost& host);
+  // A gesture that moves the value reports it through `gestures`.
+  virtual void OnMouseDrag(int x, int y, int dx, int dy, const MouseModifiers& modifiers, GestureTracker& gestures);
+  virtual void OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers, GestureTracker& gestures);
+  virtual void OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int notches, GestureTracker& gestures);
 
 protected:
   // How every gesture that moves a value ends: clamp, mark dirty, and tell
   // the plug-in, even when the value did not change.
-  void SetValueFromEditor(double normalized, EditorHost& host);
+  void SetValueFromEditor(double normalized, GestureTracker& gestures);
 
 private:
   // Both flags live in one word, so that a paint clearing them and the audio

@@ -1,25 +1,11 @@
 #include "editor.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <utility>
 
 namespace Varo
 {
-namespace
-{
-// The distance between two positions, limited to what an int holds: any two
-// ints may come in, and their difference need not fit one.
-int Movement(int from, int to)
-{
-  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max()));
-}
-} // namespace
-
 Editor::Editor(EditorHost& host, int width, int height, int frames_per_second)
-    : host(host), frames_per_second(frames_per_second), surface(width, height)
+    : frames_per_second(frames_per_second), surface(width, height), gestures(host)
 {
 }
 
@@ -93,140 +79,66 @@ int Editor::ControlUnder(int x, int y) const
   return -1;
 }
 
-// What a control's gesture handler reports through: a value reported outside
-// an open edit of its parameter opens one, which ends with the gesture.
-class Editor::Gesture final : public EditorHost
+int Editor::Target(int x, int y) const
 {
-public:
-  explicit Gesture(Editor& editor) : editor(editor) {}
-  ~Gesture()
-  {
-    if (opened)
-    {
-      editor.EndEdit();
-    }
-  }
-  Gesture(const Gesture&) = delete;
-  Gesture& operator=(const Gesture&) = delete;
-
-  void BeginEdit(int index) override { editor.BeginEdit(index); }
-  void EndEdit(int) override { editor.EndEdit(); }
-  void SetParamFromEditor(int index, double normalized) override
-  {
-    if (editor.open_edit != index)
-    {
-      editor.BeginEdit(index);
-      opened = true;
-    }
-    editor.host.SetParamFromEditor(index, normalized);
-  }
-  void PopupContextMenu(int index, int x, int y) override { editor.host.PopupContextMenu(index, x, y); }
-
-private:
-  Editor& editor;
-  bool opened = false;
-};
-
-void Editor::BeginEdit(int index)
-{
-  EndEdit();
-  host.BeginEdit(index);
-  open_edit = index;
-}
-
-void Editor::EndEdit()
-{
-  if (open_edit >= 0)
-  {
-    host.EndEdit(std::exchange(open_edit, -1));
-  }
-}
-
-void Editor::DropCapture()
-{
-  captured = -1;
-  EndEdit();
+  const int held = gestures.Held();
+  return held >= 0 ? held : ControlUnder(x, y);
 }
 
 void Editor::OnMouseDown(int x, int y, const MouseModifiers& modifiers)
 {
-  // A press while another is held, such as the right button during a left
-  // drag, ends the drag: its knob no longer has the mouse.
-  DropCapture();
-  captured = ControlUnder(x, y);
-  if (captured < 0)
+  const int target = ControlUnder(x, y);
+  const int parameter = target >= 0 ? ControlAt(target).ParameterIndex() : GestureTracker::nothing;
+  if (gestures.Press(target, parameter, x, y, modifiers))
   {
-    return;
+    ControlAt(target).OnMouseDown(x, y, modifiers);
   }
-  mouse_x = x;
-  mouse_y = y;
-  Control& control = ControlAt(captured);
-  if (control.HasParameter())
-  {
-    if (modifiers.right)
-    {
-      captured = -1;
-      host.PopupContextMenu(control.ParameterIndex(), x, y);
-      return;
-    }
-    BeginEdit(control.ParameterIndex());
-  }
-  control.OnMouseDown(x, y, modifiers);
 }
 
 void Editor::OnMouseUp(int x, int y, const MouseModifiers& modifiers)
 {
-  const int target = captured >= 0 ? captured : ControlUnder(x, y);
-  captured = -1;
+  const int target = Target(x, y);
   if (target >= 0)
   {
     ControlAt(target).OnMouseUp(x, y, modifiers);
   }
   // Only a press begins an edit, so only its release ends one: the release
   // after a right-click or a double-click finds none open.
-  EndEdit();
+  gestures.End();
 }
 
 void Editor::OnMouseDrag(int x, int y, const MouseModifiers& modifiers)
 {
-  if (captured < 0 || (x == mouse_x && y == mouse_y))
+  if (const std::optional<GestureTracker::Movement> movement = gestures.Move(x, y))
   {
-    return;
+    ControlAt(gestures.Held()).OnMouseDrag(x, y, movement->dx, movement->dy, modifiers, gestures);
   }
-  const int dx = Movement(mouse_x, x);
-  const int dy = Movement(mouse_y, y);
-  mouse_x = x;
-  mouse_y = y;
-  Gesture gesture(*this);
-  ControlAt(captured).OnMouseDrag(x, y, dx, dy, modifiers, gesture);
 }
 
 bool Editor::OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers)
 {
-  DropCapture();
+  gestures.End();
   const int target = ControlUnder(x, y);
   if (target >= 0)
   {
-    Gesture gesture(*this);
-    ControlAt(target).OnMouseDoubleClick(x, y, modifiers, gesture);
+    ControlAt(target).OnMouseDoubleClick(x, y, modifiers, gestures);
   }
   return false;
 }
 
 void Editor::OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int notches)
 {
-  const int target = captured >= 0 ? captured : ControlUnder(x, y);
+  // Over the knob being dragged the notches join the drag's edit.
+  const int target = Target(x, y);
   if (target >= 0)
   {
-    // Over the knob being dragged the notches join the drag's edit.
-    Gesture gesture(*this);
-    ControlAt(target).OnMouseWheel(x, y, modifiers, notches, gesture);
+    ControlAt(target).OnMouseWheel(x, y, modifiers, notches, gestures);
   }
 }
 
 void Editor::OnCaptureLost()
 {
-  DropCapture();
+  gestures.End();
 }
 
 void Editor::OnMouseOver(int, int, const MouseModifiers&) {}

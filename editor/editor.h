@@ -3,6 +3,7 @@
 #include "bitmap.h"
 #include "control.h"
 #include "editor_host.h"
+#include "gesture_tracker.h"
 #include "mouse_modifiers.h"
 #include "rect.h"
 #include "window_content.h"
@@ -21,11 +22,9 @@ namespace Varo
 // and by delivering gestures in window coordinates. Everything except
 // SetParameterFromPlug runs on the editor (window) thread.
 //
-// Every value a gesture reports lies inside a begin and an end of its
-// parameter, so that a host can pair them for automation and undo: a press on
-// a knob begins an edit that its release, the next press or double-click, or a
-// lost capture ends; a wheel turn or double-click outside such an edit brings
-// its own begin and end.
+// The gestures follow GestureTracker: a press on a knob begins an edit that
+// its release, the next press or double-click, or a lost capture ends; a wheel
+// turn or double-click outside such an edit brings its own begin and end.
 class Editor : public WindowContent
 {
 public:
@@ -65,7 +64,7 @@ public:
   int ControlUnder(int x, int y) const;
 
   // The list position of the control that holds the mouse capture, or -1.
-  int CapturedControl() const { return captured; }
+  int CapturedControl() const { return gestures.Held(); }
 
   void OnMouseDown(int x, int y, const MouseModifiers& modifiers);
   void OnMouseUp(int x, int y, const MouseModifiers& modifiers);
@@ -83,22 +82,13 @@ public:
   bool OnKeyDown(int x, int y, int key);
 
 private:
-  class Gesture;
+  // The control under the mouse or, while a press holds one, that one.
+  int Target(int x, int y) const;
 
-  // At most one edit is open at a time, and only while a press on its knob
-  // holds the capture: opening one ends the one before.
-  void BeginEdit(int index);
-  void EndEdit();
-  void DropCapture();
-
-  EditorHost& host;
   int frames_per_second;
   std::vector<std::unique_ptr<Control>> controls;
   Bitmap surface;
-  int captured = -1;
-  // The parameter whose edit is open with the host, or -1.
-  int open_edit = -1;
-  int mouse_x = 0;
-  int mouse_y = 0;
+  // Holds the captured control by its list position.
+  GestureTracker gestures;
 };
 } // namespace Varo

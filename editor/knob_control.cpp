@@ -2,11 +2,6 @@
 
 namespace Varo
 {
-namespace
-{
-bool IsFine(const MouseModifiers& modifiers) { return modifiers.control || modifiers.shift; }
-} // namespace
-
 KnobControl::KnobControl(int left, int top, const FilmStrip& strip, int parameter_index, DragDirection direction,
                          double gearing)
     : BitmapControl(left, top, strip, parameter_index, {BlendMethod::alpha, 1.0}), direction(direction),
@@ -14,29 +9,27 @@ KnobControl::KnobControl(int left, int top, const FilmStrip& strip, int paramete
 {
 }
 
-void KnobControl::OnMouseDrag(int, int, int dx, int dy, const MouseModifiers& modifiers, EditorHost& host)
+void KnobControl::OnMouseDrag(int, int, int dx, int dy, const MouseModifiers& modifiers, GestureTracker& gestures)
 {
-  const double applied_gearing = IsFine(modifiers) ? gearing * 10.0 : gearing;
   const Rect& bounds = Bounds();
   // Screen rows grow downwards, so moving up (negative dy) raises the value.
   const double change = direction == DragDirection::vertical
-                            ? static_cast<double>(dy) / static_cast<double>(bounds.top - bounds.bottom) / applied_gearing
-                            : static_cast<double>(dx) / static_cast<double>(bounds.right - bounds.left) / applied_gearing;
-  SetValueFromEditor(Value() + change, host);
+                            ? GestureTracker::DragChange(dy, bounds.top - bounds.bottom, gearing, modifiers)
+                            : GestureTracker::DragChange(dx, bounds.right - bounds.left, gearing, modifiers);
+  SetValueFromEditor(Value() + change, gestures);
 }
 
-void KnobControl::OnMouseDoubleClick(int, int, const MouseModifiers&, EditorHost& host)
+void KnobControl::OnMouseDoubleClick(int, int, const MouseModifiers&, GestureTracker& gestures)
 {
   const double default_value = DefaultValue();
   if (default_value >= 0)
   {
-    SetValueFromEditor(default_value, host);
+    SetValueFromEditor(default_value, gestures);
   }
 }
 
-void KnobControl::OnMouseWheel(int, int, const MouseModifiers& modifiers, int notches, EditorHost& host)
+void KnobControl::OnMouseWheel(int, int, const MouseModifiers& modifiers, int notches, GestureTracker& gestures)
 {
-  const double step = IsFine(modifiers) ? 0.001 : 0.01;
-  SetValueFromEditor(Value() + notches * step, host);
+  SetValueFromEditor(Value() + GestureTracker::WheelChange(notches, 0, modifiers), gestures);
 }
 } // namespace Varo

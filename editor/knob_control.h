@@ -22,10 +22,10 @@ public:
 
   // A drag along the knob's whole height (or width) times the gearing sweeps
   // the full range; Control or Shift makes it ten times finer.
-  void OnMouseDrag(int x, int y, int dx, int dy, const MouseModifiers& modifiers, EditorHost& host) override;
-  void OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers, EditorHost& host) override;
+  void OnMouseDrag(int x, int y, int dx, int dy, const MouseModifiers& modifiers, GestureTracker& gestures) override;
+  void OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers, GestureTracker& gestures) override;
   // A notch moves 0.01, or 0.001 with Control or Shift.
-  void OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int notches, EditorHost& host) override;
+  void OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int notches, GestureTracker& gestures) override;
 
 private:
   DragDirection direction;

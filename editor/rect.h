@@ -1,9 +1,20 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace Varo
 {
+// How far `to` lies from `from`, limited to what an int holds: any two ints
+// may come in (a host's rectangle, a pointer far outside the window), and
+// their difference need not fit one.
+constexpr int ClampedDistance(int from, int to)
+{
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
 // A pixel rectangle; right and bottom are exclusive.
 struct Rect
 {
