@@ -131,11 +131,9 @@ inline constexpr int knob_centre = 33;
 inline constexpr int knob_radius = 13;
 inline constexpr int knob_value_baseline = 59;
 
-// Knob travel: a drag this many pixels (at 100 %) sweeps the whole range,
-// ten times as far with Shift or Ctrl; a wheel notch moves this much.
+// Knob travel: a drag this many pixels (at 100 %) sweeps the whole range;
+// Shift or Ctrl and the wheel work as in every editor (GestureTracker).
 inline constexpr int drag_range = 250;
-inline constexpr double fine_factor = 10;
-inline constexpr double wheel_step = 0.01;
 // How far from a threshold line a press still takes it.
 inline constexpr int line_grab_distance = 4;
 } // namespace GateLayout

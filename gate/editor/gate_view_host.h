@@ -1,20 +1,16 @@
 #pragma once
 
+#include "editor/gesture_host.h"
+
 #include <optional>
 
 namespace Varo
 {
-// What VaroGate's editor asks of the plug-in and its host. Parameters go by
-// their IDs, values normalised to [0, 1]; every PerformEdit comes between a
-// BeginEdit and an EndEdit of the same parameter.
-class GateViewHost
+// What VaroGate's editor asks of the plug-in and its host: the edits and
+// menus of its gestures, parameters by their IDs, and its size and values.
+class GateViewHost : public GestureHost
 {
 public:
-  virtual void BeginEdit(int id) = 0;
-  virtual void PerformEdit(int id, double normalized) = 0;
-  virtual void EndEdit(int id) = 0;
-  // The host's menu for the parameter, at a point of the view.
-  virtual void PopupContextMenu(int id, int x, int y) = 0;
   // Asks the host to make the view the size of that scale; the view changes
   // scale once the host has agreed (GateView::SetScale).
   virtual void RequestScale(int scale_percent) = 0;

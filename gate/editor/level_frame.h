@@ -3,6 +3,7 @@
 #include "editor/spsc_queue.h"
 #include "gate/gate_chain.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Varo
@@ -29,6 +30,12 @@ struct LevelFrame
   std::int32_t samples = 0;
   float sample_rate = 44100;
 };
+
+// A level from a frame, or `fallback` where it is not a number.
+inline float FiniteOr(float level, float fallback)
+{
+  return std::isfinite(level) ? level : fallback;
+}
 
 // About eight seconds' worth of 64-sample blocks at 48 kHz between two
 // refreshes of a stalled editor; beyond that new frames are dropped.
