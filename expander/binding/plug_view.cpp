@@ -26,7 +26,7 @@ Vst::tresult PlugView::attached(void* parent, Vst::FIDString type)
   }
   if (isPlatformTypeSupported(type) == Vst::kResultTrue)
   {
-    plugin->OpenEditorWindow(parent, frame.get());
+    plugin->OpenEditorWindow(parent, Frame());
   }
   return Vst::kResultOk;
 }
@@ -37,56 +37,14 @@ Vst::tresult PlugView::removed()
   return Vst::kResultOk;
 }
 
-Vst::tresult PlugView::onWheel(float)
-{
-  return Vst::kResultFalse;
-}
-
-Vst::tresult PlugView::onKeyDown(Vst::char16, Vst::int16, Vst::int16)
-{
-  return Vst::kResultFalse;
-}
-
-Vst::tresult PlugView::onKeyUp(Vst::char16, Vst::int16, Vst::int16)
-{
-  return Vst::kResultFalse;
-}
-
-Vst::tresult PlugView::getSize(Vst::ViewRect* size)
+std::optional<Vst::ViewRect> PlugView::CurrentSize() const
 {
   const Editor* editor = plugin->Plugin().GetEditor();
   if (editor == nullptr)
   {
-    return Vst::kResultFalse;
+    return std::nullopt;
   }
-  if (size == nullptr)
-  {
-    return Vst::kInvalidArgument;
-  }
-  *size = Vst::ViewRect{0, 0, editor->Width(), editor->Height()};
-  return Vst::kResultOk;
-}
-
-// Only recorded: the window keeps the editor's size.
-Vst::tresult PlugView::onSize(Vst::ViewRect* new_size)
-{
-  if (new_size == nullptr)
-  {
-    return Vst::kInvalidArgument;
-  }
-  last_size = *new_size;
-  return Vst::kResultOk;
-}
-
-Vst::tresult PlugView::onFocus(Vst::TBool)
-{
-  return Vst::kResultFalse;
-}
-
-Vst::tresult PlugView::setFrame(Vst::IPlugFrame* new_frame)
-{
-  frame = Ptr<Vst::IPlugFrame>::share(new_frame);
-  return Vst::kResultOk;
+  return Vst::ViewRect{0, 0, editor->Width(), editor->Height()};
 }
 
 Vst::tresult PlugView::canResize()

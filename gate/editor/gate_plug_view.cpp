@@ -1,6 +1,7 @@
 #include "gate_plug_view.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 
@@ -32,14 +33,15 @@ Vst::ViewRect GatePlugView::SizeAt(int scale)
   return {0, 0, GateView::WidthAt(scale), GateView::HeightAt(scale)};
 }
 
-int GatePlugView::ScaleForSize(int width, int height)
+int GatePlugView::ScaleForSize(const Vst::ViewRect& rect)
 {
+  const std::int64_t width = WidthOf(rect);
+  const std::int64_t height = HeightOf(rect);
   int nearest = GateLayout::scales.front();
-  long best = -1;
+  std::int64_t best = -1;
   for (const int scale : GateLayout::scales)
   {
-    const long distance =
-        std::labs(long{GateView::WidthAt(scale)} - width) + std::labs(long{GateView::HeightAt(scale)} - height);
+    const std::int64_t distance = std::abs(GateView::WidthAt(scale) - width) + std::abs(GateView::HeightAt(scale) - height);
     if (best < 0 || distance < best)
     {
       best = distance;
@@ -75,7 +77,7 @@ Vst::tresult GatePlugView::attached(void* parent, Vst::FIDString type)
     {
     }
     const Vst::ViewRect size = SizeAt(scale_percent);
-    window = EditorWindow::Open(*editor, parent, frame.get(), {0, 0, size.right, size.bottom});
+    window = EditorWindow::Open(*editor, parent, Frame(), {0, 0, size.right, size.bottom});
   }
   catch (const std::exception&)
   {
@@ -101,52 +103,6 @@ Vst::tresult GatePlugView::removed()
   return Vst::kResultOk;
 }
 
-Vst::tresult GatePlugView::onWheel(float)
-{
-  return Vst::kResultFalse;
-}
-
-Vst::tresult GatePlugView::onKeyDown(Vst::char16, Vst::int16, Vst::int16)
-{
-  return Vst::kResultFalse;
-}
-
-Vst::tresult GatePlugView::onKeyUp(Vst::char16, Vst::int16, Vst::int16)
-{
-  return Vst::kResultFalse;
-}
-
-Vst::tresult GatePlugView::getSize(Vst::ViewRect* size)
-{
-  if (size == nullptr)
-  {
-    return Vst::kInvalidArgument;
-  }
-  *size = SizeAt(scale_percent);
-  return Vst::kResultOk;
-}
-
-Vst::tresult GatePlugView::onSize(Vst::ViewRect* new_size)
-{
-  if (new_size == nullptr)
-  {
-    return Vst::kInvalidArgument;
-  }
-  ApplyScale(ScaleForSize(new_size->right - new_size->left, new_size->bottom - new_size->top));
-  return Vst::kResultOk;
-}
-
-Vst::tresult GatePlugView::onFocus(Vst::TBool)
-{
-  return Vst::kResultFalse;
-}
-
-Vst::tresult GatePlugView::setFrame(Vst::IPlugFrame* new_frame)
-{
-  frame = Ptr<Vst::IPlugFrame>::share(new_frame);
-  return Vst::kResultOk;
-}
-
 Vst::tresult GatePlugView::canResize()
 {
   return Vst::kResultTrue;
@@ -158,9 +114,8 @@ Vst::tresult GatePlugView::checkSizeConstraint(Vst::ViewRect* rect)
   {
     return Vst::kInvalidArgument;
   }
-  const Vst::ViewRect size = SizeAt(ScaleForSize(rect->right - rect->left, rect->bottom - rect->top));
-  rect->right = rect->left + size.right;
-  rect->bottom = rect->top + size.bottom;
+  const Vst::ViewRect size = SizeAt(ScaleForSize(*rect));
+  Resize(*rect, size.right, size.bottom);
   return Vst::kResultTrue;
 }
 
@@ -198,7 +153,8 @@ void GatePlugView::RequestScale(int scale)
     return;
   }
   // Before the view is shown, the host reads the new size from getSize.
-  if (!window || !frame)
+  Vst::IPlugFrame* const frame = Frame();
+  if (!window || frame == nullptr)
   {
     ApplyScale(scale);
     return;

@@ -3,9 +3,9 @@
 #include "gate_view.h"
 #include "gate_view_client.h"
 
+#include "host/editor_view_base.h"
 #include "host/editor_window.h"
 #include "host/vst3/ptr.h"
-#include "host/vst3/ref_counted.h"
 
 #include <memory>
 #include <optional>
@@ -17,7 +17,7 @@ namespace Varo
 // last, else the desktop's resolution; the size menu asks the host for
 // another through IPlugFrame::resizeView, and the host's resizing is held to
 // the five sizes by checkSizeConstraint and onSize.
-class GatePlugView final : public RefCounted<Vst::IPlugView, Vst::IPlugViewContentScaleSupport>, GateViewHost
+class GatePlugView final : public EditorViewBase<Vst::IPlugViewContentScaleSupport>, GateViewHost
 {
 public:
   // The client lives as long as `owner` does, which the view holds on to:
@@ -32,14 +32,10 @@ public:
   Vst::tresult isPlatformTypeSupported(Vst::FIDString type) override;
   Vst::tresult attached(void* parent, Vst::FIDString type) override;
   Vst::tresult removed() override;
-  Vst::tresult onWheel(float distance) override;
-  Vst::tresult onKeyDown(Vst::char16 key, Vst::int16 key_code, Vst::int16 modifiers) override;
-  Vst::tresult onKeyUp(Vst::char16 key, Vst::int16 key_code, Vst::int16 modifiers) override;
-  Vst::tresult getSize(Vst::ViewRect* size) override;
-  Vst::tresult onSize(Vst::ViewRect* new_size) override;
-  Vst::tresult onFocus(Vst::TBool state) override;
-  Vst::tresult setFrame(Vst::IPlugFrame* frame) override;
   Vst::tresult canResize() override;
+  // Takes any four ints a host sends and gives back the offered size nearest
+  // to the rectangle's where the rectangle stands, moved back only as far as
+  // an int needs; onSize picks the same size.
   Vst::tresult checkSizeConstraint(Vst::ViewRect* rect) override;
 
   // IPlugViewContentScaleSupport
@@ -48,8 +44,11 @@ public:
 private:
   ~GatePlugView() override;
 
-  // The offered scale whose size is nearest to a width and height.
-  static int ScaleForSize(int width, int height);
+  std::optional<Vst::ViewRect> CurrentSize() const override { return SizeAt(scale_percent); }
+  void TakeSize(const Vst::ViewRect& size) override { ApplyScale(ScaleForSize(size)); }
+
+  // The offered scale whose size is nearest to a host rectangle's.
+  static int ScaleForSize(const Vst::ViewRect& rect);
   static Vst::ViewRect SizeAt(int scale_percent);
 
   // GateViewHost
@@ -65,7 +64,6 @@ private:
   Ptr<Vst::FUnknown> owner;
   GateViewClient& client;
   int scale_percent;
-  Ptr<Vst::IPlugFrame> frame;
   std::unique_ptr<GateView> editor;
   std::unique_ptr<EditorWindow> window;
 };
