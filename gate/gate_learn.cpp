@@ -1,5 +1,7 @@
 #include "gate/gate_learn.h"
 
+#include "gate/gate_settings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -14,7 +16,7 @@ constexpr int least_frames = 300;
 constexpr int most_frames = 1200;
 // Levels below the lowest threshold all count as it: digital silence sits
 // at the detector's floor, far below anything a threshold could tell apart.
-constexpr double lowest_level_db = -100;
+constexpr double lowest_level_db = GateSettings::lowest_threshold_db;
 
 // A frame is in an onset when the next frame lies this much higher, and on
 // the move when the level changes this much per frame over the next two:
@@ -42,8 +44,6 @@ constexpr double least_apart_db = 10;
 constexpr double least_margin_db = 6;
 constexpr double hysteresis_margin_db = 3;
 constexpr double below_wanted_db = 3;
-constexpr double lowest_threshold_db = -100;
-constexpr double highest_threshold_db = 0;
 
 // The value at `fraction` of a sorted run, between its neighbours.
 double percentile(const double* sorted, int count, double fraction)
@@ -184,7 +184,7 @@ struct GateLearn::Analysis
     }
     const double margin = std::max(least_margin_db, hysteresis_db + hysteresis_margin_db);
     const double threshold = std::min(floor + margin, quiet_wanted - below_wanted_db);
-    result.threshold_db = std::clamp(threshold, lowest_threshold_db, highest_threshold_db);
+    result.threshold_db = std::clamp(threshold, GateSettings::lowest_threshold_db, GateSettings::highest_threshold_db);
     result.outcome = LearnOutcome::set;
     return true;
   }

@@ -51,7 +51,8 @@ using enum ValueText;
 constexpr GateSettings product;
 
 constexpr GateParameter parameters[] = {
-  Control{gate_threshold, "Threshold", "dB", -100, 0, product.threshold_db, linear, decibels},
+  Control{gate_threshold, "Threshold", "dB", GateSettings::lowest_threshold_db, GateSettings::highest_threshold_db,
+          product.threshold_db, linear, decibels},
   Control{gate_hysteresis, "Hysteresis", "dB", 0, 40, product.hysteresis_db, linear, decibels},
   Control{gate_ratio, "Ratio", ":1", 1, 100, product.ratio, logarithmic, ratio},
   Control{gate_knee, "Knee", "dB", 0, 24, product.knee_db, linear, decibels},

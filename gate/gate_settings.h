@@ -45,6 +45,9 @@ struct GateSettings
   bool sidechain_slope_24 = false;
   bool bypass = false;
 
+  // The threshold's range, which Learn keeps to as the control does.
+  static constexpr double lowest_threshold_db = -100;
+  static constexpr double highest_threshold_db = 0;
   static constexpr double range_floor_db = -100;
   static constexpr double highpass_off_hz = 10;
   static constexpr double lowpass_off_hz = 20000;

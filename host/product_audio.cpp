@@ -119,7 +119,7 @@ void ProductAudio::ApplyPoint(Vst::ParamID id, double normalized)
   {
     return;
   }
-  const ProductParameter& control = *table.Find(id);
+  const ProductParameter& control = table.Controls()[id];
   const double plain = control.plain(normalized);
   if (control.momentary)
   {
@@ -138,7 +138,7 @@ void ProductAudio::Set(std::uint32_t id, double plain)
   {
     return;
   }
-  const ProductParameter& control = *table.Find(id);
+  const ProductParameter& control = table.Controls()[id];
   const double value = control.clamp(plain);
   if (!control.momentary)
   {
