@@ -2,7 +2,6 @@
 
 #include "host/normalized_value.h"
 #include "host/parameter_record.h"
-#include "host/processing_setup.h"
 #include "host/stream_bytes.h"
 #include "host/vst3/text.h"
 
@@ -14,17 +13,8 @@ constexpr std::size_t text_capacity = 128;
 } // namespace
 
 ProductPlugin::ProductPlugin(const ProductDescriptor& product, ProductProcessor& processor)
-  : product(product), table(product.parameters), values(table.Defaults()), audio(product, processor, values, buses),
-    controller_values(table.ControlCount())
+  : ProductComponent(product, processor), controller_values(table.ControlCount())
 {
-  for (const BusDescription& bus : product.inputs)
-  {
-    buses.Add(Vst::kInput, bus, bus.default_active);
-  }
-  for (const BusDescription& bus : product.outputs)
-  {
-    buses.Add(Vst::kOutput, bus, bus.default_active);
-  }
   for (const ProductParameter& control : table.Controls())
   {
     controller_values[control.id] = control.normalized(control.default_value);
@@ -56,44 +46,6 @@ Vst::tresult ProductPlugin::terminate()
   return Vst::kResultOk;
 }
 
-Vst::tresult ProductPlugin::setActive(Vst::TBool state)
-{
-  return state != 0 ? audio.Prepare() : Vst::kResultOk;
-}
-
-Vst::tresult ProductPlugin::setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 input_count,
-                                               Vst::SpeakerArrangement* outputs, Vst::int32 output_count)
-{
-  return buses.Arrange(inputs, input_count, outputs, output_count);
-}
-
-Vst::uint32 ProductPlugin::getLatencySamples()
-{
-  return static_cast<Vst::uint32>(audio.LatencySamples());
-}
-
-Vst::uint32 ProductPlugin::getTailSamples()
-{
-  // The delayed input still comes out after the input ends.
-  return getLatencySamples();
-}
-
-Vst::tresult ProductPlugin::setupProcessing(Vst::ProcessSetup& setup)
-{
-  const Vst::tresult usable = CheckSetup(setup);
-  return usable == Vst::kResultOk ? audio.Setup(setup) : usable;
-}
-
-Vst::tresult ProductPlugin::setProcessing(Vst::TBool)
-{
-  return Vst::kResultOk;
-}
-
-Vst::tresult ProductPlugin::process(Vst::ProcessData& data)
-{
-  return audio.Process(data);
-}
-
 Vst::tresult ProductPlugin::SetComponentState(Vst::IBStream* state)
 {
   if (state == nullptr)
@@ -108,12 +60,8 @@ Vst::tresult ProductPlugin::SetComponentState(Vst::IBStream* state)
   Vst::int32 flags = 0;
   {
     std::lock_guard lock(restore_lock);
-    const std::int64_t latency_before = audio.LatencySamples();
-    values.Restore(restored);
-    if (product.latency)
-    {
-      audio.SetLatencyValue(restored[product.latency->parameter]);
-    }
+    const std::int64_t latency_before = LatencySamples();
+    RestoreValues(restored);
     for (const ProductParameter& control : table.Controls())
     {
       const double normalized = control.normalized(restored[control.id]);
@@ -122,7 +70,7 @@ Vst::tresult ProductPlugin::SetComponentState(Vst::IBStream* state)
         flags |= Vst::kParamValuesChanged;
       }
     }
-    if (audio.LatencySamples() != latency_before)
+    if (LatencySamples() != latency_before)
     {
       flags |= Vst::kLatencyChanged;
     }
@@ -130,20 +78,6 @@ Vst::tresult ProductPlugin::SetComponentState(Vst::IBStream* state)
   // Outside the lock: the host reads the values again in this call.
   host.Restart(flags);
   return Vst::kResultOk;
-}
-
-Vst::tresult ProductPlugin::GetComponentState(Vst::IBStream* state)
-{
-  if (state == nullptr)
-  {
-    return Vst::kInvalidArgument;
-  }
-  std::vector<double> saved(values.Count());
-  {
-    std::lock_guard lock(restore_lock);
-    values.CopyTo(saved);
-  }
-  return WriteStream(*state, product.state.write(saved)) ? Vst::kResultOk : Vst::kResultFalse;
 }
 
 Vst::tresult ProductPlugin::SetControllerState(Vst::IBStream* state)
@@ -207,7 +141,7 @@ Vst::ParamValue ProductPlugin::getParamNormalized(Vst::ParamID id)
   }
   if (const std::optional<std::size_t> meter = table.MeterIndex(id))
   {
-    return audio.MeterValue(*meter);
+    return MeterValue(*meter);
   }
   return 0;
 }
@@ -223,7 +157,7 @@ Vst::tresult ProductPlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue 
   if (const std::optional<std::size_t> meter = table.MeterIndex(id))
   {
     // The host hands the meters the processor reported back to the controller.
-    audio.HoldMeterValue(*meter, *normalized);
+    HoldMeterValue(*meter, *normalized);
     return Vst::kResultOk;
   }
   // Only stored: the processor follows when the host sends the change with a block.
@@ -232,9 +166,9 @@ Vst::tresult ProductPlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue 
   {
     // The latency follows the controller at once, so that the host reads the
     // new one when it restarts the component, before any block carries it.
-    const std::int64_t before = audio.LatencySamples();
-    audio.SetLatencyValue(parameter->plain(*normalized));
-    host.Restart(audio.LatencySamples() != before ? Vst::kLatencyChanged : 0);
+    const std::int64_t before = LatencySamples();
+    SetLatencyValue(parameter->plain(*normalized));
+    host.Restart(LatencySamples() != before ? Vst::kLatencyChanged : 0);
   }
   return Vst::kResultOk;
 }

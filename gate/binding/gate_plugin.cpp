@@ -4,7 +4,7 @@
 
 namespace Varo
 {
-GatePlugin::GatePlugin() : ProductPlugin(GateProduct(), processor) {}
+GatePlugin::GatePlugin() : ProductPlugin(GateProduct(), gate_processor) {}
 
 GatePlugin::~GatePlugin() = default;
 

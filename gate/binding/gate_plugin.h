@@ -10,7 +10,7 @@ namespace Varo
 // after it.
 struct GateAudioPath
 {
-  GateProcessor processor;
+  GateProcessor gate_processor;
 };
 
 // VaroGate's VST 3 object: the shared product plug-in over the gate's
@@ -30,6 +30,6 @@ protected:
 private:
   ~GatePlugin() override;
 
-  GateEditorLink editor_link{*this, processor};
+  GateEditorLink editor_link{*this, gate_processor};
 };
 } // namespace Varo

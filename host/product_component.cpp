@@ -1,9 +1,10 @@
-#include "host/product_audio.h"
+#include "host/product_component.h"
 
 #include "host/automation_cursor.h"
 #include "host/block_conversion.h"
 #include "host/denormal_guard.h"
 #include "host/processing_setup.h"
+#include "host/stream_bytes.h"
 
 #include <algorithm>
 #include <exception>
@@ -26,11 +27,18 @@ void Report(Vst::IParameterChanges* changes, Vst::ParamID id, Vst::int32 offset,
 }
 } // namespace
 
-ProductAudio::ProductAudio(const ProductDescriptor& product, ProductProcessor& processor, ComponentValues& values,
-                           const AudioBuses& buses)
-  : product(product), table(product.parameters), processor(processor), values(values), buses(buses),
+ProductComponent::ProductComponent(const ProductDescriptor& product, ProductProcessor& processor)
+  : product(product), table(product.parameters), processor(processor), values(table.Defaults()),
     working(table.Defaults()), meter_plain(table.MeterCount()), meter_values(table.MeterCount())
 {
+  for (const BusDescription& bus : product.inputs)
+  {
+    buses.Add(Vst::kInput, bus, bus.default_active);
+  }
+  for (const BusDescription& bus : product.outputs)
+  {
+    buses.Add(Vst::kOutput, bus, bus.default_active);
+  }
   for (std::size_t meter = 0; meter < table.MeterCount(); ++meter)
   {
     const ProductParameter& row = table.Meters()[meter];
@@ -43,16 +51,45 @@ ProductAudio::ProductAudio(const ProductDescriptor& product, ProductProcessor& p
   }
 }
 
-std::int64_t ProductAudio::LatencySamples() const
+ProductComponent::~ProductComponent() = default;
+
+Vst::tresult ProductComponent::setActive(Vst::TBool state)
+{
+  return state != 0 && piece_size > 0 ? Prepare() : Vst::kResultOk;
+}
+
+Vst::tresult ProductComponent::setBusArrangements(Vst::SpeakerArrangement* requested_inputs, Vst::int32 input_count,
+                                                  Vst::SpeakerArrangement* requested_outputs,
+                                                  Vst::int32 output_count)
+{
+  return buses.Arrange(requested_inputs, input_count, requested_outputs, output_count);
+}
+
+std::int64_t ProductComponent::LatencySamples() const
 {
   return product.latency ? product.latency->samples(latency_value.load(), setup.sampleRate) : 0;
 }
 
-Vst::tresult ProductAudio::Setup(const Vst::ProcessSetup& new_setup)
+Vst::uint32 ProductComponent::getLatencySamples()
 {
+  return static_cast<Vst::uint32>(LatencySamples());
+}
+
+Vst::uint32 ProductComponent::getTailSamples()
+{
+  // The delayed input still comes out after the input ends.
+  return getLatencySamples();
+}
+
+Vst::tresult ProductComponent::setupProcessing(Vst::ProcessSetup& new_setup)
+{
+  if (const Vst::tresult usable = CheckSetup(new_setup); usable != Vst::kResultOk)
+  {
+    return usable;
+  }
   setup = new_setup;
   piece_size = PieceSize(new_setup);
-  const Vst::tresult result = PrepareProcessor();
+  const Vst::tresult result = Prepare();
   if (result != Vst::kResultOk)
   {
     piece_size = 0;
@@ -60,12 +97,12 @@ Vst::tresult ProductAudio::Setup(const Vst::ProcessSetup& new_setup)
   return result;
 }
 
-Vst::tresult ProductAudio::Prepare()
+Vst::tresult ProductComponent::setProcessing(Vst::TBool)
 {
-  return IsSetUp() ? PrepareProcessor() : Vst::kResultOk;
+  return Vst::kResultOk;
 }
 
-Vst::tresult ProductAudio::PrepareProcessor()
+Vst::tresult ProductComponent::Prepare()
 {
   std::array<int, AudioBuses::max_buses> input_channels{};
   std::array<int, AudioBuses::max_buses> output_channels{};
@@ -102,7 +139,30 @@ Vst::tresult ProductAudio::PrepareProcessor()
   return Vst::kResultOk;
 }
 
-void ProductAudio::Store(std::uint32_t id, double plain)
+void ProductComponent::RestoreValues(std::span<const double> restored)
+{
+  values.Restore(restored);
+  if (product.latency)
+  {
+    SetLatencyValue(restored[product.latency->parameter]);
+  }
+}
+
+Vst::tresult ProductComponent::GetComponentState(Vst::IBStream* state)
+{
+  if (state == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  std::vector<double> saved(values.Count());
+  {
+    std::lock_guard lock(restore_lock);
+    values.CopyTo(saved);
+  }
+  return WriteStream(*state, product.state.write(saved)) ? Vst::kResultOk : Vst::kResultFalse;
+}
+
+void ProductComponent::Store(std::uint32_t id, double plain)
 {
   working[id] = plain;
   values.Publish(id, plain);
@@ -113,7 +173,7 @@ void ProductAudio::Store(std::uint32_t id, double plain)
   settings_changed = true;
 }
 
-void ProductAudio::ApplyPoint(Vst::ParamID id, double normalized)
+void ProductComponent::ApplyPoint(Vst::ParamID id, double normalized)
 {
   if (!table.IsControl(id))
   {
@@ -132,7 +192,7 @@ void ProductAudio::ApplyPoint(Vst::ParamID id, double normalized)
   }
 }
 
-void ProductAudio::Set(std::uint32_t id, double plain)
+void ProductComponent::Set(std::uint32_t id, double plain)
 {
   if (!table.IsControl(id))
   {
@@ -147,7 +207,7 @@ void ProductAudio::Set(std::uint32_t id, double plain)
   Report(edit_report, id, edit_offset, control.normalized(value));
 }
 
-void ProductAudio::ApplyChangedSettings()
+void ProductComponent::ApplyChangedSettings()
 {
   if (settings_changed)
   {
@@ -156,9 +216,9 @@ void ProductAudio::ApplyChangedSettings()
   }
 }
 
-Vst::tresult ProductAudio::Process(Vst::ProcessData& data)
+Vst::tresult ProductComponent::process(Vst::ProcessData& data)
 {
-  if (data.numSamples < 0 || (IsSetUp() && data.symbolicSampleSize != setup.symbolicSampleSize))
+  if (data.numSamples < 0 || (piece_size > 0 && data.symbolicSampleSize != setup.symbolicSampleSize))
   {
     return Vst::kInvalidArgument;
   }
@@ -171,10 +231,10 @@ Vst::tresult ProductAudio::Process(Vst::ProcessData& data)
   const auto apply = [this](Vst::ParamID id, double normalized) { ApplyPoint(id, normalized); };
   // Before the first set-up there are no buffers to work in: the changes
   // still count.
-  if (!IsSetUp() || data.numSamples == 0)
+  if (piece_size == 0 || data.numSamples == 0)
   {
     points.Take(data.numSamples, apply);
-    if (IsSetUp())
+    if (piece_size > 0)
     {
       ApplyChangedSettings();
     }
@@ -200,7 +260,7 @@ Vst::tresult ProductAudio::Process(Vst::ProcessData& data)
   return Vst::kResultOk;
 }
 
-const double* const* ProductAudio::ConnectInput(const Vst::AudioBusBuffers* bus, BusArrays& arrays,
+const double* const* ProductComponent::ConnectInput(const Vst::AudioBusBuffers* bus, BusArrays& arrays,
                                                 Vst::int32 offset, Vst::int32 frames)
 {
   const bool single = setup.symbolicSampleSize == Vst::kSample32;
@@ -213,7 +273,7 @@ const double* const* ProductAudio::ConnectInput(const Vst::AudioBusBuffers* bus,
   return arrays.reads.data();
 }
 
-void ProductAudio::ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset, Vst::int32 frames)
+void ProductComponent::ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset, Vst::int32 frames)
 {
   const bool single = setup.symbolicSampleSize == Vst::kSample32;
   const Vst::int32 host_inputs = data.inputs != nullptr ? data.numInputs : 0;
@@ -275,7 +335,7 @@ void ProductAudio::ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset,
   }
 }
 
-void ProductAudio::ReportMeters(Vst::IParameterChanges* report)
+void ProductComponent::ReportMeters(Vst::IParameterChanges* report)
 {
   processor.meters(meter_plain);
   for (std::size_t meter = 0; meter < meter_plain.size(); ++meter)

@@ -1,52 +1,67 @@
 #pragma once
 
-#include "host/audio_buses.h"
 #include "host/component_values.h"
 #include "host/product.h"
+#include "host/single_object_plugin.h"
 #include "host/vst3/audio_processor.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace Varo
 {
-// The audio side of a product's plug-in: the product's processor fed from
-// the host's blocks, each block in pieces that begin where an automation
-// point takes effect, with the working values, the buses' scratch arrays and
-// the meters. Setup and Prepare come on the host's main thread while no
-// block is processed; Process comes on the audio thread, and there nothing
+// The component side of a product's plug-in: the buses' arrangements, the
+// processing set-up and the audio path, where the product's processor is fed
+// from the host's blocks, each block in pieces that begin where an
+// automation point takes effect, and reports its meters and its own edits.
+// The settings live here (ComponentValues), and so does the state that saves
+// them. Set-up and activation come on the host's main thread while no block
+// is processed; process comes on the audio thread, and there nothing
 // allocates, waits or throws.
-class ProductAudio final : ProcessorEdits
+class ProductComponent : public SingleObjectPlugin<>, ProcessorEdits
 {
 public:
-  ProductAudio(const ProductDescriptor& product, ProductProcessor& processor, ComponentValues& values,
-               const AudioBuses& buses);
-  ProductAudio(const ProductAudio&) = delete;
-  ProductAudio& operator=(const ProductAudio&) = delete;
+  // IComponent
+  Vst::tresult setActive(Vst::TBool state) override;
 
-  // Takes a set-up that CheckSetup has found usable, and prepares for it.
-  Vst::tresult Setup(const Vst::ProcessSetup& setup);
-  // Prepares the processor again, from the component's values, when
-  // processing has been set up.
-  Vst::tresult Prepare();
-  bool IsSetUp() const { return piece_size > 0; }
+  // IAudioProcessor
+  Vst::tresult setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 input_count,
+                                  Vst::SpeakerArrangement* outputs, Vst::int32 output_count) override;
+  Vst::uint32 getLatencySamples() override;
+  Vst::tresult setupProcessing(Vst::ProcessSetup& setup) override;
+  Vst::tresult setProcessing(Vst::TBool state) override;
+  Vst::tresult process(Vst::ProcessData& data) override;
+  Vst::uint32 getTailSamples() override;
 
-  Vst::tresult Process(Vst::ProcessData& data);
+protected:
+  // Both are kept by reference and outlive the plug-in.
+  ProductComponent(const ProductDescriptor& product, ProductProcessor& processor);
+  ~ProductComponent() override;
 
+  Vst::tresult GetComponentState(Vst::IBStream* state) final;
+
+  // A restore's values, each within its range: the audio thread takes them
+  // in at its next block, the latency follows at once. Under restore_lock.
+  void RestoreValues(std::span<const double> restored);
   // The latency the host is told: the latency control's value as it was last
   // set, by a block, the controller or a restore.
   std::int64_t LatencySamples() const;
   void SetLatencyValue(double plain) { latency_value.store(plain, std::memory_order_relaxed); }
-
-  // The meters as reported last, normalised, in the table's meter order.
+  // The meters as reported last, normalised, in the table's meter order; the
+  // host hands them back to the controller.
   double MeterValue(std::size_t index) const { return meter_values[index].load(std::memory_order_relaxed); }
-  // The host hands back what the processor reported.
   void HoldMeterValue(std::size_t index, double normalized)
   {
     meter_values[index].store(normalized, std::memory_order_relaxed);
   }
+
+  const ProductDescriptor& product;
+  const ParameterTable& table;
+  // Keeps restores and saves apart.
+  std::mutex restore_lock;
 
 private:
   // The scratch channels of one bus, and the arrays the processor is given.
@@ -58,7 +73,8 @@ private:
     std::vector<double*> writes;
   };
 
-  Vst::tresult PrepareProcessor();
+  // Prepares the processor from the component's values.
+  Vst::tresult Prepare();
   void ApplyPoint(Vst::ParamID id, double normalized);
   void Store(std::uint32_t id, double plain);
   void ApplyChangedSettings();
@@ -70,11 +86,8 @@ private:
   // of the piece.
   void Set(std::uint32_t id, double plain) override;
 
-  const ProductDescriptor& product;
-  const ParameterTable& table;
   ProductProcessor& processor;
-  ComponentValues& values;
-  const AudioBuses& buses;
+  ComponentValues values;
 
   // Host's main thread.
   Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 0, 44100.0};
