@@ -183,4 +183,9 @@ std::string ModuleName(const testing::TestParamInfo<const ContractModule*>& info
 {
   return info.param->module->name;
 }
+
+void PrintTo(const ContractModule* contract, std::ostream* out)
+{
+  *out << contract->module->name;
+}
 } // namespace Varo::Testing

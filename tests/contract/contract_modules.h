@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ struct ContractModule
 
 const std::vector<ContractModule>& ContractModules();
 
-// For test names: the module's name.
+// For test names and the parameter gtest shows: the module's name.
 std::string ModuleName(const testing::TestParamInfo<const ContractModule*>& info);
+void PrintTo(const ContractModule* contract, std::ostream* out);
 } // namespace Varo::Testing

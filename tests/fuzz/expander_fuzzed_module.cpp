@@ -40,6 +40,24 @@ bool HasDigit(std::u16string_view text)
   return std::any_of(text.begin(), text.end(), [](Vst::TChar unit) { return unit >= u'0' && unit <= u'9'; });
 }
 
+// What a call with a value answers: only the five parameters take one, and
+// never NaN. Whether the call was taken.
+bool TakenByTheFive(bool one_of_the_five, double value, Vst::tresult result, const char* promise)
+{
+  if (!one_of_the_five)
+  {
+    Require(result == Vst::kResultFalse, promise);
+    return false;
+  }
+  if (std::isnan(value))
+  {
+    Require(result == Vst::kInvalidArgument, "NaN is refused");
+    return false;
+  }
+  Require(result == Vst::kResultOk, "the five parameters take every other value");
+  return true;
+}
+
 class FuzzedExpander final : public FuzzedModule
 {
 public:
@@ -200,17 +218,10 @@ public:
 
   void ParameterSet(Vst::ParamID id, double value, Vst::tresult result) override
   {
-    if (id >= 5)
+    if (!TakenByTheFive(id < 5, value, result, "only the five parameters are set from the controller"))
     {
-      Require(result == Vst::kResultFalse, "only the five parameters are set from the controller");
       return;
     }
-    if (std::isnan(value))
-    {
-      Require(result == Vst::kInvalidArgument, "NaN sets nothing");
-      return;
-    }
-    Require(result == Vst::kResultOk, "the five parameters are set from the controller");
     expected.state.values[id] =
       Testing::StoredPlain(*plugin.GetParam(static_cast<int>(id)), std::clamp(value, 0.0, 1.0));
   }
@@ -286,18 +297,8 @@ public:
   void Displayed(Vst::ParamID id, double normalized, Vst::tresult result, const Vst::TChar* text) override
   {
     const Parameter* parameter = id < 5 ? binding.Plugin().GetParam(static_cast<int>(id)) : nullptr;
-    if (parameter == nullptr)
-    {
-      Require(result == Vst::kResultFalse, "only the five parameters have display texts");
-      return;
-    }
-    if (std::isnan(normalized))
-    {
-      Require(result == Vst::kInvalidArgument, "NaN has no display text");
-      return;
-    }
-    Require(result == Vst::kResultOk, "the five parameters have display texts");
-    if (!(normalized >= 0 && normalized <= 1))
+    if (!TakenByTheFive(parameter != nullptr, normalized, result, "only the five parameters have display texts") ||
+        !(normalized >= 0 && normalized <= 1))
     {
       return;
     }
