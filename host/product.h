@@ -58,7 +58,7 @@ public:
   virtual void reset() = 0;
   // A settings snapshot: the plain value of every control by ID, each within
   // its range, in effect from the next sample processed. Momentary controls
-  // are not among the settings.
+  // stay at their defaults there: they act, they are not set.
   virtual void set(std::span<const double> values) = 0;
   // A momentary control was switched to `plain`.
   virtual void act(std::uint32_t id, double plain);
@@ -93,8 +93,9 @@ struct LatencyRule
 };
 
 // A product as the shared binding sees it. What is not here (the factory's
-// records) is in the product's module facts; what a product does of its own
-// (an editor) it adds in a class of its own above ProductPlugin.
+// records) is in the product's module facts; an editor, which a product may
+// have, it adds in a class of its own above ProductPlugin (createView and the
+// controller's state).
 struct ProductDescriptor
 {
   const ParameterTable& parameters;
