@@ -1,5 +1,6 @@
 #include "dsp/gate_curve.h"
 #include "gate/gate_chain.h"
+#include "gate/gate_parameters.h"
 #include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -738,7 +739,7 @@ TEST(GateChain, ProcessingAllocatesNothing)
     settings.sidechain_listen = block % 50 == 0;
     settings.mix = block % 7 == 0 ? 0.5 : 1;
     settings.sidechain_slope_24 = block % 11 == 0;
-    settings.sidechain_lowpass_hz = block % 9 == 0 ? 5000 : 20000;
+    settings.sidechain_lowpass_hz = block % 9 == 0 ? 5000 : GateSettings::lowpass_off_hz;
     settings.detector = block % 13 == 0 ? GateSettings::Detector::peak : GateSettings::Detector::rms;
     settings.lookahead_ms = block % 17 == 0 ? 20 : 10;
     gate.chain.set(settings);
@@ -751,7 +752,17 @@ TEST(GateChain, NoSettingMakesFiniteInputNonFinite)
 {
   std::mt19937 random(40);
   std::uniform_real_distribution<double> uniform(0, 1);
-  const auto pick = [&](double low, double high) { return uniform(random) < 0.3 ? (uniform(random) < 0.5 ? low : high) : low + (high - low) * uniform(random); };
+  const auto pick_between = [&](double low, double high) { return uniform(random) < 0.3 ? (uniform(random) < 0.5 ? low : high) : low + (high - low) * uniform(random); };
+  // Anywhere in the control's range, its ends often.
+  const auto pick = [&](GateParameterId id) {
+    const GateParameter& control = *FindGateParameter(id);
+    return pick_between(control.minimum, control.maximum);
+  };
+  // A percentage control as the fraction the chain takes.
+  const auto pick_fraction = [&](GateParameterId id) {
+    const GateParameter& control = *FindGateParameter(id);
+    return pick_between(control.minimum / 100, control.maximum / 100);
+  };
   constexpr double largest = std::numeric_limits<double>::max();
   Signal extreme{largest, -largest, 1e-310, -1e-320, 0.0, 1e300, -1e-300, largest};
   extreme.resize(2000);
@@ -762,23 +773,23 @@ TEST(GateChain, NoSettingMakesFiniteInputNonFinite)
   for (int round = 0; round < 40; ++round)
   {
     GateSettings s;
-    s.threshold_db = pick(-100, 0);
-    s.hysteresis_db = pick(0, 40);
-    s.ratio = pick(1, 100);
-    s.knee_db = pick(0, 24);
-    s.range_db = pick(-100, 0);
-    s.attack_ms = pick(0.01, 1000);
-    s.hold_ms = pick(0, 2000);
-    s.release_ms = pick(1, 5000);
-    s.lookahead_ms = pick(0, 50);
+    s.threshold_db = pick(gate_threshold);
+    s.hysteresis_db = pick(gate_hysteresis);
+    s.ratio = pick(gate_ratio);
+    s.knee_db = pick(gate_knee);
+    s.range_db = pick(gate_range);
+    s.attack_ms = pick(gate_attack);
+    s.hold_ms = pick(gate_hold);
+    s.release_ms = pick(gate_release);
+    s.lookahead_ms = pick(gate_lookahead);
     s.detector = uniform(random) < 0.5 ? GateSettings::Detector::peak : GateSettings::Detector::rms;
-    s.reactivity_ms = pick(0.1, 100);
-    s.sidechain_highpass_hz = pick(10, 8000);
-    s.sidechain_lowpass_hz = pick(20, 20000);
+    s.reactivity_ms = pick(gate_reactivity);
+    s.sidechain_highpass_hz = pick(gate_sidechain_highpass);
+    s.sidechain_lowpass_hz = pick(gate_sidechain_lowpass);
     s.sidechain_listen = uniform(random) < 0.2;
-    s.stereo_link = pick(0, 1);
-    s.mix = pick(0, 1);
-    s.output_db = pick(-24, 24);
+    s.stereo_link = pick_fraction(gate_stereo_link);
+    s.mix = pick_fraction(gate_mix);
+    s.output_db = pick(gate_output);
     s.mode = uniform(random) < 0.5 ? GateSettings::Mode::gate : GateSettings::Mode::duck;
     s.sidechain_slope_24 = uniform(random) < 0.5;
     s.external_sidechain = uniform(random) < 0.5;
