@@ -125,8 +125,6 @@ void FilterCost(benchmark::State& state, TypedBaseFilter<double>& filter, int po
   state.SetItemsProcessed(state.iterations() * block);
 }
 
-double Weight(double milliseconds) { return std::exp(-1 / (milliseconds * 0.001 * rate)); }
-
 // Levels in dB as a detector gives them for bursts over a quiet floor:
 // smooth, crossing a threshold of -40 dB now and then.
 const std::vector<double>& Levels()
@@ -148,7 +146,8 @@ const std::vector<double>& Levels()
 void HighPass12(benchmark::State& state)
 {
   ButterworthFilter<double> filter(1, ButterworthFilter<double>::Response::high_pass);
-  filter.set_cutoff(100 / rate);
+  filter.set_sample_rate(rate);
+  filter.set_cutoff(100);
   filter.set_active(true);
   filter.reset();
   FilterCost(state, filter, 1, SteadyNoise());
@@ -157,7 +156,8 @@ void HighPass12(benchmark::State& state)
 void HighPass24(benchmark::State& state)
 {
   ButterworthFilter<double> filter(1, ButterworthFilter<double>::Response::high_pass);
-  filter.set_cutoff(100 / rate);
+  filter.set_sample_rate(rate);
+  filter.set_cutoff(100);
   filter.set_order(4);
   filter.set_active(true);
   filter.reset();
@@ -167,8 +167,10 @@ void HighPass24(benchmark::State& state)
 void HighPassGliding(benchmark::State& state)
 {
   ButterworthFilter<double> filter(1, ButterworthFilter<double>::Response::high_pass);
-  filter.set_glide(1 << 30);
-  filter.set_cutoff(100 / rate);
+  filter.set_sample_rate(rate);
+  // Longer than any run: every block glides.
+  filter.set_glide(1e9);
+  filter.set_cutoff(100);
   filter.set_active(true);
   FilterCost(state, filter, 1, SteadyNoise());
 }
@@ -182,7 +184,8 @@ void FilterOff(benchmark::State& state)
 void DetectorRms(benchmark::State& state)
 {
   LevelDetectorFilter<double> filter(1);
-  filter.set_memory(Weight(10));
+  filter.set_sample_rate(rate);
+  filter.set_time_constant(10);
   FilterCost(state, filter, 1, SteadyNoise());
 }
 
@@ -190,33 +193,37 @@ void DetectorPeak(benchmark::State& state)
 {
   LevelDetectorFilter<double> filter(1);
   filter.set_detection(LevelDetectorFilter<double>::Detection::peak);
-  filter.set_memory(Weight(10));
+  filter.set_sample_rate(rate);
+  filter.set_time_constant(10);
   FilterCost(state, filter, 1, SteadyNoise());
 }
 
 void Computer(benchmark::State& state)
 {
   GainComputerFilter<double> filter(1);
+  filter.set_sample_rate(rate);
   filter.set_ratio(100);
   filter.set_knee(6);
   filter.set_hysteresis(3);
-  filter.set_hold(2205);
+  filter.set_hold(50);
   FilterCost(state, filter, 1, Levels());
 }
 
 void Smoother(benchmark::State& state)
 {
   GainSmootherFilter<double> filter(1);
-  filter.set_attack(Weight(0.5));
-  filter.set_release(Weight(150));
+  filter.set_sample_rate(rate);
+  filter.set_attack(0.5);
+  filter.set_release(150);
   FilterCost(state, filter, 1, Levels());
 }
 
 void Delay(benchmark::State& state)
 {
   DelayFilter<double> filter(1);
-  filter.set_max_delay(2205);
-  filter.set_delay(221);
+  filter.set_sample_rate(rate);
+  filter.set_max_delay(50);
+  filter.set_delay(5);
   FilterCost(state, filter, 1, SteadyNoise());
 }
 

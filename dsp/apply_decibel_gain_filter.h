@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace Varo
 {
@@ -22,14 +21,8 @@ public:
   explicit ApplyDecibelGainFilter(int channels) : Parent(2 * channels, channels) {}
   ~ApplyDecibelGainFilter() override = default;
 
-  void set_mute_level(DataType decibels)
-  {
-    if (std::isnan(decibels))
-    {
-      throw std::out_of_range("Mute level must be a level");
-    }
-    mute_level = decibels;
-  }
+  // NaN is ignored.
+  void set_mute_level(DataType decibels) { mute_level = std::isnan(decibels) ? mute_level : decibels; }
 
 protected:
   void process_samples(int64_t size) override

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "clamped_setting.h"
 #include "copy_samples.h"
 #include "linear_ramp.h"
+#include "time_conversion.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <emmintrin.h>
+#include <limits>
 #include <numbers>
-#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -21,8 +23,9 @@ namespace Varo
 // through true Butterworth filters: straight lines between the coefficients
 // of far-apart filters pass through ringing ones. A section switched in or
 // out (the filter turned on or off, the order changed) crossfades between its
-// input and its output. Once everything settles an inactive filter copies its
-// input.
+// input and its output. Once everything settles an inactive filter passes its
+// input on. Settings out of range are brought to the nearest end, and NaN is
+// ignored.
 template <typename DataType>
 class ButterworthFilter : public TypedBaseFilter<DataType>
 {
@@ -42,13 +45,22 @@ public:
   }
   ~ButterworthFilter() override = default;
 
-  // In cycles per sample: the cutoff in hertz over the sampling rate.
-  void set_cutoff(DataType frequency)
+  // In hertz (see usable_sample_rate); the cutoff and the glide keep their
+  // hertz and milliseconds, and the cutoff glides to where it now lies.
+  void set_sample_rate(DataType hertz)
   {
-    if (!(frequency > 0 && frequency < 0.5))
-    {
-      throw std::out_of_range("Cutoff must lie between 0 and half the sampling rate");
-    }
+    sample_rate = static_cast<DataType>(usable_sample_rate(hertz, sample_rate));
+    set_glide(glide_ms);
+    set_cutoff(cutoff_hz);
+  }
+
+  // In hertz, within 0.45 of the sampling rate, where the tangent that
+  // designs a section still leaves room before the Nyquist frequency.
+  void set_cutoff(DataType hertz)
+  {
+    cutoff_hz = clamped_setting(hertz, DataType(0), std::numeric_limits<DataType>::infinity(), cutoff_hz);
+    const DataType frequency =
+      std::max(std::min(cutoff_hz, highest_cutoff * sample_rate), lowest_cutoff * sample_rate) / sample_rate;
     const DataType position = std::log(frequency);
     if (position != cutoff_position)
     {
@@ -58,12 +70,10 @@ public:
     }
   }
 
-  void set_order(int new_order)
+  // 2 or 4: an order above 2 is 4, any other 2.
+  void set_order(int requested_order)
   {
-    if (new_order != 2 && new_order != 4)
-    {
-      throw std::out_of_range("Order must be 2 or 4");
-    }
+    const int new_order = requested_order > 2 ? 4 : 2;
     if (new_order != order)
     {
       const Shape now = current_shape();
@@ -79,16 +89,13 @@ public:
     aim_presence();
   }
 
-  // Applies from the next change.
-  void set_glide(int64_t samples)
+  // In ms, at least one sample. Applies from the next change.
+  void set_glide(DataType milliseconds)
   {
-    if (samples < 1)
-    {
-      throw std::out_of_range("Glide must last at least one sample");
-    }
-    glide = samples;
-    presence[0].set_length(samples);
-    presence[1].set_length(samples);
+    glide_ms = static_cast<DataType>(usable_time(milliseconds, glide_ms));
+    glide = std::max<int64_t>(1, samples_in(glide_ms, sample_rate));
+    presence[0].set_length(glide);
+    presence[1].set_length(glide);
   }
 
   // Silence in the history, everything at its target.
@@ -111,12 +118,12 @@ protected:
       size, std::max({glide_length - glide_done, presence[0].moving_samples(), presence[1].moving_samples()}));
     if (changing == 0 && presence[0].final_value() == 0 && presence[1].final_value() == 0)
     {
-      // Out of the path: the input is passed on in place, not copied.
+      // Out of the path: the input is passed on, not copied.
       for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
       {
         const DataType* x = this->input_arrays[channel];
         History* state = &history[static_cast<size_t>(channel) * sections];
-        this->output_arrays[channel] = const_cast<DataType*>(x);
+        this->pass_on(channel, x);
         pass_history(x, size, state[0]);
         pass_history(x, size, state[1]);
       }
@@ -142,6 +149,10 @@ protected:
 
 private:
   static constexpr int sections = 2;
+  // Shares of the sampling rate the cutoff stays within: the lowest lies far
+  // below any audible frequency at any rate.
+  static constexpr DataType highest_cutoff = 0.45;
+  static constexpr DataType lowest_cutoff = 1e-9;
   // Direct form I samples after a change, before the settled form holds.
   static constexpr int64_t settling_samples = 2;
   // During a glide the filters are designed anew this often, and the
@@ -610,9 +621,13 @@ private:
   }
 
   Response response;
-  DataType cutoff_position = std::log(DataType(0.1));
+  DataType sample_rate = 44100;
+  DataType cutoff_hz = 4410;
+  DataType cutoff_position = std::log(cutoff_hz / sample_rate);
   int order = 2;
   bool active = false;
+  DataType glide_ms = 0;
+  // In samples.
   int64_t glide = 1;
 
   Shape glide_start{};

@@ -1,19 +1,20 @@
 #pragma once
 
 #include "copy_samples.h"
+#include "time_conversion.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 namespace Varo
 {
-// Delays every channel by a whole number of samples, up to a maximum that
-// sizes its memory beforehand. Each channel's memory is a line that every
-// block is written onto once, after the inputs before it: the delayed block
-// is then a stretch of that line, handed on in place. When the line is used
-// up, its last inputs move back to its start, once in many blocks.
+// Delays every channel by a time rounded to the nearest sample, up to a
+// maximum that sizes its memory beforehand. Each channel's memory is a line
+// that every block is written onto once, after the inputs before it: the
+// delayed block is then a stretch of that line, which the output passes on.
+// When the line is used up, its last inputs move back to its start, once in
+// many blocks. A delay beyond the maximum is the maximum, and NaN is ignored.
 template <typename DataType>
 class DelayFilter : public TypedBaseFilter<DataType>
 {
@@ -23,26 +24,29 @@ public:
   explicit DelayFilter(int channels) : Parent(channels, channels), lines(static_cast<size_t>(channels)) {}
   ~DelayFilter() override = default;
 
-  // Allocates, and clears the memory.
-  void set_max_delay(int64_t samples)
+  // In hertz (see usable_sample_rate). Allocates, and clears the memory, as
+  // a new maximum does: both times keep their milliseconds.
+  void set_sample_rate(DataType hertz)
   {
-    if (samples < 0)
-    {
-      throw std::out_of_range("Maximum delay must not be negative");
-    }
-    capacity = samples;
-    delay = std::min(delay, capacity);
-    length = 0;
-    make_room(room);
+    sample_rate = static_cast<DataType>(usable_sample_rate(hertz, sample_rate));
+    set_max_delay(max_delay_ms);
   }
 
-  void set_delay(int64_t samples)
+  // In ms. Allocates, and clears the memory.
+  void set_max_delay(DataType milliseconds)
   {
-    if (samples < 0 || samples > capacity)
-    {
-      throw std::out_of_range("Delay must lie between 0 and the maximum delay");
-    }
-    delay = samples;
+    max_delay_ms = static_cast<DataType>(usable_time(milliseconds, max_delay_ms));
+    capacity = samples_in(max_delay_ms, sample_rate);
+    length = 0;
+    make_room(room);
+    set_delay(delay_ms);
+  }
+
+  // In ms, from 0 to the maximum.
+  void set_delay(DataType milliseconds)
+  {
+    delay_ms = static_cast<DataType>(usable_time(milliseconds, delay_ms));
+    delay = std::min(samples_in(delay_ms, sample_rate), capacity);
   }
 
   // Silence in the memory.
@@ -81,7 +85,7 @@ protected:
       DataType* line = lines[static_cast<size_t>(channel)].data();
       copy_samples(this->input_arrays[channel], size, line + write);
       // No output history is kept, so nothing is read before sample 0.
-      this->output_arrays[channel] = line + write - delay;
+      this->pass_on(channel, line + write - delay);
     }
     write += size;
   }
@@ -112,6 +116,10 @@ private:
     write = capacity;
   }
 
+  DataType sample_rate = 44100;
+  DataType max_delay_ms = 0;
+  DataType delay_ms = 0;
+  // Both in samples.
   int64_t capacity = 0;
   int64_t delay = 0;
   // The largest block made room for.

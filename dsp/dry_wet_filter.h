@@ -1,15 +1,16 @@
 #pragma once
 
-#include "linear_ramp.h"
+#include "clamped_setting.h"
 #include "copy_samples.h"
 #include "decibel_factors.h"
+#include "linear_ramp.h"
 #include "sample_tests.h"
+#include "time_conversion.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <vector>
 
 namespace Varo
@@ -22,6 +23,7 @@ namespace Varo
 // new values over the glide time, the bypass over its own fade time; once
 // they settle, a bypassed output is the dry input bit for bit. Outputs are
 // kept within the largest finite magnitude, so no gain overflows them.
+// Settings out of range are brought to the nearest end, and NaN is ignored.
 // Built for a wet gain, input 3c is instead a gain in dB and the wet signal
 // the dry one times it, exactly as ApplyDecibelGainFilter gives it: gains at
 // or below the mute level give zeros. That spares the pass between them.
@@ -45,49 +47,49 @@ public:
   }
   ~DryWetFilter() override = default;
 
-  void set_mute_level(DataType decibels)
+  // Gains above this many dB are this: its factor, 10^300, is still finite.
+  static constexpr DataType largest_gain_db = 6000;
+
+  // In hertz (see usable_sample_rate); the glides keep their milliseconds.
+  void set_sample_rate(DataType hertz)
   {
-    if (std::isnan(decibels))
-    {
-      throw std::out_of_range("Mute level must be a level");
-    }
-    mute_level = decibels;
+    sample_rate = static_cast<DataType>(usable_sample_rate(hertz, sample_rate));
+    set_glide(glide_ms);
+    set_bypass_fade(bypass_fade_ms);
   }
 
+  void set_mute_level(DataType decibels) { mute_level = std::isnan(decibels) ? mute_level : decibels; }
+
+  // A fraction from 0 to 1.
   void set_mix(DataType fraction)
   {
-    if (!(fraction >= 0 && fraction <= 1))
-    {
-      throw std::out_of_range("Mix must lie between 0 and 1");
-    }
-    mix.set_target(fraction);
+    mix.set_target(clamped_setting(fraction, DataType(0), DataType(1), mix.final_value()));
   }
 
-  void set_gain(DataType factor)
+  // In dB; -inf is silence.
+  void set_gain(DataType decibels)
   {
-    if (!(factor >= 0 && factor <= std::numeric_limits<DataType>::max()))
-    {
-      throw std::out_of_range("Gain must be a finite factor of 0 or more");
-    }
-    gain.set_target(factor);
+    gain_db = clamped_setting(decibels, -std::numeric_limits<DataType>::infinity(), largest_gain_db, gain_db);
+    gain.set_target(std::pow(DataType(10), gain_db / 20));
   }
 
   void set_listen(bool on) { listen.set_target(on ? 1 : 0); }
   void set_bypass(bool on) { bypass.set_target(on ? 1 : 0); }
 
-  // Apply from the next change.
-  void set_glide(int64_t samples)
+  // In ms, at least one sample. Apply from the next change.
+  void set_glide(DataType milliseconds)
   {
-    check_length(samples);
+    glide_ms = static_cast<DataType>(usable_time(milliseconds, glide_ms));
+    const int64_t samples = samples_of(glide_ms);
     mix.set_length(samples);
     gain.set_length(samples);
     listen.set_length(samples);
   }
 
-  void set_bypass_fade(int64_t samples)
+  void set_bypass_fade(DataType milliseconds)
   {
-    check_length(samples);
-    bypass.set_length(samples);
+    bypass_fade_ms = static_cast<DataType>(usable_time(milliseconds, bypass_fade_ms));
+    bypass.set_length(samples_of(bypass_fade_ms));
   }
 
   // Every value at its target.
@@ -121,13 +123,7 @@ protected:
 private:
   static constexpr DataType limit = std::numeric_limits<DataType>::max();
 
-  static void check_length(int64_t samples)
-  {
-    if (samples < 1)
-    {
-      throw std::out_of_range("Glide must last at least one sample");
-    }
-  }
+  int64_t samples_of(DataType milliseconds) const { return std::max<int64_t>(1, samples_in(milliseconds, sample_rate)); }
 
   static DataType limited(DataType value) { return std::min(std::max(value, -limit), limit); }
 
@@ -294,6 +290,10 @@ private:
     }
   }
 
+  DataType sample_rate = 44100;
+  DataType glide_ms = 0;
+  DataType bypass_fade_ms = 0;
+  DataType gain_db = 0;
   LinearRamp<DataType> mix;
   LinearRamp<DataType> gain;
   LinearRamp<DataType> listen;

@@ -1,5 +1,7 @@
 #include "expander_coefficients.h"
 
+#include "time_conversion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,12 +10,12 @@ namespace Varo
 {
 double detector_memory(double sample_rate)
 {
-  return std::exp(-1 / (0.001 * sample_rate));
+  return one_pole_weight(1, sample_rate);
 }
 
 double smoothing_weight(double milliseconds, double sample_rate)
 {
-  return std::max(std::exp(-1 / ((milliseconds * 0.001) * sample_rate)), std::numeric_limits<double>::min());
+  return std::max(one_pole_weight(milliseconds, sample_rate), std::numeric_limits<double>::min());
 }
 
 double threshold_factor(double decibels)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "clamped_setting.h"
 #include "copy_samples.h"
 #include "gate_curve.h"
 #include "sample_tests.h"
+#include "time_conversion.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -19,8 +21,9 @@ namespace Varo
 // go, unless L comes back first; idle, the threshold in force is T again. A
 // gate is open while engaged, a ducker pulls down. Output c is channel c's
 // gain; output channels + c is 1 on the samples it holds and 0 elsewhere, so
-// that a smoother can keep from releasing there. Settings are clamped to
-// what the curve can take; none throws.
+// that a smoother can keep from releasing there. Linked channels that see
+// the first one's levels in its state pass its outputs on. Settings are
+// clamped to what the curve can take, NaN is ignored, and none throws.
 template <typename DataType>
 class GainComputerFilter : public TypedBaseFilter<DataType>
 {
@@ -47,12 +50,24 @@ public:
   // Levels and gains beyond this many dB are as far as any signal goes.
   static constexpr DataType largest_db = 1e6;
 
-  void set_threshold(DataType decibels) { threshold = clamped(decibels, -largest_db, largest_db, threshold); }
-  void set_ratio(DataType new_ratio) { ratio = clamped(new_ratio, 1, largest_db, ratio); }
-  void set_knee(DataType decibels) { knee = clamped(decibels, 0, largest_db, knee); }
-  void set_range(DataType decibels) { range = clamped(decibels, -largest_db, 0, range); }
-  void set_hysteresis(DataType decibels) { hysteresis = clamped(decibels, 0, largest_db, hysteresis); }
-  void set_hold(int64_t samples) { hold = std::max<int64_t>(0, samples); }
+  // In hertz (see usable_sample_rate); the hold keeps its milliseconds.
+  void set_sample_rate(DataType hertz)
+  {
+    sample_rate = static_cast<DataType>(usable_sample_rate(hertz, sample_rate));
+    set_hold(hold_ms);
+  }
+
+  void set_threshold(DataType decibels) { threshold = clamped_setting(decibels, -largest_db, largest_db, threshold); }
+  void set_ratio(DataType new_ratio) { ratio = clamped_setting(new_ratio, DataType(1), largest_db, ratio); }
+  void set_knee(DataType decibels) { knee = clamped_setting(decibels, DataType(0), largest_db, knee); }
+  void set_range(DataType decibels) { range = clamped_setting(decibels, -largest_db, DataType(0), range); }
+  void set_hysteresis(DataType decibels) { hysteresis = clamped_setting(decibels, DataType(0), largest_db, hysteresis); }
+  // In ms, to the nearest sample.
+  void set_hold(DataType milliseconds)
+  {
+    hold_ms = static_cast<DataType>(usable_time(milliseconds, hold_ms));
+    hold = std::max<int64_t>(0, samples_in(hold_ms, sample_rate));
+  }
   void set_mode(Mode new_mode) { mode = new_mode; }
 
   State state(int32_t channel) const
@@ -80,9 +95,8 @@ protected:
       // from the same levels and the same state is theirs too.
       if (channel > 0 && gate == before_block && same_samples(this->input_arrays[channel], this->input_arrays[0], size))
       {
-        // In place: nothing is copied, and what follows can tell.
-        this->output_arrays[channel] = this->output_arrays[0];
-        this->output_arrays[channels + channel] = this->output_arrays[channels];
+        this->pass_on(channel, this->output_arrays[0]);
+        this->pass_on(channels + channel, this->output_arrays[channels]);
         gate = after_block;
         continue;
       }
@@ -125,11 +139,6 @@ private:
     DataType engage_level;
     DataType release_level;
   };
-
-  static DataType clamped(DataType value, DataType low, DataType high, DataType kept)
-  {
-    return std::isnan(value) ? kept : std::clamp(value, low, high);
-  }
 
   Settings make_settings() const
   {
@@ -259,11 +268,14 @@ private:
     }
   }
 
+  DataType sample_rate = 44100;
   DataType threshold = -40;
   DataType ratio = 1;
   DataType knee = 0;
   DataType range = -40;
   DataType hysteresis = 0;
+  DataType hold_ms = 0;
+  // In samples.
   int64_t hold = 0;
   Mode mode = Mode::gate;
   std::vector<Gate> gates;

@@ -4,6 +4,7 @@
 #include "exp10_kernel.h"
 #include "log2_kernel.h"
 #include "sample_tests.h"
+#include "time_conversion.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -18,12 +19,13 @@ namespace Varo
 // from any depth is within 3 dB of open after about one attack time and a
 // transient is not faded in over several; the release moves the gain in dB,
 // so that a fade sounds even. The attack is the gain rising (a gate
-// opening) unless the attack falls (a ducker pulling down). A weight w at
-// rate fs is a time constant of -1 / (fs ln w): after one, 63 % of a step is
-// done. Built `holding`, it has a second input per channel (channels + c, as
-// a gain computer's hold output): wherever that is not 0 the gain does not
-// release, though it may still attack. Once within rounding of its target
-// the gain is the target exactly, so an open gate's gain is exactly 1.
+// opening) unless the attack falls (a ducker pulling down). Both are time
+// constants: after one, 63 % of a step is done. Built `holding`, it has a
+// second input per channel (channels + c, as a gain computer's hold output):
+// wherever that is not 0 the gain does not release, though it may still
+// attack. Once within rounding of its target the gain is the target exactly,
+// so an open gate's gain is exactly 1. Linked channels that get the first
+// one's gains in its state pass its output on.
 template <typename DataType>
 class GainSmootherFilter : public TypedBaseFilter<DataType>
 {
@@ -37,9 +39,17 @@ public:
   }
   ~GainSmootherFilter() override = default;
 
-  // Weights outside [0, 1) are brought to the nearest end.
-  void set_attack(DataType weight) { attack = to_weight(weight, attack); }
-  void set_release(DataType weight) { release = to_weight(weight, release); }
+  // In hertz (see usable_sample_rate); the times keep their milliseconds.
+  void set_sample_rate(DataType hertz)
+  {
+    sample_rate = static_cast<DataType>(usable_sample_rate(hertz, sample_rate));
+    set_attack(attack_ms);
+    set_release(release_ms);
+  }
+
+  // In ms, 0 for none; a negative time is none too, and NaN is ignored.
+  void set_attack(DataType milliseconds) { attack = to_weight(milliseconds, attack_ms); }
+  void set_release(DataType milliseconds) { release = to_weight(milliseconds, release_ms); }
   void set_attack_falls(bool falls) { attack_falls = falls; }
 
   // Every channel at `decibels`.
@@ -62,8 +72,7 @@ protected:
       if (channel > 0 && s == first_before && same_samples(x, this->input_arrays[0], size) &&
           (!holding || same_samples(hold, this->input_arrays[channels], size)))
       {
-        // In place: nothing is copied, and what follows can tell.
-        this->output_arrays[channel] = this->output_arrays[0];
+        this->pass_on(channel, this->output_arrays[0]);
         states[static_cast<size_t>(channel)] = states[0];
         continue;
       }
@@ -116,10 +125,11 @@ private:
     bool attack_falls;
   };
 
-  static DataType to_weight(DataType weight, DataType kept)
+  // Keeps the time in `time` and answers its weight.
+  DataType to_weight(DataType milliseconds, DataType& time) const
   {
-    constexpr DataType below_one = DataType(1) - std::numeric_limits<DataType>::epsilon();
-    return std::isnan(weight) ? kept : std::clamp(weight, DataType(0), below_one);
+    time = static_cast<DataType>(usable_time(milliseconds, time));
+    return static_cast<DataType>(moving_weight(time, sample_rate));
   }
 
   static DataType linear(DataType decibels) { return exp10_kernel(std::max(decibels, lowest_linear_db) / 20); }
@@ -209,6 +219,10 @@ private:
 
   bool holding;
   bool attack_falls = false;
+  DataType sample_rate = 44100;
+  DataType attack_ms = 0;
+  DataType release_ms = 0;
+  // The weights of the two times.
   DataType attack = 0;
   DataType release = 0;
   std::vector<DataType> states;

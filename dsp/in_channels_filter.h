@@ -9,9 +9,9 @@ namespace Varo
 {
 // Source that delivers caller-owned channel arrays, one array and one output
 // port per channel, as hosts hand over audio. Each block reads the arrays
-// from their start, in place: an output port then shows the caller's array,
-// which must stay unchanged until the block's request is done. A channel
-// without an array delivers zeros.
+// from their start: an output port passes the caller's array on, which must
+// stay unchanged until the block's request is done. A channel without an
+// array delivers zeros.
 template <typename DataType>
 class InChannelsFilter : public TypedBaseFilter<DataType>
 {
@@ -30,14 +30,14 @@ protected:
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
       const DataType* array = arrays[static_cast<size_t>(channel)];
-      DataType* output = this->output_arrays[channel];
       if (array != nullptr)
       {
         // No output history is kept, so nothing is read before sample 0.
-        this->output_arrays[channel] = const_cast<DataType*>(array);
+        this->pass_on(channel, array);
       }
       else
       {
+        DataType* output = this->output_arrays[channel];
         std::fill(output, output + size, DataType(0));
       }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "clamped_setting.h"
 #include "copy_samples.h"
 #include "decibels.h"
+#include "time_conversion.h"
 #include "typed_base_filter.h"
 
 #include <algorithm>
@@ -20,7 +22,9 @@ namespace Varo
 // which no steady signal's peaks exceed their mean by, while an onset's do
 // at once.
 // Linking blends, in dB, each channel's level with the loudest one's:
-// (1 - link) * own + link * loudest.
+// (1 - link) * own + link * loudest; fully linked, every channel passes on
+// the first one's levels. Settings out of range are brought to the nearest
+// end, and NaN is ignored.
 template <typename DataType>
 class LevelDetectorFilter : public TypedBaseFilter<DataType>
 {
@@ -42,18 +46,24 @@ public:
   }
   ~LevelDetectorFilter() override = default;
 
-  void set_detection(Detection new_detection) { detection = new_detection; }
-
-  // The weight of the previous level in each sample: of the mean square for
-  // RMS, of the amplitude for Peak. exp(-1 / (time constant * rate)).
-  // Values outside the ranges are brought to the nearest end; NaN is ignored.
-  void set_memory(DataType new_memory)
+  // In hertz (see usable_sample_rate); the time constant keeps its milliseconds.
+  void set_sample_rate(DataType hertz)
   {
-    constexpr DataType below_one = DataType(1) - std::numeric_limits<DataType>::epsilon();
-    memory = std::isnan(new_memory) ? memory : std::clamp(new_memory, DataType(0), below_one);
+    sample_rate = static_cast<DataType>(usable_sample_rate(hertz, sample_rate));
+    set_time_constant(time_constant);
   }
 
-  void set_link(DataType new_link) { link = std::isnan(new_link) ? link : std::clamp(new_link, DataType(0), DataType(1)); }
+  void set_detection(Detection new_detection) { detection = new_detection; }
+
+  // How fast the level follows, in ms: the time constant of the mean square
+  // for RMS, of the amplitude's fall for Peak; 0 for none.
+  void set_time_constant(DataType milliseconds)
+  {
+    time_constant = static_cast<DataType>(usable_time(milliseconds, time_constant));
+    memory = static_cast<DataType>(moving_weight(time_constant, sample_rate));
+  }
+
+  void set_link(DataType new_link) { link = clamped_setting(new_link, DataType(0), DataType(1), link); }
 
   // How far, in dB, a sample must stand above the level RMS detection gives
   // it; infinite (the default) leaves the mean square alone.
@@ -110,10 +120,9 @@ protected:
         }
       }
       power_to_decibels(loudest, static_cast<size_t>(size), loudest);
-      // One array in place for every channel: what follows can tell.
       for (int32_t channel = 1; channel < channels; ++channel)
       {
-        this->output_arrays[channel] = loudest;
+        this->pass_on(channel, loudest);
       }
       return;
     }
@@ -348,6 +357,9 @@ private:
   static constexpr DataType largest_allowance_db = 1000;
 
   Detection detection = Detection::rms;
+  DataType sample_rate = 44100;
+  DataType time_constant = 0;
+  // The weight of the previous level in each sample.
   DataType memory = 0;
   DataType link = 1;
   // The power share of the peak that counts, 0 for none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Varo
@@ -12,8 +13,8 @@ template <typename DataType>
 class LinearRamp
 {
 public:
-  // A new length applies from the next change of target.
-  void set_length(int64_t samples) { length = samples; }
+  // A new length, at least one sample, applies from the next change of target.
+  void set_length(int64_t samples) { length = std::max<int64_t>(1, samples); }
 
   // Starts from the current value; the same target again changes nothing.
   void set_target(DataType value)

@@ -18,6 +18,9 @@ namespace Varo
 // the current block and output_history samples before index 0. An input port
 // reads its source's output buffer in place when the types match and the source
 // keeps enough history; otherwise it keeps a converted copy of its own.
+// An output port has two sides: its own buffer, which only the filter writes,
+// and what it shows its readers, read-only: that buffer, or for one block an
+// array the filter passes on in its place (see pass_on).
 template <typename DataType>
 class TypedBaseFilter : public BaseFilter
 {
@@ -30,6 +33,7 @@ public:
       output_storage(static_cast<size_t>(output_port_count)),
       output_arrays(static_cast<size_t>(output_port_count), nullptr),
       output_lengths(static_cast<size_t>(output_port_count), 0),
+      shown_arrays(static_cast<size_t>(output_port_count), nullptr),
       input_block_sizes(static_cast<size_t>(input_port_count), 0),
       output_block_sizes(static_cast<size_t>(output_port_count), 0)
   {
@@ -54,17 +58,25 @@ public:
     output_storage.assign(ports, {});
     output_arrays.assign(ports, nullptr);
     output_lengths.assign(ports, 0);
+    shown_arrays.assign(ports, nullptr);
     output_block_sizes.assign(ports, 0);
   }
 
   int32_t sample_type_code() const override { return SampleType<DataType>::code; }
 
-  // Sample 0 of the block last computed on an output port. Valid until this
+  // Sample 0 of the block last computed on an output port, as the port shows
+  // it: its own buffer, or the array passed on in its place. Valid until this
   // filter's next advance_outputs.
-  const DataType* output_array(int32_t port) const { return output_arrays[port]; }
+  const DataType* output_array(int32_t port) const { return shown_arrays[port]; }
 
 protected:
   void process_samples(int64_t) override {}
+
+  // Shows the readers of output port `port`, for the block being computed,
+  // `array` in place of the port's own buffer: an input, another port's
+  // output or memory of the filter's own, unchanged until the request is
+  // done. Nothing is copied, and readers that compare arrays see one array.
+  void pass_on(int32_t port, const DataType* array) { shown_arrays[port] = array; }
 
   void gather_inputs(int64_t size) override
   {
@@ -90,6 +102,7 @@ protected:
     {
       output_arrays[port] = make_room(output_storage[port], output_lengths[port], output_block_sizes[port],
                                       output_history, size);
+      shown_arrays[port] = output_arrays[port];
     }
   }
 
@@ -114,6 +127,7 @@ protected:
       if (grow(output_storage[port], output_lengths[port], output_history, size) && output_arrays[port] != nullptr)
       {
         output_arrays[port] = output_storage[port].get() + output_history;
+        shown_arrays[port] = output_arrays[port];
       }
     }
   }
@@ -205,6 +219,8 @@ private:
     }
   }
 
+  // What each output port shows its readers.
+  std::vector<const DataType*> shown_arrays;
   // Where the previous block ended on each port.
   std::vector<int64_t> input_block_sizes;
   std::vector<int64_t> output_block_sizes;

@@ -7,6 +7,7 @@
 #include "dsp/gain_smoother_filter.h"
 #include "dsp/in_channels_filter.h"
 #include "dsp/level_detector_filter.h"
+#include "dsp/time_conversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,22 +28,12 @@ constexpr double sidechain_silence_ms = 100;
 // RMS detection opens on a transient whose peaks stand this far above the
 // mean: further than a steady tone's or a noise's stand above theirs.
 constexpr double crest_allowance_db = 12;
-// The filters' cutoffs stay below this share of the sampling rate.
-constexpr double highest_cutoff = 0.45;
 
 // At the lowest Range the curve bottoms out this far below it, and every gain
 // at or below the lowest Range mutes: the smoothed gain crosses it in a
 // finite time rather than creeping towards it, so a closed gate gives zeros.
 constexpr double mute_margin_db = 1;
 constexpr double meter_floor_db = -100;
-
-int64_t samples_of(double milliseconds, double rate)
-{
-  return static_cast<int64_t>(std::llround(milliseconds * rate / 1000));
-}
-
-// The weight of a one-pole filter with the given time constant.
-double weight_of(double milliseconds, double rate) { return std::exp(-1 / ((milliseconds * 0.001) * rate)); }
 
 double decibels_of(double amplitude)
 {
@@ -96,8 +87,9 @@ double lowest_of(const double* x, int64_t count)
   return result;
 }
 
-// Values the filters would refuse are brought to the nearest they take, NaN
-// to the default; the controls' own ranges are the module's to keep.
+// Values beyond what the gate means by a setting are brought to the nearest
+// it does, NaN to the default (a filter would keep its last value); the
+// controls' own ranges are the module's to keep.
 double within(double value, double low, double high, double fallback)
 {
   return std::isnan(value) ? fallback : std::clamp(value, low, high);
@@ -187,7 +179,7 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     smoother(channels, true), delay(channels), key_delay(channels),
     mix(channels, DryWetFilter<double>::Wet::decibel_gain),
     sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
-    silence_window(samples_of(sidechain_silence_ms, sample_rate)),
+    silence_window(samples_in(sidechain_silence_ms, sample_rate)),
     silent_samples(silence_window), learn(sample_rate),
     learn_levels(static_cast<size_t>(channels))
 {
@@ -212,32 +204,40 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     filter->set_input_rate(whole_rate);
     filter->set_output_rate(whole_rate);
   }
-  delay.set_max_delay(samples_of(GateSettings::max_lookahead_ms, sample_rate));
-  key_delay.set_max_delay(samples_of(GateSettings::max_lookahead_ms, sample_rate));
+  // The times and frequencies they are given are worked out at the exact rate.
+  highpass.set_sample_rate(sample_rate);
+  lowpass.set_sample_rate(sample_rate);
+  detector.set_sample_rate(sample_rate);
+  computer.set_sample_rate(sample_rate);
+  smoother.set_sample_rate(sample_rate);
+  delay.set_sample_rate(sample_rate);
+  key_delay.set_sample_rate(sample_rate);
+  mix.set_sample_rate(sample_rate);
+  delay.set_max_delay(GateSettings::max_lookahead_ms);
+  key_delay.set_max_delay(GateSettings::max_lookahead_ms);
   detector.set_crest_allowance(crest_allowance_db);
   mix.set_mute_level(GateSettings::range_floor_db);
-  highpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
-  lowpass.set_glide(std::max<int64_t>(1, samples_of(cutoff_glide_ms, sample_rate)));
-  mix.set_glide(std::max<int64_t>(1, samples_of(glide_ms, sample_rate)));
-  mix.set_bypass_fade(std::max<int64_t>(1, samples_of(bypass_fade_ms, sample_rate)));
+  highpass.set_glide(cutoff_glide_ms);
+  lowpass.set_glide(cutoff_glide_ms);
+  mix.set_glide(glide_ms);
+  mix.set_bypass_fade(bypass_fade_ms);
 }
 
 void GateChain::Graph::apply(const GateSettings& given)
 {
   const GateSettings s = sanitized(given);
   settings = s;
-  const double fs = rate;
 
   highpass.set_order(s.sidechain_slope_24 ? 4 : 2);
-  highpass.set_cutoff(std::min(s.sidechain_highpass_hz, highest_cutoff * fs) / fs);
+  highpass.set_cutoff(s.sidechain_highpass_hz);
   highpass.set_active(s.sidechain_highpass_hz > GateSettings::highpass_off_hz);
   lowpass.set_order(s.sidechain_slope_24 ? 4 : 2);
-  lowpass.set_cutoff(std::min(s.sidechain_lowpass_hz, highest_cutoff * fs) / fs);
+  lowpass.set_cutoff(s.sidechain_lowpass_hz);
   lowpass.set_active(s.sidechain_lowpass_hz < GateSettings::lowpass_off_hz);
 
   detector.set_detection(s.detector == GateSettings::Detector::peak ? LevelDetectorFilter<double>::Detection::peak
                                                                     : LevelDetectorFilter<double>::Detection::rms);
-  detector.set_memory(weight_of(s.reactivity_ms, fs));
+  detector.set_time_constant(s.reactivity_ms);
   detector.set_link(s.stereo_link);
 
   computer.set_threshold(s.threshold_db);
@@ -245,21 +245,20 @@ void GateChain::Graph::apply(const GateSettings& given)
   computer.set_ratio(s.ratio);
   computer.set_knee(s.knee_db);
   computer.set_range(curve_floor(s));
-  computer.set_hold(samples_of(s.hold_ms, fs));
+  computer.set_hold(s.hold_ms);
   computer.set_mode(s.mode == GateSettings::Mode::gate ? GainComputerFilter<double>::Mode::gate
                                                        : GainComputerFilter<double>::Mode::duck);
 
-  smoother.set_attack(weight_of(s.attack_ms, fs));
-  smoother.set_release(weight_of(s.release_ms, fs));
+  smoother.set_attack(s.attack_ms);
+  smoother.set_release(s.release_ms);
   // A ducker's attack pulls the music down.
   smoother.set_attack_falls(s.mode == GateSettings::Mode::duck);
 
-  const int64_t lookahead = GateChain::latency_samples(s.lookahead_ms, fs);
-  delay.set_delay(lookahead);
-  key_delay.set_delay(lookahead);
+  delay.set_delay(s.lookahead_ms);
+  key_delay.set_delay(s.lookahead_ms);
 
   mix.set_mix(s.mix);
-  mix.set_gain(std::pow(10.0, s.output_db / 20));
+  mix.set_gain(s.output_db);
   mix.set_listen(s.sidechain_listen);
   mix.set_bypass(s.bypass);
   // Settings that arrive before the first sample after a reset start from
@@ -452,10 +451,10 @@ int64_t GateChain::latency_samples() const
   return latency_samples(graph->settings.lookahead_ms, graph->rate);
 }
 
-// Within the delay's memory.
+// Within the delay's memory, rounded as the delay rounds.
 int64_t GateChain::latency_samples(double lookahead_ms, double sample_rate)
 {
-  return std::min(samples_of(lookahead_ms, sample_rate), samples_of(GateSettings::max_lookahead_ms, sample_rate));
+  return std::min(samples_in(lookahead_ms, sample_rate), samples_in(GateSettings::max_lookahead_ms, sample_rate));
 }
 
 void GateChain::process(const double* const* input, double* const* output, const double* const* sidechain,

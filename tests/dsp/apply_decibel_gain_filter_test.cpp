@@ -58,9 +58,18 @@ TEST(ApplyDecibelGainFilter, ChannelsUseTheirOwnPairOfInputs)
   const auto outputs = run_filter(filter, {Signal{-20.0}, Signal{3.0}, Signal{0.0}, Signal{5.0}}, {1});
   EXPECT_NEAR(outputs[0][0], 0.3, 1e-15);
   EXPECT_EQ(outputs[1][0], 5.0);
-  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_mute_level(std::nan("")); }),
-            "Mute level must be a level");
 }
+
+TEST(ApplyDecibelGainFilter, ANaNMuteLevelIsIgnored)
+{
+  ApplyDecibelGainFilter<double> filter(1);
+  filter.set_mute_level(-100);
+  EXPECT_NO_THROW(filter.set_mute_level(std::nan("")));
+  const Signal output = run_filter(filter, {Signal{-100.0, -99.0}, Signal{1.0, 1.0}}, {2}).front();
+  EXPECT_EQ(output[0], 0.0);
+  EXPECT_NEAR(output[1], std::pow(10.0, -99.0 / 20), 1e-18);
+}
+
 TEST(ApplyDecibelGainFilter, LinkedChannelsGiveWhatEachWouldAlone)
 {
   Signal gains, other, left, right;

@@ -5,16 +5,26 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace Varo::Testing
 {
 namespace
 {
-using Filter = ButterworthFilter<double>;
-using Response = Filter::Response;
+using Response = ButterworthFilter<double>::Response;
 
 constexpr double rate = 48000;
+
+// A filter at the tests' rate.
+class Filter : public ButterworthFilter<double>
+{
+public:
+  Filter(int channels, Response response) : ButterworthFilter<double>(channels, response) { set_sample_rate(rate); }
+};
+
+// A glide of `samples` at that rate, in ms.
+double glide_ms(int64_t samples) { return static_cast<double>(samples) * 1000 / rate; }
 
 Signal sine(size_t length, double frequency, double amplitude = 1)
 {
@@ -175,7 +185,7 @@ TEST(ButterworthFilter, SettledFiltersMatchTheReference)
   {
     SCOPED_TRACE(testing::Message() << setting.hz << " Hz, order " << setting.order);
     Filter filter(1, setting.response);
-    filter.set_cutoff(setting.hz / rate);
+    filter.set_cutoff(setting.hz);
     filter.set_order(setting.order);
     filter.set_active(setting.active);
     filter.reset();
@@ -204,14 +214,14 @@ TEST(ButterworthFilter, MatchesTheReferenceThroughEveryKindOfChange)
     SCOPED_TRACE(response == Response::high_pass ? "high-pass" : "low-pass");
     constexpr int64_t glide = 480;
     Filter filter(1, response);
-    filter.set_glide(glide);
+    filter.set_glide(glide_ms(glide));
     FilterRig rig(filter, 1);
     ReferenceFilter reference(response);
     unsigned seed = 1;
     for (const Setting& change : changes)
     {
       SCOPED_TRACE(change.hz);
-      filter.set_cutoff(change.hz / rate);
+      filter.set_cutoff(change.hz);
       filter.set_order(change.order);
       filter.set_active(change.active);
       reference.set(change.hz, change.order, change.active, glide);
@@ -250,7 +260,7 @@ TEST(ButterworthFilter, AttenuatesByItsSlopeOutsideThePassband)
   {
     SCOPED_TRACE(testing::Message() << c.order << " " << c.tone_hz);
     Filter filter(1, c.response);
-    filter.set_cutoff(1000 / rate);
+    filter.set_cutoff(1000);
     filter.set_order(c.order);
     filter.set_active(true);
     filter.reset();
@@ -269,14 +279,14 @@ TEST(ButterworthFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   const Signal input = noise(6000);
   const auto render = [&](const std::vector<int64_t>& sizes) {
     Filter filter(2, Response::high_pass);
-    filter.set_glide(300);
+    filter.set_glide(glide_ms(300));
     FilterRig rig(filter, 2);
-    filter.set_cutoff(200 / rate);
+    filter.set_cutoff(200);
     filter.set_active(true);
     auto first = rig.run({input, input}, sizes);
     // A change mid-signal glides across block boundaries.
     filter.set_order(4);
-    filter.set_cutoff(3000 / rate);
+    filter.set_cutoff(3000);
     auto second = rig.run({input, input}, sizes);
     filter.set_active(false);
     auto third = rig.run({input, input}, sizes);
@@ -303,7 +313,7 @@ TEST(ButterworthFilter, ChannelsGiveWhatEachWouldAlone)
   {
     SCOPED_TRACE(order);
     const auto make = [&](Filter& filter) {
-      filter.set_cutoff(150 / rate);
+      filter.set_cutoff(150);
       filter.set_order(order);
       filter.set_active(true);
       filter.reset();
@@ -323,14 +333,14 @@ TEST(ButterworthFilter, AnInactiveFilterPassesItsInputUnchanged)
 {
   const Signal input = noise(3000);
   Filter filter(1, Response::low_pass);
-  filter.set_cutoff(500 / rate);
+  filter.set_cutoff(500);
   EXPECT_EQ(run_filter(filter, input, {100}), input);
 
   // Switched off, it glides out, then passes the input bit for bit.
   Filter switched(1, Response::low_pass);
-  switched.set_glide(200);
+  switched.set_glide(glide_ms(200));
   FilterRig rig(switched, 1);
-  switched.set_cutoff(500 / rate);
+  switched.set_cutoff(500);
   switched.set_active(true);
   rig.run(input);
   switched.set_active(false);
@@ -352,12 +362,12 @@ TEST(ButterworthFilter, ACutoffChangeGlidesInsteadOfStepping)
     tone_step = std::max(tone_step, std::abs(input[i] - input[i - 1]));
   }
   Filter filter(1, Response::high_pass);
-  filter.set_glide(960);
+  filter.set_glide(glide_ms(960));
   FilterRig rig(filter, 1);
-  filter.set_cutoff(20 / rate);
+  filter.set_cutoff(20);
   filter.set_active(true);
   const Signal before = rig.run(input);
-  filter.set_cutoff(5000 / rate);
+  filter.set_cutoff(5000);
   const Signal after = rig.run(input);
   double largest = std::abs(after[0] - before.back());
   for (size_t i = 1; i < after.size(); ++i)
@@ -375,7 +385,7 @@ TEST(ButterworthFilter, SilenceAfterASignalSettlesWithoutDenormals)
     for (const int order : {2, 4})
     {
       Filter filter(1, response);
-      filter.set_cutoff((response == Response::high_pass ? 8000 : 20) / rate);
+      filter.set_cutoff(response == Response::high_pass ? 8000 : 20);
       filter.set_order(order);
       filter.set_active(true);
       FilterRig rig(filter, 1);
@@ -390,7 +400,7 @@ TEST(ButterworthFilter, SilenceAfterASignalSettlesWithoutDenormals)
 TEST(ButterworthFilter, HugeFiniteInputsGiveFiniteOutputs)
 {
   Filter filter(1, Response::high_pass);
-  filter.set_cutoff(100 / rate);
+  filter.set_cutoff(100);
   filter.set_order(4);
   filter.set_active(true);
   const Signal input{1.7e308, -1.7e308, 1.7e308, -1.7e308, 0.0, 0.5};
@@ -400,33 +410,69 @@ TEST(ButterworthFilter, HugeFiniteInputsGiveFiniteOutputs)
   }
 }
 
-TEST(ButterworthFilter, BadSettingsAreRefusedAndKept)
+TEST(ButterworthFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
 {
+  // Each setting given gives the samples of the one it stands for, through
+  // a cutoff change that glides after it.
+  struct Case
+  {
+    const char* what;
+    std::function<void(Filter&)> given;
+    std::function<void(Filter&)> same_as;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases{
+    {"NaN cutoff", [&](Filter& f) { f.set_cutoff(nan); }, [](Filter&) {}},
+    {"cutoff above 0.45 of the rate", [](Filter& f) { f.set_cutoff(30000); }, [](Filter& f) { f.set_cutoff(0.45 * rate); }},
+    {"cutoff at half the rate", [](Filter& f) { f.set_cutoff(24000); }, [](Filter& f) { f.set_cutoff(0.45 * rate); }},
+    {"cutoff 0", [](Filter& f) { f.set_cutoff(0); }, [](Filter& f) { f.set_cutoff(1e-6); }},
+    {"negative cutoff", [](Filter& f) { f.set_cutoff(-5); }, [](Filter& f) { f.set_cutoff(0); }},
+    {"order 3", [](Filter& f) { f.set_order(3); }, [](Filter& f) { f.set_order(4); }},
+    {"order 1", [](Filter& f) { f.set_order(1); }, [](Filter& f) { f.set_order(2); }},
+    {"NaN glide", [&](Filter& f) { f.set_glide(nan); }, [](Filter&) {}},
+    {"no glide", [](Filter& f) { f.set_glide(0); }, [](Filter& f) { f.set_glide(glide_ms(1)); }},
+    {"negative glide", [](Filter& f) { f.set_glide(-1); }, [](Filter& f) { f.set_glide(0); }},
+    {"NaN rate", [&](Filter& f) { f.set_sample_rate(nan); }, [](Filter&) {}},
+    {"rate 0", [](Filter& f) { f.set_sample_rate(0); }, [](Filter& f) { f.set_sample_rate(1); }},
+  };
+  const Signal input = noise(3000, 6);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Filter given(1, Response::low_pass), same_as(1, Response::low_pass);
+    FilterRig given_rig(given, 1), same_as_rig(same_as, 1);
+    for (Filter* filter : {&given, &same_as})
+    {
+      filter->set_glide(glide_ms(100));
+      filter->set_cutoff(1000);
+      filter->set_active(true);
+      filter->reset();
+    }
+    EXPECT_NO_THROW(c.given(given));
+    c.same_as(same_as);
+    EXPECT_EQ(given_rig.run(input, {64}), same_as_rig.run(input, {64}));
+    given.set_cutoff(3000);
+    same_as.set_cutoff(3000);
+    EXPECT_EQ(given_rig.run(input, {64}), same_as_rig.run(input, {64}));
+  }
+}
+
+TEST(ButterworthFilter, TheCutoffKeepsItsHertzAtANewRate)
+{
+  // A 1 kHz low-pass moved to 96 kHz still takes 3 dB off a 1 kHz tone.
   Filter filter(1, Response::low_pass);
-  filter.set_cutoff(1000 / rate);
+  filter.set_cutoff(1000);
   filter.set_active(true);
+  filter.set_sample_rate(2 * rate);
   filter.reset();
-  FilterRig rig(filter, 1);
-  const Signal input = noise(500);
-  const Signal expected = rig.run(input);
-
-  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_cutoff(0.0); }),
-            "Cutoff must lie between 0 and half the sampling rate");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_cutoff(0.5); }),
-            "Cutoff must lie between 0 and half the sampling rate");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_cutoff(std::nan("")); }),
-            "Cutoff must lie between 0 and half the sampling rate");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_order(3); }), "Order must be 2 or 4");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { filter.set_glide(0); }), "Glide must last at least one sample");
-
-  Filter fresh(1, Response::low_pass);
-  fresh.set_cutoff(1000 / rate);
-  fresh.set_active(true);
-  fresh.reset();
-  FilterRig fresh_rig(fresh, 1);
-  fresh_rig.run(input);
-  const Signal more = noise(500, 5);
-  EXPECT_EQ(rig.run(more), fresh_rig.run(more));
+  // At twice the rate the tests' 500 Hz is 1 kHz.
+  const Signal output = run_filter(filter, sine(96000, 500));
+  double peak = 0;
+  for (size_t i = 48000; i < output.size(); ++i)
+  {
+    peak = std::max(peak, std::abs(output[i]));
+  }
+  EXPECT_NEAR(20 * std::log10(peak), -3.01, 0.1);
 }
 } // namespace
 } // namespace Varo::Testing

@@ -7,13 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Varo::Testing
 {
 namespace
 {
-using Mixer = DryWetFilter<double>;
+// A mixer at 1 kHz, where a millisecond is a sample.
+class Mixer : public DryWetFilter<double>
+{
+public:
+  explicit Mixer(int channels, Wet wet = Wet::signal) : DryWetFilter<double>(channels, wet) { set_sample_rate(1000); }
+};
+
+// A gain in dB as a factor.
+double factor(double decibels) { return std::pow(10.0, decibels / 20); }
 
 // A value moving in a straight line to a new target over `length` samples.
 struct Line
@@ -39,7 +48,7 @@ struct Line
 
 struct Settings
 {
-  double mix = 1, gain = 1;
+  double mix = 1, gain_db = 0;
   bool listen = false, bypass = false;
 };
 
@@ -49,7 +58,7 @@ struct Reference
   void set(const Settings& s, int64_t glide, int64_t fade)
   {
     mix.set(s.mix, glide);
-    gain.set(s.gain, glide);
+    gain.set(factor(s.gain_db), glide);
     listen.set(s.listen ? 1 : 0, glide);
     bypass.set(s.bypass ? 1 : 0, fade);
   }
@@ -69,16 +78,17 @@ struct Reference
 void apply(Mixer& mixer, const Settings& s)
 {
   mixer.set_mix(s.mix);
-  mixer.set_gain(s.gain);
+  mixer.set_gain(s.gain_db);
   mixer.set_listen(s.listen);
   mixer.set_bypass(s.bypass);
 }
 
 const std::vector<Settings>& changes()
 {
+  const double four = 20 * std::log10(4.0), half = 20 * std::log10(0.5);
   static const std::vector<Settings> table{
-    {1, 1, false, false}, {0.3, 1, false, false}, {0.3, 4, false, false}, {0, 0.25, false, false},
-    {0, 0.25, true, false}, {1, 2, true, true},   {1, 2, false, true},    {0.5, 1, false, false},
+    {1, 0, false, false},        {0.3, 0, false, false}, {0.3, four, false, false}, {0, -four, false, false},
+    {0, -four, true, false},     {1, -half, true, true}, {1, -half, false, true},   {0.5, 0, false, false},
   };
   return table;
 }
@@ -87,8 +97,8 @@ TEST(DryWetFilter, MixesGainsListensAndBypassesAsWrittenWhileGliding)
 {
   constexpr int64_t glide = 240, fade = 480;
   Mixer mixer(1);
-  mixer.set_glide(glide);
-  mixer.set_bypass_fade(fade);
+  mixer.set_glide(static_cast<double>(glide));
+  mixer.set_bypass_fade(static_cast<double>(fade));
   FilterRig rig(mixer, 3);
   Reference reference;
   unsigned seed = 1;
@@ -108,7 +118,7 @@ TEST(DryWetFilter, MixesGainsListensAndBypassesAsWrittenWhileGliding)
 
 TEST(DryWetFilter, SettledBypassAndNoMixGiveTheDryInputBitForBit)
 {
-  for (const Settings& s : {Settings{0.4, 3, true, true}, Settings{0, 1, false, false}})
+  for (const Settings& s : {Settings{0.4, 9.5, true, true}, Settings{0, 0, false, false}})
   {
     Mixer mixer(1);
     mixer.set_glide(100);
@@ -129,7 +139,7 @@ TEST(DryWetFilter, ChangesNeverStep)
   mixer.set_glide(100);
   FilterRig rig(mixer, 3);
   rig.run({Signal(10, 1.0), Signal(10, 1.0), Signal(10, 1.0)}, {10});
-  mixer.set_gain(0);
+  mixer.set_gain(-INFINITY);
   const Signal output = rig.run({Signal(200, 1.0), Signal(200, 1.0), Signal(200, 1.0)}, {13}).front();
   double previous = 1;
   for (double y : output)
@@ -261,7 +271,7 @@ TEST(DryWetFilter, AWetGainInDecibelsGivesWhatTheGainFilterBeforeItWould)
 TEST(DryWetFilter, NoGainOverflowsTheOutput)
 {
   constexpr double largest = std::numeric_limits<double>::max();
-  for (const Settings& s : {Settings{1, 15.85, false, false}, Settings{0.5, 15.85, true, false}})
+  for (const Settings& s : {Settings{1, 24, false, false}, Settings{0.5, 24, true, false}})
   {
     Mixer mixer(1);
     FilterRig rig(mixer, 3);
@@ -275,19 +285,60 @@ TEST(DryWetFilter, NoGainOverflowsTheOutput)
   }
 }
 
-TEST(DryWetFilter, BadSettingsAreRefusedAndKept)
+TEST(DryWetFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
 {
-  Mixer mixer(1);
-  mixer.set_mix(0.5);
-  mixer.reset();
-  EXPECT_EQ(message_of<std::out_of_range>([&] { mixer.set_mix(1.1); }), "Mix must lie between 0 and 1");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { mixer.set_mix(std::nan("")); }), "Mix must lie between 0 and 1");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { mixer.set_gain(-1); }), "Gain must be a finite factor of 0 or more");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { mixer.set_gain(INFINITY); }),
-            "Gain must be a finite factor of 0 or more");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { mixer.set_glide(0); }), "Glide must last at least one sample");
-  EXPECT_EQ(message_of<std::out_of_range>([&] { mixer.set_bypass_fade(-3); }), "Glide must last at least one sample");
-  EXPECT_EQ(run_filter(mixer, {Signal{1.0}, Signal{0.0}, Signal{7.0}}, {1}).front(), Signal{0.5});
+  // Each setting given gives the samples of the one it stands for, through
+  // the glides that follow it.
+  struct Case
+  {
+    const char* what;
+    std::function<void(Mixer&)> given;
+    std::function<void(Mixer&)> same_as;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases{
+    {"NaN mix", [&](Mixer& m) { m.set_mix(nan); }, [](Mixer&) {}},
+    {"mix above 1", [](Mixer& m) { m.set_mix(1.1); }, [](Mixer& m) { m.set_mix(1); }},
+    {"negative mix", [](Mixer& m) { m.set_mix(-0.1); }, [](Mixer& m) { m.set_mix(0); }},
+    {"NaN gain", [&](Mixer& m) { m.set_gain(nan); }, [](Mixer&) {}},
+    {"endless gain", [](Mixer& m) { m.set_gain(INFINITY); }, [](Mixer& m) { m.set_gain(Mixer::largest_gain_db); }},
+    {"NaN mute level", [&](Mixer& m) { m.set_mute_level(nan); }, [](Mixer&) {}},
+    {"NaN glide", [&](Mixer& m) { m.set_glide(nan); }, [](Mixer&) {}},
+    {"no glide", [](Mixer& m) { m.set_glide(0); }, [](Mixer& m) { m.set_glide(1); }},
+    {"negative fade", [](Mixer& m) { m.set_bypass_fade(-3); }, [](Mixer& m) { m.set_bypass_fade(1); }},
+    {"NaN fade", [&](Mixer& m) { m.set_bypass_fade(nan); }, [](Mixer&) {}},
+    {"NaN rate", [&](Mixer& m) { m.set_sample_rate(nan); }, [](Mixer&) {}},
+    // The glides keep their milliseconds at a new rate.
+    {"a new rate", [](Mixer& m) { m.set_sample_rate(2000); },
+     [](Mixer& m) {
+       m.set_sample_rate(2000);
+       m.set_glide(100);
+       m.set_bypass_fade(200);
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Mixer given(1, Mixer::Wet::decibel_gain), same_as(1, Mixer::Wet::decibel_gain);
+    FilterRig given_rig(given, 3), same_as_rig(same_as, 3);
+    for (Mixer* mixer : {&given, &same_as})
+    {
+      mixer->set_glide(100);
+      mixer->set_bypass_fade(200);
+      mixer->set_mute_level(-100);
+      apply(*mixer, {0.5, -6, false, false});
+      mixer->reset();
+    }
+    EXPECT_NO_THROW(c.given(given));
+    c.same_as(same_as);
+    const std::vector<Signal> inputs{decibel_gains(1500)[0], noise(1500, 10), noise(1500, 11)};
+    EXPECT_EQ(given_rig.run(inputs, {64}), same_as_rig.run(inputs, {64}));
+    for (Mixer* mixer : {&given, &same_as})
+    {
+      apply(*mixer, {0.8, 3, false, true});
+    }
+    EXPECT_EQ(given_rig.run(inputs, {64}), same_as_rig.run(inputs, {64}));
+  }
 }
 } // namespace
 } // namespace Varo::Testing

@@ -24,18 +24,23 @@ struct Curve
   double knee = 6;
   double range = -60;
   double hysteresis = 0;
+  // In samples, and in ms at the computer's rate.
   int64_t hold = 0;
 };
 
+// At 1 kHz a millisecond is a sample.
+constexpr double rate = 1000;
+
 void apply(Computer& computer, const Curve& curve)
 {
+  computer.set_sample_rate(rate);
   computer.set_mode(curve.mode);
   computer.set_threshold(curve.threshold);
   computer.set_ratio(curve.ratio);
   computer.set_knee(curve.knee);
   computer.set_range(curve.range);
   computer.set_hysteresis(curve.hysteresis);
-  computer.set_hold(curve.hold);
+  computer.set_hold(static_cast<double>(curve.hold));
 }
 
 double curve_gain(const Curve& c, double level, double threshold)
@@ -213,6 +218,32 @@ TEST(GainComputerFilter, HoldKeepsTheGainFromWhenTheLevelFellBelow)
   EXPECT_EQ(run_filter(duck, {-30, -45, -70, -70, -70, -70, -70}), (Signal{-16, -1, -1, -1, -1, 0, 0}));
 }
 
+TEST(GainComputerFilter, TheHoldIsInMillisecondsAtAnyRateAndRoundsToTheNearestSample)
+{
+  // T -40, H 6, knee 0, ratio 2: the gate holds 0 dB from where the level
+  // falls to -70, as many samples as the hold takes at the rate.
+  struct Case
+  {
+    double hold_ms;
+    double sample_rate;
+    size_t held_samples;
+  };
+  for (const Case& c : {Case{3, 1000, 3}, Case{3, 2000, 6}, Case{1.4, 2000, 3}, Case{0.2, 2000, 0}, Case{1e12, 1000, 9}})
+  {
+    SCOPED_TRACE(testing::Message() << c.hold_ms << " ms at " << c.sample_rate << " Hz");
+    Computer gate(1);
+    apply(gate, {Mode::gate, -40, 2, 0, -60, 6, 0});
+    gate.set_hold(c.hold_ms);
+    // The hold keeps its milliseconds when the rate changes.
+    gate.set_sample_rate(c.sample_rate);
+    Signal input(10, -70.0);
+    input[0] = -30;
+    Signal expected(10, -30.0);
+    std::fill_n(expected.begin(), 1 + c.held_samples, 0.0);
+    EXPECT_EQ(run_filter(gate, input), expected);
+  }
+}
+
 TEST(GainComputerFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 {
   const std::vector<Signal> inputs{levels(12000, 2), levels(12000, 3)};
@@ -251,6 +282,8 @@ TEST(GainComputerFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
     {"range -inf", [](Computer& c) { c.set_range(-INFINITY); }, -140, -100},
     {"negative hysteresis", [](Computer& c) { c.set_hysteresis(-0.1); }, -50, -10},
     {"negative hold", [](Computer& c) { c.set_hold(-1); }, -50, -10},
+    {"NaN hold", [&](Computer& c) { c.set_hold(nan); }, -50, -10},
+    {"NaN rate", [&](Computer& c) { c.set_sample_rate(nan); }, -50, -10},
   };
   for (const Case& c : cases)
   {

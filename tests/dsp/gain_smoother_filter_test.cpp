@@ -1,9 +1,11 @@
 #include "dsp/gain_smoother_filter.h"
+#include "dsp/time_conversion.h"
 #include "filter_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace Varo::Testing
@@ -12,7 +14,15 @@ namespace
 {
 constexpr double rate = 48000;
 
-double weight(double milliseconds) { return std::exp(-1 / (milliseconds * 0.001 * rate)); }
+double weight(double milliseconds) { return one_pole_weight(milliseconds, rate); }
+
+// A smoother at the tests' rate with the attack and release times.
+void set_up(GainSmootherFilter<double>& smoother, double attack_ms, double release_ms)
+{
+  smoother.set_sample_rate(rate);
+  smoother.set_attack(attack_ms);
+  smoother.set_release(release_ms);
+}
 
 // Gains in dB as a gate's curve gives them: long stretches at 0 and at the
 // range, and wandering in between.
@@ -80,8 +90,7 @@ TEST(GainSmootherFilter, FollowsTheOnePoleWithTheAttackOnTheLinearGainAndTheRele
   {
     SCOPED_TRACE(testing::Message() << c.attack_ms << " / " << c.release_ms << (c.attack_falls ? " falling" : ""));
     GainSmootherFilter<double> smoother(1);
-    smoother.set_attack(weight(c.attack_ms));
-    smoother.set_release(weight(c.release_ms));
+    set_up(smoother, c.attack_ms, c.release_ms);
     smoother.set_attack_falls(c.attack_falls);
     const Signal output = run_filter(smoother, input, {500});
     const Signal expected = reference(input, weight(c.attack_ms), weight(c.release_ms), c.attack_falls, 0);
@@ -100,8 +109,7 @@ TEST(GainSmootherFilter, ASixtyThreePercentStepAfterOneTimeConstant)
   {
     SCOPED_TRACE(attack_falls ? "attack falls" : "attack rises");
     GainSmootherFilter<double> smoother(1);
-    smoother.set_attack(weight(2));
-    smoother.set_release(weight(50));
+    set_up(smoother, 2, 50);
     smoother.set_attack_falls(attack_falls);
     const double from = attack_falls ? 0 : -40;
     const double to = attack_falls ? -40 : 0;
@@ -123,8 +131,7 @@ TEST(GainSmootherFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   const std::vector<Signal> inputs{gains(9000, 2), gains(9000, 3)};
   const auto render = [&](const std::vector<int64_t>& sizes) {
     GainSmootherFilter<double> smoother(2);
-    smoother.set_attack(weight(0.5));
-    smoother.set_release(weight(20));
+    set_up(smoother, 0.5, 20);
     return run_filter(smoother, inputs, sizes);
   };
   const auto whole = render({9000});
@@ -138,8 +145,7 @@ TEST(GainSmootherFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 TEST(GainSmootherFilter, SettlingOnZeroDecibelsMakesNoDenormals)
 {
   GainSmootherFilter<double> smoother(1);
-  smoother.set_attack(weight(0.01));
-  smoother.set_release(weight(0.01));
+  set_up(smoother, 0.01, 0.01);
   smoother.reset(-60);
   const Signal output = run_filter(smoother, Signal(100000, 0.0));
   EXPECT_FALSE(has_subnormal(output));
@@ -147,19 +153,49 @@ TEST(GainSmootherFilter, SettlingOnZeroDecibelsMakesNoDenormals)
   EXPECT_EQ(output.back(), 0.0);
 }
 
-TEST(GainSmootherFilter, WeightsOutOfRangeAreClampedAndNaNIsIgnored)
+TEST(GainSmootherFilter, TimesOutOfRangeAreClampedAndNaNIsIgnored)
 {
-  GainSmootherFilter<double> smoother(1);
-  smoother.set_attack(0.5);
-  smoother.set_release(0.5);
-  smoother.set_release(std::nan(""));
-  EXPECT_NEAR(run_filter(smoother, {-10.0}).front(), -5.0, 1e-12);
-  // A release weight below 0 is none: the gain falls at once.
-  smoother.set_release(-0.5);
-  smoother.reset();
+  // Each setting given gives the gains of the one it stands for.
+  using Smoother = GainSmootherFilter<double>;
+  struct Case
+  {
+    const char* what;
+    std::function<void(Smoother&)> given;
+    std::function<void(Smoother&)> same_as;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases{
+    {"NaN attack", [&](Smoother& s) { s.set_attack(nan); }, [](Smoother&) {}},
+    {"NaN release", [&](Smoother& s) { s.set_release(nan); }, [](Smoother&) {}},
+    {"negative attack", [](Smoother& s) { s.set_attack(-1); }, [](Smoother& s) { s.set_attack(0); }},
+    {"negative release", [](Smoother& s) { s.set_release(-1); }, [](Smoother& s) { s.set_release(0); }},
+    {"NaN rate", [&](Smoother& s) { s.set_sample_rate(nan); }, [](Smoother&) {}},
+    {"negative rate", [](Smoother& s) { s.set_sample_rate(-48000); }, [](Smoother& s) { s.set_sample_rate(1); }},
+    // The times keep their milliseconds at a new rate.
+    {"a new rate", [](Smoother& s) { s.set_sample_rate(96000); },
+     [](Smoother& s) {
+       s.set_sample_rate(96000);
+       s.set_attack(0.5);
+       s.set_release(20);
+     }},
+  };
+  const Signal input = gains(9000, 6);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Smoother given(1), same_as(1);
+    set_up(given, 0.5, 20);
+    set_up(same_as, 0.5, 20);
+    EXPECT_NO_THROW(c.given(given));
+    c.same_as(same_as);
+    EXPECT_EQ(run_filter(given, input, {500}), run_filter(same_as, input, {500}));
+  }
+  // No release time: the gain falls at once.
+  Smoother smoother(1);
+  set_up(smoother, 0.5, 0);
   EXPECT_EQ(run_filter(smoother, {-10.0}).front(), -10.0);
-  // An attack weight of 1 or more is the largest below 1: the gain barely moves.
-  smoother.set_attack(1.0);
+  // An endless attack is the longest: the gain barely moves.
+  smoother.set_attack(INFINITY);
   smoother.reset(-10);
   EXPECT_NEAR(run_filter(smoother, {0.0}).front(), -10.0, 1e-9);
 }
@@ -175,8 +211,7 @@ TEST(GainSmootherFilter, LinkedChannelsGiveWhatEachWouldAlone)
   GainSmootherFilter<double> pair(2), first(1), second(1);
   for (GainSmootherFilter<double>* smoother : {&pair, &first, &second})
   {
-    smoother->set_attack(weight(0.5));
-    smoother->set_release(weight(20));
+    set_up(*smoother, 0.5, 20);
   }
   const auto outputs = run_filter(pair, {shared, parting}, {700});
   EXPECT_EQ(outputs[0], run_filter(first, shared, {700}));
@@ -203,8 +238,7 @@ TEST(GainSmootherFilter, AHeldGainDoesNotReleaseButMayAttack)
     const Signal hold = holds(input.size(), period, held);
     const auto render = [&](const std::vector<int64_t>& sizes) {
       GainSmootherFilter<double> smoother(1, true);
-      smoother.set_attack(weight(0.5));
-      smoother.set_release(weight(20));
+      set_up(smoother, 0.5, 20);
       return run_filter(smoother, {input, hold}, sizes).front();
     };
     const Signal output = render({500});

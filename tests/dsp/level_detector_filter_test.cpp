@@ -1,9 +1,11 @@
 #include "dsp/level_detector_filter.h"
+#include "dsp/time_conversion.h"
 #include "filter_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace Varo::Testing
@@ -15,7 +17,14 @@ using Detection = Detector::Detection;
 
 constexpr double rate = 48000;
 
-double weight(double milliseconds) { return std::exp(-1 / (milliseconds * 0.001 * rate)); }
+double weight(double milliseconds) { return one_pole_weight(milliseconds, rate); }
+
+// A detector at the tests' rate whose level follows with the time constant.
+void set_up(Detector& detector, double milliseconds)
+{
+  detector.set_sample_rate(rate);
+  detector.set_time_constant(milliseconds);
+}
 
 // Noise whose loudness wanders over 60 dB and drops to silence at times.
 Signal wandering(size_t length, unsigned seed)
@@ -89,7 +98,7 @@ TEST(LevelDetectorFilter, FollowsTheWrittenLevelsOfEachDetectionAndLink)
                                     << c.link << ", crest " << c.crest_db);
     Detector detector(2);
     detector.set_detection(c.detection);
-    detector.set_memory(weight(c.milliseconds));
+    set_up(detector, c.milliseconds);
     detector.set_link(c.link);
     detector.set_crest_allowance(c.crest_db);
     const auto outputs = run_filter(detector, inputs, {333});
@@ -117,7 +126,7 @@ TEST(LevelDetectorFilter, ASingleChannelFollowsTheWrittenLevelsWhateverTheBlocks
       const auto render = [&](const std::vector<int64_t>& sizes) {
         Detector detector(1);
         detector.set_detection(detection);
-        detector.set_memory(weight(milliseconds));
+        set_up(detector, milliseconds);
         return run_filter(detector, std::vector<Signal>{input}, sizes).front();
       };
       const Signal whole = render({9001});
@@ -139,7 +148,7 @@ TEST(LevelDetectorFilter, LevelsOfSteadySignalsAndTheirTimeConstants)
   // RMS of a full-scale sine: -3.01 dB; its square's step reaches 63 % of
   // the final mean square after one time constant.
   Detector rms(1);
-  rms.set_memory(weight(10));
+  set_up(rms, 10);
   Signal tone(48000);
   for (size_t i = 0; i < tone.size(); ++i)
   {
@@ -148,14 +157,14 @@ TEST(LevelDetectorFilter, LevelsOfSteadySignalsAndTheirTimeConstants)
   EXPECT_NEAR(run_filter(rms, tone).back(), -3.0103, 0.01);
 
   Detector step(1);
-  step.set_memory(weight(10));
+  set_up(step, 10);
   const Signal ones(480, 1.0);
   EXPECT_NEAR(std::pow(10.0, run_filter(step, ones).back() / 10), 1 - std::exp(-1.0), 1e-3);
 
   // Peak: instant rise, then 8.69 dB down (a factor of e) one time constant later.
   Detector peak(1);
   peak.set_detection(Detection::peak);
-  peak.set_memory(weight(10));
+  set_up(peak, 10);
   Signal impulse(481, 0.0);
   impulse[0] = 0.5;
   const Signal levels = run_filter(peak, impulse);
@@ -168,7 +177,7 @@ TEST(LevelDetectorFilter, ACrestAllowanceRaisesRmsAtAnOnsetButNotOnASteadyTone)
   Detector plain(1), watching(1);
   for (Detector* detector : {&plain, &watching})
   {
-    detector->set_memory(weight(10));
+    set_up(*detector, 10);
   }
   watching.set_crest_allowance(12);
   // A step from silence: the mean square is still near nothing on its
@@ -187,8 +196,8 @@ TEST(LevelDetectorFilter, ACrestAllowanceRaisesRmsAtAnOnsetButNotOnASteadyTone)
     tone[i] = std::sin(2 * 3.14159265358979 * 50 * static_cast<double>(i) / rate);
   }
   Detector tone_plain(1), tone_watching(1);
-  tone_plain.set_memory(weight(10));
-  tone_watching.set_memory(weight(10));
+  set_up(tone_plain, 10);
+  set_up(tone_watching, 10);
   tone_watching.set_crest_allowance(12);
   const Signal a = run_filter(tone_plain, tone), b = run_filter(tone_watching, tone);
   EXPECT_EQ(Signal(a.begin() + 4800, a.end()), Signal(b.begin() + 4800, b.end()));
@@ -202,7 +211,7 @@ TEST(LevelDetectorFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
     const auto render = [&](const std::vector<int64_t>& sizes) {
       Detector detector(2);
       detector.set_detection(detection);
-      detector.set_memory(weight(1));
+      set_up(detector, 1);
       detector.set_link(0.7);
       detector.set_crest_allowance(detection == Detection::rms ? 12 : INFINITY);
       return run_filter(detector, inputs, sizes);
@@ -222,7 +231,7 @@ TEST(LevelDetectorFilter, SilenceSettlesOnTheFloorWithoutDenormals)
   {
     Detector detector(1);
     detector.set_detection(detection);
-    detector.set_memory(weight(0.1));
+    set_up(detector, 0.1);
     FilterRig rig(detector, 1);
     rig.run(wandering(3000, 5));
     const Signal levels = rig.run(Signal(200000, 0.0));
@@ -234,7 +243,7 @@ TEST(LevelDetectorFilter, SilenceSettlesOnTheFloorWithoutDenormals)
 TEST(LevelDetectorFilter, HugeFiniteInputsGiveFiniteLevelsThatRecover)
 {
   Detector detector(1);
-  detector.set_memory(weight(0.1));
+  set_up(detector, 0.1);
   FilterRig rig(detector, 1);
   for (double level : rig.run(Signal{1e200, -1.7e308, 1e300}))
   {
@@ -245,22 +254,59 @@ TEST(LevelDetectorFilter, HugeFiniteInputsGiveFiniteLevelsThatRecover)
 
 TEST(LevelDetectorFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
 {
+  // Each setting given gives the levels of the one it stands for.
+  struct Case
+  {
+    const char* what;
+    std::function<void(Detector&)> given;
+    std::function<void(Detector&)> same_as;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases{
+    {"NaN time", [&](Detector& d) { d.set_time_constant(nan); }, [](Detector&) {}},
+    {"negative time", [](Detector& d) { d.set_time_constant(-5); }, [](Detector& d) { d.set_time_constant(0); }},
+    {"NaN link", [&](Detector& d) { d.set_link(nan); }, [](Detector&) {}},
+    {"link above 1", [](Detector& d) { d.set_link(1.5); }, [](Detector& d) { d.set_link(1); }},
+    {"negative link", [](Detector& d) { d.set_link(-0.5); }, [](Detector& d) { d.set_link(0); }},
+    {"NaN crest allowance", [&](Detector& d) { d.set_crest_allowance(nan); }, [](Detector&) {}},
+    {"negative crest allowance", [](Detector& d) { d.set_crest_allowance(-3); },
+     [](Detector& d) { d.set_crest_allowance(0); }},
+    {"NaN rate", [&](Detector& d) { d.set_sample_rate(nan); }, [](Detector&) {}},
+    {"rate 0", [](Detector& d) { d.set_sample_rate(0); }, [](Detector& d) { d.set_sample_rate(1); }},
+    // The time keeps its milliseconds at a new rate.
+    {"a new rate", [](Detector& d) { d.set_sample_rate(96000); },
+     [](Detector& d) {
+       d.set_sample_rate(96000);
+       d.set_time_constant(10);
+     }},
+  };
+  const std::vector<Signal> inputs{wandering(3000, 6), wandering(3000, 7)};
+  for (const Case& c : cases)
+  {
+    for (const Detection detection : {Detection::rms, Detection::peak})
+    {
+      SCOPED_TRACE(testing::Message() << c.what << (detection == Detection::rms ? ", RMS" : ", Peak"));
+      Detector given(2), same_as(2);
+      for (Detector* detector : {&given, &same_as})
+      {
+        set_up(*detector, 10);
+        detector->set_detection(detection);
+        detector->set_link(0.5);
+        detector->set_crest_allowance(12);
+      }
+      EXPECT_NO_THROW(c.given(given));
+      c.same_as(same_as);
+      EXPECT_EQ(run_filter(given, inputs, {333}), run_filter(same_as, inputs, {333}));
+    }
+  }
+  // No time is the sample's power; an endless one the longest, where the
+  // level barely moves.
   Detector detector(1);
-  detector.set_memory(0.5);
-  detector.set_memory(std::nan(""));
-  detector.set_link(std::nan(""));
-  detector.set_crest_allowance(std::nan(""));
-  EXPECT_NEAR(run_filter(detector, {1.0, 1.0})[1], 10 * std::log10(0.75), 1e-9);
-  // A memory below 0 is none: the level is the sample's power.
-  detector.set_memory(-0.1);
-  detector.reset();
+  set_up(detector, 0);
   EXPECT_NEAR(run_filter(detector, {0.1}).front(), -20, 1e-9);
-  // A memory of 1 or more is the largest below 1: the level barely moves.
-  detector.set_memory(1.0);
+  detector.set_time_constant(INFINITY);
   detector.reset();
-  EXPECT_LT(run_filter(detector, {1.0}).front(), -150);
-  detector.set_link(1.5);
-  EXPECT_NO_THROW(run_filter(detector, {1.0}));
+  EXPECT_LT(run_filter(detector, {1.0}).front(), -100);
 }
 } // namespace
 } // namespace Varo::Testing

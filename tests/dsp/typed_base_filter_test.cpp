@@ -187,6 +187,56 @@ TEST(TypedBuffers, SourceWithLessHistoryThanTheReaderIsCopied)
   EXPECT_EQ(reader.input_lengths, std::vector<int64_t>{8});
 }
 
+// Writes 1, 2, 3 ... on port 0 and their negatives on port 1, and, when
+// told, passes port 0's array on in place of port 1's.
+class PassingFilter : public TypedBaseFilter<double>
+{
+public:
+  PassingFilter() : TypedBaseFilter<double>(0, 2) {}
+
+  bool passing = false;
+  using TypedBaseFilter<double>::output_arrays;
+
+protected:
+  void process_samples(int64_t size) override
+  {
+    for (int64_t i = 0; i < size; ++i)
+    {
+      output_arrays[0][i] = static_cast<double>(i + 1);
+      output_arrays[1][i] = -static_cast<double>(i + 1);
+    }
+    if (passing)
+    {
+      pass_on(1, output_arrays[0]);
+    }
+  }
+};
+
+TEST(TypedBuffers, APortPassesAnArrayOnForOneBlockAndKeepsItsOwnBuffer)
+{
+  PassingFilter source;
+  ProbeFilter in_place("in place", nullptr), copying("copying", nullptr, 1, 1, 1, 0);
+  set_rates({&source, &in_place, &copying});
+  in_place.connect_input(0, source, 1);
+  copying.connect_input(0, source, 1);
+
+  source.passing = true;
+  in_place.process_block(3);
+  copying.process_block(3);
+  // Both kinds of reader see the array passed on; the port's own buffer
+  // holds what the filter wrote there.
+  EXPECT_EQ(source.output_array(1), source.output_array(0));
+  EXPECT_EQ(in_place.input_arrays[0], source.output_array(0));
+  EXPECT_EQ(Signal(copying.input_arrays[0], copying.input_arrays[0] + 3), (Signal{1.0, 2.0, 3.0}));
+  EXPECT_EQ(Signal(source.output_arrays[1], source.output_arrays[1] + 3), (Signal{-1.0, -2.0, -3.0}));
+
+  // The next block shows the port's own buffer again.
+  source.passing = false;
+  in_place.process_block(3);
+  EXPECT_EQ(source.output_array(1), source.output_arrays[1]);
+  EXPECT_EQ(Signal(in_place.input_arrays[0], in_place.input_arrays[0] + 3), (Signal{-1.0, -2.0, -3.0}));
+}
+
 template <typename SourceType>
 Signal read_as_double(std::vector<SourceType> values)
 {
