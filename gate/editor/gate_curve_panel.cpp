@@ -86,13 +86,10 @@ void GateCurvePanel::Paint(GatePainter& painter, const GateReadings& readings) c
   Path& path = painter.path;
   painter.PaintPanel(layout.Scaled(GateLayout::curve), "Curve");
   const Rect plot = layout.CurvePlot();
-  const int line = layout.LineWidth();
-  for (int level = -80; level < 0; level += 20)
+  for (const int level : grid_levels)
   {
-    const auto x = static_cast<int>(std::lround(X(level)));
-    const auto y = static_cast<int>(std::lround(Y(level)));
-    canvas.FillRectangle({x, plot.top, x + line, plot.bottom}, grid);
-    canvas.FillRectangle({plot.left, y, plot.right, y + line}, grid);
+    painter.PaintGridColumn(plot, X(level));
+    painter.PaintGridRow(plot, Y(level));
   }
   path.Clear();
   path.MoveTo(X(GateLayout::plot_bottom_db), Y(GateLayout::plot_bottom_db));

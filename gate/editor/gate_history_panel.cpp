@@ -73,11 +73,9 @@ void GateHistoryPanel::Paint(GatePainter& painter, const GateHistory& history, T
   Canvas& canvas = painter.canvas;
   painter.PaintPanel(layout.Scaled(GateLayout::history), "History  4 s");
   const Rect plot = layout.HistoryPlot();
-  const int line = layout.LineWidth();
-  for (int level = -80; level < 0; level += 20)
+  for (const int level : grid_levels)
   {
-    const auto y = static_cast<int>(std::lround(Y(level)));
-    canvas.FillRectangle({plot.left, y, plot.right, y + line}, grid);
+    painter.PaintGridRow(plot, Y(level));
   }
 
   constexpr int bins = GateHistory::bins;
@@ -96,7 +94,7 @@ void GateHistoryPanel::Paint(GatePainter& painter, const GateHistory& history, T
     }
   }
   // The scale's levels in the margin at the left.
-  for (int level = -80; level < 0; level += 20)
+  for (const int level : grid_levels)
   {
     std::snprintf(painter.text.data(), painter.text.size(), "%d", level);
     canvas.DrawText(*painter.label_font, painter.text.data(), static_cast<float>(plot.left) - layout.Scaled(4),

@@ -36,6 +36,18 @@ void GatePainter::PaintPanel(const Rect& area, const char* caption)
                   static_cast<float>(area.top) + Scaled(13), GatePalette::caption_ink);
 }
 
+void GatePainter::PaintGridRow(const Rect& plot, float y)
+{
+  const auto top = static_cast<int>(std::lround(y));
+  canvas.FillRectangle({plot.left, top, plot.right, top + layout->LineWidth()}, GatePalette::grid);
+}
+
+void GatePainter::PaintGridColumn(const Rect& plot, float x)
+{
+  const auto left = static_cast<int>(std::lround(x));
+  canvas.FillRectangle({left, plot.top, left + layout->LineWidth(), plot.bottom}, GatePalette::grid);
+}
+
 Pixel StateColour(GateState state)
 {
   switch (state)

@@ -30,6 +30,10 @@ struct GatePainter
 
   // A panel's rounded plate with its edge, and its caption at the top left.
   void PaintPanel(const Rect& area, const char* caption);
+  // A line of a plot's grid, a line wide: across it at height y, or down it
+  // at x.
+  void PaintGridRow(const Rect& plot, float y);
+  void PaintGridColumn(const Rect& plot, float x);
 
   const GlyphAtlas& atlas;
   const GateViewLayout* layout = nullptr;
@@ -40,6 +44,9 @@ struct GatePainter
   Path path;
   std::array<char, 48> text{};
 };
+
+// The levels the plots' grids mark.
+inline constexpr std::array<int, 4> grid_levels{-80, -60, -40, -20};
 
 constexpr Pixel WithAlpha(Pixel colour, std::uint32_t alpha)
 {
