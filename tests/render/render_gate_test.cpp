@@ -3,6 +3,8 @@
 
 #include "support/concatenated.h"
 
+#include "dsp/gate_curve.h"
+
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
@@ -696,11 +698,9 @@ TEST_F(RenderGateTest, ThePlotShowsTheGatesStateAndItsGainReductionOverTime)
 }
 
 
-// The settings of a gate's curve, and the curve as VaroGate states it, on
-// the detector level L against the threshold in force Tf: a gate's gain is
-// 0 dB at and above Tf, max(G, (R - 1)(L - Tf + K/2)) below Tf - K and
-// max(G, -(R - 1)(Tf - L)^2 / (2K)) between; a ducker's is the same curve
-// mirrored around Tf. A Range of -100 ("-inf") mutes every gain at or below it.
+// The settings of a gate's curve, and the curve as VaroGate states it, which
+// GateCurve holds, on the detector level L against the threshold in force
+// Tf. A Range of -100 ("-inf") mutes every gain at or below it.
 struct CurveCase
 {
   const char* name;
@@ -718,15 +718,7 @@ struct CurveCase
 
   double CurveDb(double level, double in_force) const
   {
-    const double closed_side = duck ? level - in_force : in_force - level;
-    if (closed_side <= 0)
-    {
-      return 0;
-    }
-    const double slope = ratio - 1;
-    const double gain = closed_side < knee ? -slope * closed_side * closed_side / (2 * knee)
-                                           : -slope * (closed_side - knee / 2);
-    return std::max(gain, range);
+    return GateCurve<double>(ratio, knee, range, duck).gain(level, in_force);
   }
 
   // The steady gain at `level` come to from below (`rising`) or from above:
