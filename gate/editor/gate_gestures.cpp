@@ -26,14 +26,14 @@ ThresholdLine GateGestures::HeldLine() const
 
 void GateGestures::End()
 {
-  const int held = tracker.OpenEdit();
   if (tracker.Held() == GestureTracker::nothing)
   {
     return;
   }
+  const int id = tracker.OpenEdit();
   tracker.End();
   // The held control is no longer drawn lit.
-  dirty.MarkShowing(held);
+  dirty.MarkShowing(id);
 }
 
 void GateGestures::Press(int x, int y, const MouseModifiers& modifiers)
