@@ -297,12 +297,7 @@ TEST(ButterworthFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
     }
     return all;
   };
-  const Signal whole = render({6000});
-  for (const auto& sizes : block_splits())
-  {
-    SCOPED_TRACE(testing::PrintToString(sizes));
-    EXPECT_EQ(render(sizes), whole);
-  }
+  ExpectTheSameForEverySplit(render, {6000});
 }
 
 TEST(ButterworthFilter, ChannelsGiveWhatEachWouldAlone)
@@ -414,14 +409,8 @@ TEST(ButterworthFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
 {
   // Each setting given gives the samples of the one it stands for, through
   // a cutoff change that glides after it.
-  struct Case
-  {
-    const char* what;
-    std::function<void(Filter&)> given;
-    std::function<void(Filter&)> same_as;
-  };
   const double nan = std::nan("");
-  const std::vector<Case> cases{
+  const std::vector<SettingCase<Filter>> cases{
     {"NaN cutoff", [&](Filter& f) { f.set_cutoff(nan); }, [](Filter&) {}},
     {"cutoff above 0.45 of the rate", [](Filter& f) { f.set_cutoff(30000); }, [](Filter& f) { f.set_cutoff(0.45 * rate); }},
     {"cutoff at half the rate", [](Filter& f) { f.set_cutoff(24000); }, [](Filter& f) { f.set_cutoff(0.45 * rate); }},
@@ -436,25 +425,18 @@ TEST(ButterworthFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
     {"rate 0", [](Filter& f) { f.set_sample_rate(0); }, [](Filter& f) { f.set_sample_rate(1); }},
   };
   const Signal input = noise(3000, 6);
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    Filter given(1, Response::low_pass), same_as(1, Response::low_pass);
-    FilterRig given_rig(given, 1), same_as_rig(same_as, 1);
-    for (Filter* filter : {&given, &same_as})
-    {
-      filter->set_glide(glide_ms(100));
-      filter->set_cutoff(1000);
-      filter->set_active(true);
-      filter->reset();
-    }
-    EXPECT_NO_THROW(c.given(given));
-    c.same_as(same_as);
-    EXPECT_EQ(given_rig.run(input, {64}), same_as_rig.run(input, {64}));
-    given.set_cutoff(3000);
-    same_as.set_cutoff(3000);
-    EXPECT_EQ(given_rig.run(input, {64}), same_as_rig.run(input, {64}));
-  }
+  ExpectEachSettingTakenAsTheOneItStandsFor(cases, [&](const std::function<void(Filter&)>& setting) {
+    Filter filter(1, Response::low_pass);
+    FilterRig rig(filter, 1);
+    filter.set_glide(glide_ms(100));
+    filter.set_cutoff(1000);
+    filter.set_active(true);
+    filter.reset();
+    setting(filter);
+    const Signal before = rig.run(input, {64});
+    filter.set_cutoff(3000);
+    return std::vector<Signal>{before, rig.run(input, {64})};
+  });
 }
 
 TEST(ButterworthFilter, TheCutoffKeepsItsHertzAtANewRate)

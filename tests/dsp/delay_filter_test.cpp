@@ -45,7 +45,7 @@ TEST(DelayFilter, DelaysEveryChannelByTheDelayAtAnyBlockSize)
   }
   for (const Case& c : std::vector<Case>{{0, 0}, {100, 0}, {100, 1}, {100, 37}, {100, 100}, {2205, 221}})
   {
-    for (const auto& sizes : block_splits())
+    for (const auto& sizes : BlockSplits())
     {
       SCOPED_TRACE(testing::Message() << c.capacity << " " << c.delay << " " << testing::PrintToString(sizes));
       DelayFilter<double> delay(2);

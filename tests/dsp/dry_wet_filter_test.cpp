@@ -174,12 +174,7 @@ TEST(DryWetFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
     }
     return all;
   };
-  const Signal whole = render({700});
-  for (const auto& sizes : block_splits())
-  {
-    SCOPED_TRACE(testing::PrintToString(sizes));
-    EXPECT_EQ(render(sizes), whole);
-  }
+  ExpectTheSameForEverySplit(render, {700});
 }
 
 // Gains in dB for two channels: the same for a while, then apart, settled
@@ -261,7 +256,7 @@ TEST(DryWetFilter, AWetGainInDecibelsGivesWhatTheGainFilterBeforeItWould)
   };
   const Signal expected = render(false, {1500});
   EXPECT_EQ(render(true, {1500}), expected);
-  for (const auto& sizes : block_splits())
+  for (const auto& sizes : BlockSplits())
   {
     SCOPED_TRACE(testing::PrintToString(sizes));
     EXPECT_EQ(render(true, sizes), render(false, sizes));
@@ -289,14 +284,8 @@ TEST(DryWetFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
 {
   // Each setting given gives the samples of the one it stands for, through
   // the glides that follow it.
-  struct Case
-  {
-    const char* what;
-    std::function<void(Mixer&)> given;
-    std::function<void(Mixer&)> same_as;
-  };
   const double nan = std::nan("");
-  const std::vector<Case> cases{
+  const std::vector<SettingCase<Mixer>> cases{
     {"NaN mix", [&](Mixer& m) { m.set_mix(nan); }, [](Mixer&) {}},
     {"mix above 1", [](Mixer& m) { m.set_mix(1.1); }, [](Mixer& m) { m.set_mix(1); }},
     {"negative mix", [](Mixer& m) { m.set_mix(-0.1); }, [](Mixer& m) { m.set_mix(0); }},
@@ -316,29 +305,20 @@ TEST(DryWetFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
        m.set_bypass_fade(200);
      }},
   };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    Mixer given(1, Mixer::Wet::decibel_gain), same_as(1, Mixer::Wet::decibel_gain);
-    FilterRig given_rig(given, 3), same_as_rig(same_as, 3);
-    for (Mixer* mixer : {&given, &same_as})
-    {
-      mixer->set_glide(100);
-      mixer->set_bypass_fade(200);
-      mixer->set_mute_level(-100);
-      apply(*mixer, {0.5, -6, false, false});
-      mixer->reset();
-    }
-    EXPECT_NO_THROW(c.given(given));
-    c.same_as(same_as);
-    const std::vector<Signal> inputs{decibel_gains(1500)[0], noise(1500, 10), noise(1500, 11)};
-    EXPECT_EQ(given_rig.run(inputs, {64}), same_as_rig.run(inputs, {64}));
-    for (Mixer* mixer : {&given, &same_as})
-    {
-      apply(*mixer, {0.8, 3, false, true});
-    }
-    EXPECT_EQ(given_rig.run(inputs, {64}), same_as_rig.run(inputs, {64}));
-  }
+  const std::vector<Signal> inputs{decibel_gains(1500)[0], noise(1500, 10), noise(1500, 11)};
+  ExpectEachSettingTakenAsTheOneItStandsFor(cases, [&](const std::function<void(Mixer&)>& setting) {
+    Mixer mixer(1, Mixer::Wet::decibel_gain);
+    FilterRig rig(mixer, 3);
+    mixer.set_glide(100);
+    mixer.set_bypass_fade(200);
+    mixer.set_mute_level(-100);
+    apply(mixer, {0.5, -6, false, false});
+    mixer.reset();
+    setting(mixer);
+    const std::vector<Signal> before = rig.run(inputs, {64});
+    apply(mixer, {0.8, 3, false, true});
+    return std::vector<std::vector<Signal>>{before, rig.run(inputs, {64})};
+  });
 }
 } // namespace
 } // namespace Varo::Testing

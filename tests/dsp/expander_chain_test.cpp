@@ -1,5 +1,6 @@
 #include "dsp/expander_chain.h"
 #include "dsp/expander_coefficients.h"
+#include "support/block_splits.h"
 #include "support/reference_expander.h"
 
 #include <gtest/gtest.h>
@@ -64,17 +65,12 @@ TEST(ExpanderChain, MatchesTheArithmeticWrittenAsOneLoop)
 TEST(ExpanderChain, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 {
   const Signal input = bursts(30000, gate.sample_rate);
-  ExpanderChain whole;
-  whole.apply(gate);
-  const Signal expected = render(whole, input, {30000});
-
-  for (const std::vector<int64_t>& sizes : std::vector<std::vector<int64_t>>{{64}, {512}, {1, 7, 300, 4096, 0, 33}})
-  {
-    SCOPED_TRACE(testing::PrintToString(sizes));
-    ExpanderChain split;
-    split.apply(gate);
-    EXPECT_EQ(render(split, input, sizes), expected);
-  }
+  const auto split = [&](const BlockSizes& sizes) {
+    ExpanderChain chain;
+    chain.apply(gate);
+    return render(chain, input, sizes);
+  };
+  ExpectTheSameForEverySplit(split, {30000}, {{64}, {512}, {1, 7, 300, 4096, 0, 33}});
 }
 
 TEST(ExpanderChain, PassesLoudSignalsAndAttenuatesQuietOnes)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/block_splits.h"
+#include "support/setting_cases.h"
+
 #include "dsp/in_pointer_filter.h"
 #include "dsp/out_pointer_filter.h"
 #include "dsp/typed_base_filter.h"
@@ -214,13 +217,6 @@ private:
   InPointerFilter<double> source;
   OutPointerFilter<double> sink;
 };
-
-// The block splits every filter must give the same samples for.
-inline const std::vector<std::vector<int64_t>>& block_splits()
-{
-  static const std::vector<std::vector<int64_t>> splits{{1}, {7}, {64}, {512}, {3, 1, 200, 13, 64, 1000, 2}};
-  return splits;
-}
 
 // Uniform noise between -1 and 1, the same for the same seed.
 inline Signal noise(size_t length, unsigned seed = 1)

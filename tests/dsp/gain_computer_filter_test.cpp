@@ -254,11 +254,7 @@ TEST(GainComputerFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
       apply(computer, curve);
       return run_filter(computer, inputs, sizes);
     };
-    const auto whole = render({12000});
-    for (const auto& sizes : block_splits())
-    {
-      EXPECT_EQ(render(sizes), whole);
-    }
+    ExpectTheSameForEverySplit(render, {12000});
   }
 }
 

@@ -134,12 +134,7 @@ TEST(GainSmootherFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
     set_up(smoother, 0.5, 20);
     return run_filter(smoother, inputs, sizes);
   };
-  const auto whole = render({9000});
-  for (const auto& sizes : block_splits())
-  {
-    SCOPED_TRACE(testing::PrintToString(sizes));
-    EXPECT_EQ(render(sizes), whole);
-  }
+  ExpectTheSameForEverySplit(render, {9000});
 }
 
 TEST(GainSmootherFilter, SettlingOnZeroDecibelsMakesNoDenormals)
@@ -157,14 +152,8 @@ TEST(GainSmootherFilter, TimesOutOfRangeAreClampedAndNaNIsIgnored)
 {
   // Each setting given gives the gains of the one it stands for.
   using Smoother = GainSmootherFilter<double>;
-  struct Case
-  {
-    const char* what;
-    std::function<void(Smoother&)> given;
-    std::function<void(Smoother&)> same_as;
-  };
   const double nan = std::nan("");
-  const std::vector<Case> cases{
+  const std::vector<SettingCase<Smoother>> cases{
     {"NaN attack", [&](Smoother& s) { s.set_attack(nan); }, [](Smoother&) {}},
     {"NaN release", [&](Smoother& s) { s.set_release(nan); }, [](Smoother&) {}},
     {"negative attack", [](Smoother& s) { s.set_attack(-1); }, [](Smoother& s) { s.set_attack(0); }},
@@ -180,16 +169,12 @@ TEST(GainSmootherFilter, TimesOutOfRangeAreClampedAndNaNIsIgnored)
      }},
   };
   const Signal input = gains(9000, 6);
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.what);
-    Smoother given(1), same_as(1);
-    set_up(given, 0.5, 20);
-    set_up(same_as, 0.5, 20);
-    EXPECT_NO_THROW(c.given(given));
-    c.same_as(same_as);
-    EXPECT_EQ(run_filter(given, input, {500}), run_filter(same_as, input, {500}));
-  }
+  ExpectEachSettingTakenAsTheOneItStandsFor(cases, [&](const std::function<void(Smoother&)>& setting) {
+    Smoother smoother(1);
+    set_up(smoother, 0.5, 20);
+    setting(smoother);
+    return run_filter(smoother, input, {500});
+  });
   // No release time: the gain falls at once.
   Smoother smoother(1);
   set_up(smoother, 0.5, 0);
@@ -249,7 +234,7 @@ TEST(GainSmootherFilter, AHeldGainDoesNotReleaseButMayAttack)
       last = next_gain(last, input[i], weight(0.5), weight(20), false, hold[i] != 0);
       ASSERT_NEAR(output[i], last, 1e-8) << i;
     }
-    for (const auto& sizes : block_splits())
+    for (const auto& sizes : BlockSplits())
     {
       EXPECT_EQ(render(sizes), output);
     }

@@ -135,7 +135,7 @@ TEST(LevelDetectorFilter, ASingleChannelFollowsTheWrittenLevelsWhateverTheBlocks
       {
         ASSERT_NEAR(whole[i], expected[i], 1e-6) << i;
       }
-      for (const auto& sizes : block_splits())
+      for (const auto& sizes : BlockSplits())
       {
         EXPECT_EQ(render(sizes), whole);
       }
@@ -216,12 +216,7 @@ TEST(LevelDetectorFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
       detector.set_crest_allowance(detection == Detection::rms ? 12 : INFINITY);
       return run_filter(detector, inputs, sizes);
     };
-    const auto whole = render({9000});
-    for (const auto& sizes : block_splits())
-    {
-      SCOPED_TRACE(testing::PrintToString(sizes));
-      EXPECT_EQ(render(sizes), whole);
-    }
+    ExpectTheSameForEverySplit(render, {9000});
   }
 }
 
@@ -255,14 +250,8 @@ TEST(LevelDetectorFilter, HugeFiniteInputsGiveFiniteLevelsThatRecover)
 TEST(LevelDetectorFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
 {
   // Each setting given gives the levels of the one it stands for.
-  struct Case
-  {
-    const char* what;
-    std::function<void(Detector&)> given;
-    std::function<void(Detector&)> same_as;
-  };
   const double nan = std::nan("");
-  const std::vector<Case> cases{
+  const std::vector<SettingCase<Detector>> cases{
     {"NaN time", [&](Detector& d) { d.set_time_constant(nan); }, [](Detector&) {}},
     {"negative time", [](Detector& d) { d.set_time_constant(-5); }, [](Detector& d) { d.set_time_constant(0); }},
     {"NaN link", [&](Detector& d) { d.set_link(nan); }, [](Detector&) {}},
@@ -281,23 +270,18 @@ TEST(LevelDetectorFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
      }},
   };
   const std::vector<Signal> inputs{wandering(3000, 6), wandering(3000, 7)};
-  for (const Case& c : cases)
+  for (const Detection detection : {Detection::rms, Detection::peak})
   {
-    for (const Detection detection : {Detection::rms, Detection::peak})
-    {
-      SCOPED_TRACE(testing::Message() << c.what << (detection == Detection::rms ? ", RMS" : ", Peak"));
-      Detector given(2), same_as(2);
-      for (Detector* detector : {&given, &same_as})
-      {
-        set_up(*detector, 10);
-        detector->set_detection(detection);
-        detector->set_link(0.5);
-        detector->set_crest_allowance(12);
-      }
-      EXPECT_NO_THROW(c.given(given));
-      c.same_as(same_as);
-      EXPECT_EQ(run_filter(given, inputs, {333}), run_filter(same_as, inputs, {333}));
-    }
+    SCOPED_TRACE(detection == Detection::rms ? "RMS" : "Peak");
+    ExpectEachSettingTakenAsTheOneItStandsFor(cases, [&](const std::function<void(Detector&)>& setting) {
+      Detector detector(2);
+      set_up(detector, 10);
+      detector.set_detection(detection);
+      detector.set_link(0.5);
+      detector.set_crest_allowance(12);
+      setting(detector);
+      return run_filter(detector, inputs, {333});
+    });
   }
   // No time is the sample's power; an endless one the longest, where the
   // level barely moves.

@@ -2,6 +2,7 @@
 #include "gate/gate_chain.h"
 #include "gate/gate_parameters.h"
 #include "support/allocation_counter.h"
+#include "support/block_splits.h"
 
 #include <gtest/gtest.h>
 
@@ -699,14 +700,11 @@ TEST(GateChain, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   const Channels sidechain{Signal(key.begin(), key.begin() + static_cast<int64_t>(length))};
   Channels trimmed{Signal(input[0].begin(), input[0].begin() + static_cast<int64_t>(length)),
                    Signal(input[1].begin(), input[1].begin() + static_cast<int64_t>(length))};
-  Gate whole(settings, 2, 1, 4096);
-  const Channels expected = whole.run(trimmed, &sidechain, {4096});
-  for (const std::vector<int64_t>& blocks : std::vector<std::vector<int64_t>>{{1}, {7}, {64}, {512}, {3, 500, 1, 4096, 77}})
-  {
-    SCOPED_TRACE(testing::PrintToString(blocks));
-    Gate split(settings, 2, 1, 4096);
-    EXPECT_EQ(split.run(trimmed, &sidechain, blocks), expected);
-  }
+  const auto render = [&](const BlockSizes& blocks) {
+    Gate gate(settings, 2, 1, 4096);
+    return gate.run(trimmed, &sidechain, blocks);
+  };
+  ExpectTheSameForEverySplit(render, {4096}, {{1}, {7}, {64}, {512}, {3, 500, 1, 4096, 77}});
 }
 
 TEST(GateChain, ProcessingAllocatesNothing)
