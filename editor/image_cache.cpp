@@ -2,8 +2,7 @@
 
 #include "png_decoder.h"
 
-#include <algorithm>
-#include <cctype>
+#include "text/ascii_case.h"
 
 namespace Varo
 {
@@ -16,11 +15,7 @@ bool HasPngExtension(std::string_view file_name)
   {
     return false;
   }
-  const std::string_view extension = file_name.substr(dot + 1);
-  constexpr std::string_view png = "png";
-  return std::equal(extension.begin(), extension.end(), png.begin(), png.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
+  return SameIgnoringAsciiCase(file_name.substr(dot + 1), "png");
 }
 } // namespace
 

@@ -1,40 +1,28 @@
 #include "state_layout.h"
 
+#include "bytes/little_endian.h"
+
 #include <bit>
 
 namespace Varo::StateLayout
 {
 void AppendValue(std::vector<uint8_t>& bytes, double value)
 {
-  const auto bits = std::bit_cast<uint64_t>(value);
-  for (std::size_t byte = 0; byte < value_size; ++byte)
-  {
-    bytes.push_back(static_cast<uint8_t>(bits >> (8 * byte)));
-  }
+  PutLittleEndian(bytes, std::bit_cast<uint64_t>(value), value_size);
 }
 
 double ReadValue(const uint8_t* bytes)
 {
-  uint64_t bits = 0;
-  for (std::size_t byte = 0; byte < value_size; ++byte)
-  {
-    bits |= static_cast<uint64_t>(bytes[byte]) << (8 * byte);
-  }
-  return std::bit_cast<double>(bits);
+  return std::bit_cast<double>(GetLittleEndian(bytes, value_size));
 }
 
 void AppendFlag(std::vector<uint8_t>& bytes, bool set)
 {
-  bytes.insert(bytes.end(), {set ? uint8_t{1} : uint8_t{0}, 0, 0, 0});
+  PutLittleEndian(bytes, set ? 1 : 0, flag_size);
 }
 
 bool ReadFlag(const uint8_t* bytes)
 {
-  uint32_t value = 0;
-  for (std::size_t byte = 0; byte < flag_size; ++byte)
-  {
-    value |= static_cast<uint32_t>(bytes[byte]) << (8 * byte);
-  }
-  return value != 0;
+  return GetLittleEndian(bytes, flag_size) != 0;
 }
 } // namespace Varo::StateLayout

@@ -1,5 +1,7 @@
 #include "gate/gate_editor_state.h"
 
+#include "bytes/little_endian.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>

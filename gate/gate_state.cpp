@@ -1,5 +1,7 @@
 #include "gate/gate_state.h"
 
+#include "bytes/little_endian.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -14,24 +16,6 @@ bool ReadExactly(const ByteSource& source, std::uint8_t* buffer, std::size_t cou
   return source(buffer, count) == count;
 }
 } // namespace
-
-void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size)
-{
-  for (int byte = 0; byte < size; ++byte)
-  {
-    bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));
-  }
-}
-
-std::uint64_t GetLittleEndian(const std::uint8_t* bytes, int size)
-{
-  std::uint64_t value = 0;
-  for (int byte = 0; byte < size; ++byte)
-  {
-    value |= static_cast<std::uint64_t>(bytes[byte]) << (8 * byte);
-  }
-  return value;
-}
 
 std::vector<std::uint8_t> GateStateBytes(std::span<const double> values)
 {

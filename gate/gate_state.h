@@ -18,10 +18,6 @@ inline constexpr std::uint32_t gate_state_version = 1;
 
 std::vector<std::uint8_t> GateStateBytes(std::span<const double> values);
 
-// The states' little-endian integers of `size` bytes.
-void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint64_t value, int size);
-std::uint64_t GetLittleEndian(const std::uint8_t* bytes, int size);
-
 // The values a state holds: unknown IDs ignored, missing ones at their
 // defaults, values clamped to their ranges, NaN replaced by the default.
 // None for a wrong magic or a stream that ends before its header or its

@@ -1,7 +1,9 @@
 #include "host/product_parameter.h"
 
+#include "text/ascii_case.h"
+#include "text/number_text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -38,13 +40,7 @@ std::string Milliseconds(double value)
   return digits + " ms";
 }
 
-std::string Lower(std::string_view text)
-{
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return lower;
-}
+std::string Lower(std::string_view text) { return AsciiLowercase(std::string(text)); }
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -73,21 +69,15 @@ std::string WithoutUnit(std::string_view lower, std::string_view unit)
 }
 
 // The whole text as one finite number.
-std::optional<double> Number(std::string text)
+std::optional<double> Number(std::string_view text)
 {
-  std::replace(text.begin(), text.end(), ',', '.');
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+')
-  {
-    digits.remove_prefix(1);
-  }
-  double value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+  const std::string digits = WithDecimalPoint(text);
+  const std::optional<NumberRead> number = ReadNumber(digits);
+  if (!number || number->length != digits.size())
   {
     return std::nullopt;
   }
-  return value;
+  return number->value;
 }
 } // namespace
 

@@ -3,8 +3,9 @@
 #include "host/normalized_value.h"
 #include "host/parameter_record.h"
 #include "host/vst3/text.h"
+#include "text/number_text.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -61,28 +62,18 @@ Vst::tresult Vst3Plugin::getParamStringByValue(Vst::ParamID id, Vst::ParamValue 
 // NaN are skipped: no host value may become one.
 bool Vst3Plugin::ParseNumber(const Vst::TChar* text, double& number) const
 {
-  std::string narrow = NarrowText(text, text_capacity);
-  if (const size_t comma = narrow.find(','); comma != std::string::npos)
-  {
-    narrow[comma] = '.';
-  }
+  const std::string narrow = WithDecimalPoint(NarrowText(text, text_capacity));
   for (size_t start = 0; start < narrow.size(); ++start)
   {
-    // Skipping spaces and a plus sign, as a C number scan would.
+    // Skipping spaces, as a C number scan would.
     size_t first = start;
     while (first < narrow.size() && std::isspace(static_cast<unsigned char>(narrow[first])))
     {
       ++first;
     }
-    if (first < narrow.size() && narrow[first] == '+')
+    if (const std::optional<NumberRead> read = ReadNumber(std::string_view(narrow).substr(first)))
     {
-      ++first;
-    }
-    double value = 0;
-    const auto result = std::from_chars(narrow.data() + first, narrow.data() + narrow.size(), value);
-    if (result.ec == std::errc() && std::isfinite(value))
-    {
-      number = value;
+      number = read->value;
       return true;
     }
   }

@@ -1,6 +1,7 @@
 #include "tools/hostlib/parameter_list.h"
 
 #include "host/vst3/types.h"
+#include "text/ascii_case.h"
 #include "tools/hostlib/host_error.h"
 #include "tools/hostlib/wide_text.h"
 
@@ -9,16 +10,6 @@
 
 namespace Varo
 {
-namespace
-{
-bool SameLetters(std::string_view a, std::string_view b)
-{
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
-} // namespace
 
 ParameterList::ParameterList(Vst::IEditController& controller)
 {
@@ -41,8 +32,9 @@ const ParameterDescription* ParameterList::Find(std::string_view name) const
 {
   for (const ParameterDescription& parameter : parameters)
   {
-    const bool by_short_title = !parameter.short_title.empty() && SameLetters(parameter.short_title, name);
-    if (SameLetters(parameter.title, name) || by_short_title)
+    const bool by_short_title =
+      !parameter.short_title.empty() && SameIgnoringAsciiCase(parameter.short_title, name);
+    if (SameIgnoringAsciiCase(parameter.title, name) || by_short_title)
     {
       return &parameter;
     }

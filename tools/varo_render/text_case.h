@@ -1,14 +1,12 @@
 #pragma once
 
-#include <string>
+#include "text/ascii_case.h"
+
 #include <string_view>
 
 namespace Varo
 {
-// Letters A to Z made small whatever the locale; every other byte stays, so
-// titles, units and file extensions compare as their ASCII words.
-std::string AsciiLowercase(std::string text);
-
-// The same words, ASCII case ignored.
+// Titles, units and file extensions compare as their ASCII words, whatever
+// the locale (AsciiLowercase makes them small).
 bool SameWord(std::string_view a, std::string_view b);
 } // namespace Varo
