@@ -43,8 +43,8 @@ inline bool all_equal(const double* x, int64_t count, double value)
   return differences == 0;
 }
 
-// Whether two runs of `count` samples have the same bits. A run shared
-// in place is itself.
+// Whether two runs of `count` samples have the same bits. A run a port
+// passes on from another is that one, at once.
 inline bool same_samples(const double* a, const double* b, int64_t count)
 {
   if (a == b)

@@ -358,7 +358,7 @@ void GateChain::Graph::measure(int64_t frames)
   GateState state = GateState::closed;
   for (int c = 0; c < channels; ++c)
   {
-    // Linked channels share one array of gains.
+    // Linked channels get the first one's gains passed on.
     const double* gains = smoother.output_array(c);
     if (c == 0 || gains != smoother.output_array(c - 1))
     {
