@@ -1,6 +1,6 @@
 #include "expander_coefficients.h"
 
-#include "time_conversion.h"
+#include "dsp/time_conversion.h"
 
 #include <algorithm>
 #include <cmath>
