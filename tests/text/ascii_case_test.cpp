@@ -11,11 +11,20 @@ namespace
 {
 TEST(AsciiCase, OnlyTheLettersAToZChange)
 {
+  // Every byte, those beyond ASCII as UTF-8 carries them included.
+  std::string every;
+  std::string expected;
+  for (int byte = 0; byte < 256; ++byte)
+  {
+    every += static_cast<char>(byte);
+    expected += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+  }
+  EXPECT_EQ(AsciiLowercase(every), expected);
+  for (size_t i = 0; i < every.size(); ++i)
+  {
+    EXPECT_EQ(AsciiLower(every[i]), expected[i]) << i;
+  }
   EXPECT_EQ(AsciiLowercase("Threshold -40 dB"), "threshold -40 db");
-  EXPECT_EQ(AsciiLowercase("OFF/On_[@Z]"), "off/on_[@z]");
-  // Bytes beyond ASCII, as UTF-8 carries them, stay as they are.
-  EXPECT_EQ(AsciiLowercase("\xC3\x89T\xC3\x89"), "\xC3\x89t\xC3\x89");
-  EXPECT_EQ(AsciiLowercase(""), "");
 }
 
 TEST(AsciiCase, TextsCompareButForTheCaseOfTheirLetters)
