@@ -97,10 +97,14 @@ void GateStereo(benchmark::State& state) { Gate(state, 2, SteadyNoise()); }
 void GateMonoBursts(benchmark::State& state) { Gate(state, 1, Bursts()); }
 void GateStereoBursts(benchmark::State& state) { Gate(state, 2, Bursts()); }
 
-// One filter on one channel fed by an input adapter, at block 512.
-void FilterCost(benchmark::State& state, TypedBaseFilter<double>& filter, int ports_per_channel,
-                const std::vector<double>& signal)
+// One filter on one channel fed by an input adapter, at block 512 and the
+// benchmarks' rate; the settings it was given keep their plain units.
+template <typename Filter>
+void FilterCost(benchmark::State& state, Filter& filter, int ports_per_channel, const std::vector<double>& signal)
 {
+  if constexpr (requires { filter.set_sample_rate(rate); })
+  {
+    }
   constexpr int64_t block = 512;
   InPointerFilter<double> source(nullptr, 1, 0, false);
   for (BaseFilter* f : std::initializer_list<BaseFilter*>{&source, &filter})
@@ -146,7 +150,6 @@ const std::vector<double>& Levels()
 void HighPass12(benchmark::State& state)
 {
   ButterworthFilter<double> filter(1, ButterworthFilter<double>::Response::high_pass);
-  filter.set_sample_rate(rate);
   filter.set_cutoff(100);
   filter.set_active(true);
   filter.reset();
@@ -156,7 +159,6 @@ void HighPass12(benchmark::State& state)
 void HighPass24(benchmark::State& state)
 {
   ButterworthFilter<double> filter(1, ButterworthFilter<double>::Response::high_pass);
-  filter.set_sample_rate(rate);
   filter.set_cutoff(100);
   filter.set_order(4);
   filter.set_active(true);
@@ -167,7 +169,6 @@ void HighPass24(benchmark::State& state)
 void HighPassGliding(benchmark::State& state)
 {
   ButterworthFilter<double> filter(1, ButterworthFilter<double>::Response::high_pass);
-  filter.set_sample_rate(rate);
   // Longer than any run: every block glides.
   filter.set_glide(1e9);
   filter.set_cutoff(100);
@@ -184,7 +185,6 @@ void FilterOff(benchmark::State& state)
 void DetectorRms(benchmark::State& state)
 {
   LevelDetectorFilter<double> filter(1);
-  filter.set_sample_rate(rate);
   filter.set_time_constant(10);
   FilterCost(state, filter, 1, SteadyNoise());
 }
@@ -193,7 +193,6 @@ void DetectorPeak(benchmark::State& state)
 {
   LevelDetectorFilter<double> filter(1);
   filter.set_detection(LevelDetectorFilter<double>::Detection::peak);
-  filter.set_sample_rate(rate);
   filter.set_time_constant(10);
   FilterCost(state, filter, 1, SteadyNoise());
 }
@@ -201,7 +200,6 @@ void DetectorPeak(benchmark::State& state)
 void Computer(benchmark::State& state)
 {
   GainComputerFilter<double> filter(1);
-  filter.set_sample_rate(rate);
   filter.set_ratio(100);
   filter.set_knee(6);
   filter.set_hysteresis(3);
@@ -212,7 +210,6 @@ void Computer(benchmark::State& state)
 void Smoother(benchmark::State& state)
 {
   GainSmootherFilter<double> filter(1);
-  filter.set_sample_rate(rate);
   filter.set_attack(0.5);
   filter.set_release(150);
   FilterCost(state, filter, 1, Levels());
@@ -221,7 +218,6 @@ void Smoother(benchmark::State& state)
 void Delay(benchmark::State& state)
 {
   DelayFilter<double> filter(1);
-  filter.set_sample_rate(rate);
   filter.set_max_delay(50);
   filter.set_delay(5);
   FilterCost(state, filter, 1, SteadyNoise());
