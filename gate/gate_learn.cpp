@@ -1,5 +1,6 @@
 #include "gate/gate_learn.h"
 
+#include "dsp/time_conversion.h"
 #include "gate/gate_settings.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ void insert_sorted(double* sorted, int& count, double value)
 struct GateLearn::Analysis
 {
   explicit Analysis(double sample_rate)
-    : frame_length(std::max<int64_t>(1, std::llround(frame_ms * sample_rate / 1000))), levels(most_frames),
+    : frame_length(std::max<int64_t>(1, samples_in(frame_ms, sample_rate))), levels(most_frames),
       grouped(most_frames), sorted(most_frames), tops(most_frames), sums(most_frames + 1)
   {
   }

@@ -1,4 +1,5 @@
 #include "dsp/gate_curve.h"
+#include "dsp/time_conversion.h"
 #include "gate/gate_chain.h"
 #include "gate/gate_parameters.h"
 #include "support/allocation_counter.h"
@@ -23,7 +24,7 @@ using Channels = std::vector<Signal>;
 
 constexpr double rate = 48000;
 
-size_t samples(double milliseconds) { return static_cast<size_t>(std::llround(milliseconds * rate / 1000)); }
+size_t samples(double milliseconds) { return static_cast<size_t>(samples_in(milliseconds, rate)); }
 
 double amplitude(double decibels) { return std::pow(10.0, decibels / 20); }
 
