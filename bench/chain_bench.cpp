@@ -1,8 +1,8 @@
-#include "bench_signals.h"
-#include "separate_loop_expander.h"
+#include "bench/bench_signals.h"
+#include "bench/separate_loop_expander.h"
 #include "support/reference_expander.h"
 
-#include "dsp/expander_chain.h"
+#include "products/expander/chain/expander_chain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "bench_signals.h"
+#include "bench/bench_signals.h"
 
 #include "support/bound_expander.h"
 #include "support/mono_block.h"

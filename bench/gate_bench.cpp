@@ -1,4 +1,4 @@
-#include "bench_signals.h"
+#include "bench/bench_signals.h"
 
 #include "dsp/apply_decibel_gain_filter.h"
 #include "dsp/butterworth_filter.h"
@@ -8,7 +8,7 @@
 #include "dsp/gain_smoother_filter.h"
 #include "dsp/in_pointer_filter.h"
 #include "dsp/level_detector_filter.h"
-#include "gate/gate_chain.h"
+#include "products/gate/chain/gate_chain.h"
 
 #include <benchmark/benchmark.h>
 

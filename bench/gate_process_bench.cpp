@@ -1,11 +1,11 @@
 // VaroGate's process call through the loaded module, mono and stereo linked,
 // beside VaroExpander's in the same run: block 512, 32-bit, the defaults
 // with Lookahead 5 ms and the sidechain high-pass at 100 Hz.
-#include "bench_signals.h"
-#include "loaded_plugins.h"
+#include "bench/bench_signals.h"
+#include "bench/loaded_plugins.h"
 
-#include "tools/hostlib/audio_processing.h"
-#include "tools/hostlib/parameter_changes.h"
+#include "hostlib/audio_processing.h"
+#include "hostlib/parameter_changes.h"
 
 #include <benchmark/benchmark.h>
 

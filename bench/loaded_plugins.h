@@ -1,11 +1,11 @@
 #pragma once
 
 // The built plug-ins, each loaded once for the whole run as a host loads it.
-#include "bench_signals.h"
+#include "bench/bench_signals.h"
 
-#include "tools/hostlib/module.h"
-#include "tools/hostlib/mono_processing.h"
-#include "tools/hostlib/plugin_instance.h"
+#include "hostlib/module.h"
+#include "hostlib/mono_processing.h"
+#include "hostlib/plugin_instance.h"
 
 #include <cstddef>
 #include <memory>

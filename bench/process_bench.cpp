@@ -1,13 +1,13 @@
-#include "bench_signals.h"
-#include "loaded_plugins.h"
+#include "bench/bench_signals.h"
+#include "bench/loaded_plugins.h"
 #include "support/state_bytes.h"
 
-#include "dsp/expander_chain.h"
+#include "products/expander/chain/expander_chain.h"
 #include "tools/demo_signal/speech_signal.h"
-#include "tools/hostlib/memory_stream.h"
-#include "tools/hostlib/module.h"
-#include "tools/hostlib/mono_processing.h"
-#include "tools/hostlib/plugin_instance.h"
+#include "hostlib/memory_stream.h"
+#include "hostlib/module.h"
+#include "hostlib/mono_processing.h"
+#include "hostlib/plugin_instance.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/expander_chain.h"
+#include "products/expander/chain/expander_chain.h"
 #include "support/reference_coefficients.h"
 
 #include <algorithm>

@@ -155,7 +155,7 @@ function(varo_write_module_facts target name bundle out_info)
 // Written by varo_add_vst3_module from the module's facts in CMake.
 #pragma once
 
-#include "host/module_facts.h"
+#include "plugin/binding/module_facts.h"
 
 namespace Varo::Facts
 {
@@ -178,7 +178,7 @@ inline constexpr ModuleFacts @name@{
 ]=])
   add_library(${target}_facts INTERFACE)
   target_include_directories(${target}_facts INTERFACE "${generated}")
-  target_link_libraries(${target}_facts INTERFACE varo_host)
+  target_link_libraries(${target}_facts INTERFACE varo_plugin_binding)
 
   # A class without a vendor of its own shows the factory's in hosts.
   set(info "${bundle}/Contents/Resources/moduleinfo.json")
@@ -225,7 +225,7 @@ function(varo_add_vst3_module target name)
   list(SUBLIST ARGN 0 ${libraries_at} facts)
   math(EXPR first_library "${libraries_at} + 1")
   list(SUBLIST ARGN ${first_library} -1 libraries)
-  set(platform ${PROJECT_SOURCE_DIR}/host/platform)
+  set(platform ${PROJECT_SOURCE_DIR}/plugin/platform)
   if(WIN32)
     set(module_name "${name} x64.vst3")
     set(bundle "${CMAKE_BINARY_DIR}/bundle/${module_name}")

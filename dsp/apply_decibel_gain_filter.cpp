@@ -1,4 +1,4 @@
-#include "apply_decibel_gain_filter.h"
+#include "dsp/apply_decibel_gain_filter.h"
 
 namespace Varo
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "decibel_factors.h"
-#include "sample_tests.h"
-#include "typed_base_filter.h"
+#include "dsp/decibel_factors.h"
+#include "dsp/sample_tests.h"
+#include "dsp/typed_base_filter.h"
 
 #include <algorithm>
 #include <cmath>

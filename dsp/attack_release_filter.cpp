@@ -1,4 +1,4 @@
-#include "attack_release_filter.h"
+#include "dsp/attack_release_filter.h"
 
 namespace Varo
 {

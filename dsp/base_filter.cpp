@@ -1,4 +1,4 @@
-#include "base_filter.h"
+#include "dsp/base_filter.h"
 
 #include <atomic>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port_link.h"
+#include "dsp/port_link.h"
 
 #include <cstdint>
 #include <vector>

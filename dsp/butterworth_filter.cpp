@@ -1,4 +1,4 @@
-#include "butterworth_filter.h"
+#include "dsp/butterworth_filter.h"
 
 namespace Varo
 {

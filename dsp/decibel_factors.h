@@ -1,7 +1,7 @@
 #pragma once
 
-#include "decibels.h"
-#include "sample_tests.h"
+#include "dsp/decibels.h"
+#include "dsp/sample_tests.h"
 
 #include <algorithm>
 #include <cstddef>

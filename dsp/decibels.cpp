@@ -1,8 +1,8 @@
-#include "decibels.h"
+#include "dsp/decibels.h"
 
-#include "cpu_features.h"
-#include "exp10_kernel.h"
-#include "log2_kernel.h"
+#include "dsp/cpu_features.h"
+#include "dsp/exp10_kernel.h"
+#include "dsp/log2_kernel.h"
 
 namespace Varo
 {

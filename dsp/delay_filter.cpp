@@ -1,4 +1,4 @@
-#include "delay_filter.h"
+#include "dsp/delay_filter.h"
 
 namespace Varo
 {

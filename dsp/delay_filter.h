@@ -1,8 +1,8 @@
 #pragma once
 
-#include "copy_samples.h"
-#include "time_conversion.h"
-#include "typed_base_filter.h"
+#include "dsp/copy_samples.h"
+#include "dsp/time_conversion.h"
+#include "dsp/typed_base_filter.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "dry_wet_filter.h"
+#include "dsp/dry_wet_filter.h"
 
 namespace Varo
 {

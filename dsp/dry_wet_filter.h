@@ -1,12 +1,12 @@
 #pragma once
 
-#include "clamped_setting.h"
-#include "copy_samples.h"
-#include "decibel_factors.h"
-#include "linear_ramp.h"
-#include "sample_tests.h"
-#include "time_conversion.h"
-#include "typed_base_filter.h"
+#include "dsp/clamped_setting.h"
+#include "dsp/copy_samples.h"
+#include "dsp/decibel_factors.h"
+#include "dsp/linear_ramp.h"
+#include "dsp/sample_tests.h"
+#include "dsp/time_conversion.h"
+#include "dsp/typed_base_filter.h"
 
 #include <algorithm>
 #include <cmath>

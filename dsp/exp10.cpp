@@ -1,7 +1,7 @@
-#include "exp10.h"
+#include "dsp/exp10.h"
 
-#include "cpu_features.h"
-#include "exp10_kernel.h"
+#include "dsp/cpu_features.h"
+#include "dsp/exp10_kernel.h"
 
 namespace Varo
 {

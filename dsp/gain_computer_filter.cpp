@@ -1,4 +1,4 @@
-#include "gain_computer_filter.h"
+#include "dsp/gain_computer_filter.h"
 
 namespace Varo
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "clamped_setting.h"
-#include "copy_samples.h"
-#include "gate_curve.h"
-#include "sample_tests.h"
-#include "time_conversion.h"
-#include "typed_base_filter.h"
+#include "dsp/clamped_setting.h"
+#include "dsp/copy_samples.h"
+#include "dsp/gate_curve.h"
+#include "dsp/sample_tests.h"
+#include "dsp/time_conversion.h"
+#include "dsp/typed_base_filter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "gain_expander_filter.h"
+#include "dsp/gain_expander_filter.h"
 
 namespace Varo
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gain_table.h"
-#include "typed_base_filter.h"
+#include "dsp/gain_table.h"
+#include "dsp/typed_base_filter.h"
 
 #include <cmath>
 #include <cstddef>

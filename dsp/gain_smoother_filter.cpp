@@ -1,4 +1,4 @@
-#include "gain_smoother_filter.h"
+#include "dsp/gain_smoother_filter.h"
 
 namespace Varo
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "copy_samples.h"
-#include "exp10_kernel.h"
-#include "log2_kernel.h"
-#include "sample_tests.h"
-#include "time_conversion.h"
-#include "typed_base_filter.h"
+#include "dsp/copy_samples.h"
+#include "dsp/exp10_kernel.h"
+#include "dsp/log2_kernel.h"
+#include "dsp/sample_tests.h"
+#include "dsp/time_conversion.h"
+#include "dsp/typed_base_filter.h"
 
 #include <algorithm>
 #include <cmath>

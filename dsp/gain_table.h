@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gain_table_math.h"
+#include "dsp/gain_table_math.h"
 
 #include <cmath>
 #include <cstddef>

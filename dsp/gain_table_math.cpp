@@ -1,7 +1,7 @@
-#include "gain_table_math.h"
+#include "dsp/gain_table_math.h"
 
-#include "cpu_features.h"
-#include "exp10_kernel.h"
+#include "dsp/cpu_features.h"
+#include "dsp/exp10_kernel.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "in_channels_filter.h"
+#include "dsp/in_channels_filter.h"
 
 namespace Varo
 {

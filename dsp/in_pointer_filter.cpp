@@ -1,4 +1,4 @@
-#include "in_pointer_filter.h"
+#include "dsp/in_pointer_filter.h"
 
 namespace Varo
 {

@@ -1,4 +1,4 @@
-#include "level_detector_filter.h"
+#include "dsp/level_detector_filter.h"
 
 namespace Varo
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "clamped_setting.h"
-#include "copy_samples.h"
-#include "decibels.h"
-#include "time_conversion.h"
-#include "typed_base_filter.h"
+#include "dsp/clamped_setting.h"
+#include "dsp/copy_samples.h"
+#include "dsp/decibels.h"
+#include "dsp/time_conversion.h"
+#include "dsp/typed_base_filter.h"
 
 #include <algorithm>
 #include <emmintrin.h>

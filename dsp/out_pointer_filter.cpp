@@ -1,4 +1,4 @@
-#include "out_pointer_filter.h"
+#include "dsp/out_pointer_filter.h"
 
 namespace Varo
 {

@@ -1,4 +1,4 @@
-#include "power_filter.h"
+#include "dsp/power_filter.h"
 
 namespace Varo
 {

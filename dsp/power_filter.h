@@ -1,6 +1,6 @@
 #pragma once
 
-#include "typed_base_filter.h"
+#include "dsp/typed_base_filter.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base_filter.h"
-#include "sample_conversion.h"
-#include "sample_type.h"
+#include "dsp/base_filter.h"
+#include "dsp/sample_conversion.h"
+#include "dsp/sample_type.h"
 
 #include <boost/shared_array.hpp>
 

@@ -1,5 +1,5 @@
-#include "editor/editor.h"
-#include "expander/editor_layout.h"
+#include "ui/controls/editor.h"
+#include "products/expander/editor/editor_layout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "gate_editor/gate_view_fixture.h"
+#include "products/gate/editor/gate_view_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // (<build>/bench/varo_peer_bench after scripts/setup bench).
 #include "bench/peer/contenders.h"
 
-#include "tests/support/gate_material.h"
+#include "support/gate_material.h"
 
 #include <algorithm>
 #include <chrono>

@@ -12,7 +12,7 @@
 // without lilv build everything else, and not this.
 #include "bench/peer/contenders.h"
 #include "bench/peer/startup.h"
-#include "gate/gate_settings.h"
+#include "products/gate/parameters/gate_settings.h"
 
 #include <sched.h>
 #include <xmmintrin.h>

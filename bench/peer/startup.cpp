@@ -4,12 +4,12 @@
 
 #include "bench/bench_signals.h"
 #include "bench/peer/lv2_host.h"
-#include "host/vst3/audio_processor.h"
-#include "host/vst3/component.h"
-#include "tools/hostlib/bus_layout.h"
-#include "tools/hostlib/module.h"
-#include "tools/hostlib/parameter_changes.h"
-#include "tools/hostlib/plugin_instance.h"
+#include "plugin/abi/iaudio_processor.h"
+#include "plugin/abi/icomponent.h"
+#include "hostlib/bus_layout.h"
+#include "hostlib/module.h"
+#include "hostlib/parameter_changes.h"
+#include "hostlib/plugin_instance.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // view.
 #include "contract/module_contract.h"
 
-#include "host/vst3/text.h"
+#include "plugin/abi/abi_text.h"
 
 #include <bit>
 #include <cmath>

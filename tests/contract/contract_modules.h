@@ -2,9 +2,9 @@
 
 #include "support/module_descriptions.h"
 
-#include "host/vst3/interfaces.h"
-#include "tools/hostlib/audio_processing.h"
-#include "tools/hostlib/parameter_changes.h"
+#include "plugin/abi/interfaces.h"
+#include "hostlib/audio_processing.h"
+#include "hostlib/parameter_changes.h"
 
 #include <gtest/gtest.h>
 

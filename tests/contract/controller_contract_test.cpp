@@ -2,7 +2,7 @@
 // call keeps every value as it was.
 #include "contract/module_contract.h"
 
-#include "host/vst3/text.h"
+#include "plugin/abi/abi_text.h"
 
 namespace Varo::Testing
 {

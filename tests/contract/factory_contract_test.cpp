@@ -2,9 +2,9 @@
 // records byte for byte, and what it creates.
 #include "contract/module_contract.h"
 
-#include "blackbox/record_bytes.h"
+#include "support/record_bytes.h"
 
-#include "host/vst3/text.h"
+#include "plugin/abi/abi_text.h"
 
 #include <cstring>
 #include <utility>

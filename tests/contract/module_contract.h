@@ -1,10 +1,10 @@
 #pragma once
 
-#include "blackbox/loaded_plugin_test.h"
+#include "support/loaded_plugin_test.h"
 #include "contract/contract_modules.h"
 
-#include "tools/hostlib/component_handler.h"
-#include "tools/hostlib/memory_stream.h"
+#include "hostlib/component_handler.h"
+#include "hostlib/memory_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "filter_fixtures.h"
+#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "dsp/butterworth_filter.h"
-#include "filter_fixtures.h"
+#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "dsp/dry_wet_filter.h"
 #include "dsp/in_pointer_filter.h"
 #include "dsp/out_pointer_filter.h"
-#include "filter_fixtures.h"
+#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 

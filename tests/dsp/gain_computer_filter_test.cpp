@@ -1,6 +1,6 @@
 #include "dsp/gain_computer_filter.h"
 #include "dsp/gate_curve.h"
-#include "filter_fixtures.h"
+#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 

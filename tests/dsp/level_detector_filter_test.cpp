@@ -1,6 +1,6 @@
 #include "dsp/level_detector_filter.h"
 #include "dsp/time_conversion.h"
-#include "filter_fixtures.h"
+#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // the expander builds for itself, interleaved with what the plug-in side does
 // to the knobs (values shown from automation, preset restores) and with
 // painting. No window: the gestures go straight to the Editor.
-#include "fuzz_choices.h"
-#include "fuzz_input.h"
-#include "invariants.h"
+#include "fuzz/fuzz_choices.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/invariants.h"
 
-#include "host/platform/module_resources.h"
-#include "expander/editor_layout.h"
-#include "expander/varo_expander.h"
+#include "plugin/platform/module_resources.h"
+#include "products/expander/editor/editor_layout.h"
+#include "products/expander/chain/varo_expander.h"
 #include "support/bound_expander.h"
 
 #include <array>

@@ -1,15 +1,15 @@
 // VaroExpander under the shared fuzz targets: a model of the values, the
 // bypass flag and the knobs that follows every call, and the rules of its
 // texts.
-#include "fuzz_choices.h"
-#include "fuzzed_module.h"
-#include "invariants.h"
-#include "state_model.h"
+#include "fuzz/fuzz_choices.h"
+#include "fuzz/fuzzed_module.h"
+#include "fuzz/invariants.h"
+#include "fuzz/state_model.h"
 
 #include "support/bound_expander.h"
 
-#include "host/processing_setup.h"
-#include "tools/hostlib/parameter_changes.h"
+#include "plugin/binding/processing_setup.h"
+#include "hostlib/parameter_changes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "fuzz_choices.h"
+#include "fuzz/fuzz_choices.h"
 
-#include "fuzz_queues.h"
+#include "fuzz/fuzz_queues.h"
 
-#include "expander/binding/vst3_plugin.h"
+#include "products/expander/binding/expander_vst3_plugin.h"
 
 #include <limits>
 

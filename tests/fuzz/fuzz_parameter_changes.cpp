@@ -1,6 +1,6 @@
-#include "fuzz_parameter_changes.h"
+#include "fuzz/fuzz_parameter_changes.h"
 
-#include "host/vst3/ref_counted.h"
+#include "plugin/abi/ref_counted.h"
 
 #include <utility>
 

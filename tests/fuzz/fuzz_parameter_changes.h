@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/vst3/parameter_changes.h"
+#include "plugin/abi/iparameter_changes.h"
 
 #include <vector>
 

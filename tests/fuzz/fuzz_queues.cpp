@@ -1,4 +1,4 @@
-#include "fuzz_queues.h"
+#include "fuzz/fuzz_queues.h"
 
 #include <limits>
 

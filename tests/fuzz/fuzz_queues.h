@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fuzz_input.h"
-#include "fuzz_parameter_changes.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_parameter_changes.h"
 
 #include <cstddef>
 #include <functional>

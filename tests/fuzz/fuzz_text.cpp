@@ -1,4 +1,4 @@
-#include "fuzz_text.h"
+#include "fuzz/fuzz_text.h"
 
 #include <algorithm>
 

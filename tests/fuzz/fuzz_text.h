@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
-#include "host/vst3/types.h"
+#include "plugin/abi/abi_types.h"
 
 #include <cstddef>
 #include <memory>

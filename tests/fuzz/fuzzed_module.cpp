@@ -1,6 +1,6 @@
-#include "fuzzed_module.h"
+#include "fuzz/fuzzed_module.h"
 
-#include "fuzz_queues.h"
+#include "fuzz/fuzz_queues.h"
 
 namespace Varo::Fuzzing
 {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "fuzz_input.h"
-#include "fuzz_parameter_changes.h"
-#include "host_block.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_parameter_changes.h"
+#include "fuzz/host_block.h"
 
 #include "support/module_descriptions.h"
 
-#include "host/vst3/interfaces.h"
-#include "tools/hostlib/memory_stream.h"
+#include "plugin/abi/interfaces.h"
+#include "hostlib/memory_stream.h"
 
 #include <cstdint>
 #include <memory>

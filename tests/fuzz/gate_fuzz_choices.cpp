@@ -1,6 +1,6 @@
-#include "gate_fuzz_choices.h"
+#include "fuzz/gate_fuzz_choices.h"
 
-#include "fuzz_queues.h"
+#include "fuzz/fuzz_queues.h"
 
 #include <bit>
 #include <limits>

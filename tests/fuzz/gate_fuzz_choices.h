@@ -1,9 +1,9 @@
 #pragma once
 
-#include "fuzz_input.h"
-#include "fuzz_parameter_changes.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_parameter_changes.h"
 
-#include "host/vst3/types.h"
+#include "plugin/abi/abi_types.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,15 +1,15 @@
 // VaroGate under the shared fuzz targets: its set-up and bus rules, a model
 // of its state's layout that says what a restore must take or refuse, and the
 // rules of its texts.
-#include "fuzzed_module.h"
-#include "gate_fuzz_choices.h"
-#include "promise.h"
+#include "fuzz/fuzzed_module.h"
+#include "fuzz/gate_fuzz_choices.h"
+#include "fuzz/promise.h"
 
 #include "support/bound_gate.h"
 
-#include "gate/gate_parameters.h"
-#include "host/processing_setup.h"
-#include "tools/hostlib/parameter_changes.h"
+#include "products/gate/parameters/gate_parameters.h"
+#include "plugin/binding/processing_setup.h"
+#include "hostlib/parameter_changes.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,13 +2,13 @@
 // editor view, interleaved with values from the plug-in side, levels from the
 // audio thread (any numbers, any block lengths), scale changes, lost
 // captures and painting. No window: the view is driven directly.
-#include "fuzz_input.h"
-#include "promise.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/promise.h"
 
-#include "gate/editor/gate_lettering.h"
-#include "gate/editor/gate_parameter_display.h"
-#include "gate/editor/gate_view.h"
-#include "host/platform/module_resources.h"
+#include "products/gate/editor/gate_lettering.h"
+#include "products/gate/editor/gate_parameter_display.h"
+#include "products/gate/editor/gate_view.h"
+#include "plugin/platform/module_resources.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "host_block.h"
+#include "fuzz/host_block.h"
 
 #include <algorithm>
 

@@ -7,12 +7,12 @@
 // edits and reads, terminate and initialize again. What every module must do
 // is checked here after each call; the product's model (fuzzed_module.h)
 // checks the rest.
-#include "fuzz_input.h"
-#include "fuzzed_module.h"
-#include "host_block.h"
-#include "promise.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzzed_module.h"
+#include "fuzz/host_block.h"
+#include "fuzz/promise.h"
 
-#include "tools/hostlib/parameter_changes.h"
+#include "hostlib/parameter_changes.h"
 
 #include <algorithm>
 #include <bit>

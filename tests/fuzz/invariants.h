@@ -1,8 +1,8 @@
 #pragma once
 
-#include "promise.h"
+#include "fuzz/promise.h"
 
-#include "expander/plugin_base.h"
+#include "products/expander/chain/plugin_base.h"
 
 namespace Varo::Fuzzing
 {

@@ -1,4 +1,4 @@
-#include "promise.h"
+#include "fuzz/promise.h"
 
 #include <cstdio>
 #include <cstdlib>

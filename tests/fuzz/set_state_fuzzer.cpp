@@ -3,10 +3,10 @@
 // bytes than asked for, on an instance whose values may be away from the
 // defaults. The product's model says what must be restored, or refused with
 // nothing changed; then a block of tone must come out finite.
-#include "fuzz_input.h"
-#include "fuzzed_module.h"
-#include "host_block.h"
-#include "promise.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzzed_module.h"
+#include "fuzz/host_block.h"
+#include "fuzz/promise.h"
 
 #include <cmath>
 #include <cstdint>

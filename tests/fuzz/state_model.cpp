@@ -1,6 +1,6 @@
-#include "state_model.h"
+#include "fuzz/state_model.h"
 
-#include "invariants.h"
+#include "fuzz/invariants.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "expander/plugin_base.h"
-#include "tools/hostlib/memory_stream.h"
+#include "products/expander/chain/plugin_base.h"
+#include "hostlib/memory_stream.h"
 
 #include <array>
 #include <cstdint>

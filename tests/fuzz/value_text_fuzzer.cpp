@@ -2,10 +2,10 @@
 // parameter ID, in a 128-unit buffer as hosts give it: terminated somewhere,
 // or not at all within the 128 units. getParamStringByValue comes along for
 // the way back. The product's model holds the rules of its texts.
-#include "fuzz_input.h"
-#include "fuzz_text.h"
-#include "fuzzed_module.h"
-#include "promise.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_text.h"
+#include "fuzz/fuzzed_module.h"
+#include "fuzz/promise.h"
 
 #include <algorithm>
 #include <cstdint>

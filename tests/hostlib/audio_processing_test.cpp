@@ -1,11 +1,11 @@
-#include "tools/hostlib/audio_processing.h"
+#include "hostlib/audio_processing.h"
 
-#include "fake_module_events.h"
+#include "hostlib/fake_module_events.h"
 #include "support/allocation_counter.h"
-#include "tools/hostlib/bus_layout.h"
-#include "tools/hostlib/component_handler.h"
-#include "tools/hostlib/host_error.h"
-#include "tools/hostlib/parameter_changes.h"
+#include "hostlib/bus_layout.h"
+#include "hostlib/component_handler.h"
+#include "hostlib/host_error.h"
+#include "hostlib/parameter_changes.h"
 
 #include <gtest/gtest.h>
 

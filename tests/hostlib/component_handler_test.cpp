@@ -1,4 +1,4 @@
-#include "tools/hostlib/component_handler.h"
+#include "hostlib/component_handler.h"
 
 #include <gtest/gtest.h>
 

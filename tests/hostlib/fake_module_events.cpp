@@ -1,6 +1,6 @@
-#include "fake_module_events.h"
+#include "hostlib/fake_module_events.h"
 
-#include "tools/hostlib/host_error.h"
+#include "hostlib/host_error.h"
 
 namespace Varo::Testing
 {

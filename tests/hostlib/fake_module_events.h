@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/hostlib/module.h"
+#include "hostlib/module.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "tools/hostlib/host_application.h"
+#include "hostlib/host_application.h"
 
-#include "host/vst3/parameter_changes.h"
-#include "host/vst3/stream.h"
-#include "host/vst3/text.h"
+#include "plugin/abi/iparameter_changes.h"
+#include "plugin/abi/ibstream.h"
+#include "plugin/abi/abi_text.h"
 
 #include <gtest/gtest.h>
 

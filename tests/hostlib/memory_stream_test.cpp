@@ -1,4 +1,4 @@
-#include "tools/hostlib/memory_stream.h"
+#include "hostlib/memory_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "tools/hostlib/module.h"
+#include "hostlib/module.h"
 
-#include "fake_module_events.h"
-#include "host/vst3/interfaces.h"
-#include "host/vst3/text.h"
-#include "tools/hostlib/host_error.h"
-#include "tools/hostlib/uid_text.h"
+#include "hostlib/fake_module_events.h"
+#include "plugin/abi/interfaces.h"
+#include "plugin/abi/abi_text.h"
+#include "hostlib/host_error.h"
+#include "hostlib/uid_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "tools/hostlib/mono_processing.h"
+#include "hostlib/mono_processing.h"
 
 #include "support/allocation_counter.h"
-#include "fake_module_events.h"
-#include "tools/hostlib/host_error.h"
-#include "tools/hostlib/parameter_changes.h"
+#include "hostlib/fake_module_events.h"
+#include "hostlib/host_error.h"
+#include "hostlib/parameter_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tools/hostlib/parameter_change_reading.h"
+#include "hostlib/parameter_change_reading.h"
 
-#include "tools/hostlib/parameter_changes.h"
+#include "hostlib/parameter_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/hostlib/parameter_changes.h"
+#include "hostlib/parameter_changes.h"
 
 #include "support/allocation_counter.h"
 

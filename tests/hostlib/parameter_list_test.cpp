@@ -1,6 +1,6 @@
-#include "tools/hostlib/parameter_list.h"
+#include "hostlib/parameter_list.h"
 
-#include "tools/hostlib/plugin_instance.h"
+#include "hostlib/plugin_instance.h"
 
 #include <gtest/gtest.h>
 

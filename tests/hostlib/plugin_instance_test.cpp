@@ -1,7 +1,7 @@
-#include "tools/hostlib/plugin_instance.h"
+#include "hostlib/plugin_instance.h"
 
-#include "fake_module_events.h"
-#include "tools/hostlib/host_error.h"
+#include "hostlib/fake_module_events.h"
+#include "hostlib/host_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/hostlib/wide_text.h"
+#include "hostlib/wide_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 // ThreadSanitizer any unguarded exchange shows; a watchdog turns a deadlock
 // into a failure; and every value left at the end must be one that some
 // thread set.
-#include "stressed_module.h"
-#include "worker.h"
+#include "stress/stressed_module.h"
+#include "stress/worker.h"
 
 #include "support/module_descriptions.h"
 
-#include "tools/hostlib/memory_stream.h"
-#include "tools/hostlib/parameter_changes.h"
+#include "hostlib/memory_stream.h"
+#include "hostlib/parameter_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // VaroExpander under the shared stress test: its editor turns the knobs on
 // the third thread, and its controller's edits are its settings.
-#include "stressed_module.h"
+#include "stress/stressed_module.h"
 
 #include "support/bound_expander.h"
 #include "support/state_bytes.h"
 
-#include "expander/editor_layout.h"
-#include "host/vst3/component_handler.h"
-#include "host/vst3/ref_counted.h"
+#include "products/expander/editor/editor_layout.h"
+#include "plugin/abi/icomponent_handler.h"
+#include "plugin/abi/ref_counted.h"
 
 #include <algorithm>
 #include <array>

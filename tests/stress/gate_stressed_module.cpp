@@ -1,15 +1,15 @@
 // VaroGate under the shared stress test: its controller edits, reads values
 // and texts and saves and restores the editor's state on the third thread;
 // its settings live on the component side.
-#include "stressed_module.h"
+#include "stress/stressed_module.h"
 
 #include "support/bound_gate.h"
 
-#include "gate/gate_editor_state.h"
-#include "gate/gate_parameters.h"
-#include "gate/gate_state.h"
-#include "host/vst3/ref_counted.h"
-#include "tools/hostlib/memory_stream.h"
+#include "products/gate/parameters/gate_editor_state.h"
+#include "products/gate/parameters/gate_parameters.h"
+#include "products/gate/parameters/gate_state.h"
+#include "plugin/abi/ref_counted.h"
+#include "hostlib/memory_stream.h"
 
 #include <algorithm>
 #include <atomic>

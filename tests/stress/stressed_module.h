@@ -2,8 +2,8 @@
 
 #include "support/module_descriptions.h"
 
-#include "host/vst3/interfaces.h"
-#include "tools/hostlib/parameter_changes.h"
+#include "plugin/abi/interfaces.h"
+#include "hostlib/parameter_changes.h"
 
 #include <cstdint>
 #include <memory>

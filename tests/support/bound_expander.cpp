@@ -1,9 +1,9 @@
 #include "support/bound_expander.h"
 
-#include "host/platform/module_resources.h"
-#include "expander/varo_expander.h"
-#include "tools/hostlib/host_application.h"
-#include "tools/hostlib/memory_stream.h"
+#include "plugin/platform/module_resources.h"
+#include "products/expander/chain/varo_expander.h"
+#include "hostlib/host_application.h"
+#include "hostlib/memory_stream.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "expander/binding/vst3_plugin.h"
-#include "host/vst3/ptr.h"
-#include "expander/parameter.h"
+#include "products/expander/binding/expander_vst3_plugin.h"
+#include "plugin/abi/ptr.h"
+#include "products/expander/parameters/parameter.h"
 
 #include <cstdint>
 #include <vector>

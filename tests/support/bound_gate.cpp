@@ -1,6 +1,6 @@
 #include "support/bound_gate.h"
 
-#include "gate/binding/gate_plugin.h"
+#include "products/gate/binding/gate_plugin.h"
 
 namespace Varo::Testing
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/resource_lookup.h"
+#include "ui/core/resource_lookup.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gate/gate_chain.h"
+#include "products/gate/chain/gate_chain.h"
 #include "support/gate_material.h"
 
 #include <cstddef>

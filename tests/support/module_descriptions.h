@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/vst3/interfaces.h"
+#include "plugin/abi/interfaces.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/vst3/audio_processor.h"
+#include "plugin/abi/iaudio_processor.h"
 
 #include <cstddef>
 #include <vector>

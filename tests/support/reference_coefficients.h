@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/exp10.h"
-#include "dsp/expander_chain.h"
+#include "products/expander/chain/expander_chain.h"
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,6 @@
 // Runs a generated signal through the expander chain and prints the input and
 // output levels per 100 ms, so the gating can be seen without a host.
-#include "dsp/expander_chain.h"
+#include "products/expander/chain/expander_chain.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Writes the demo input (speech_signal.h) as a 24-bit WAV file, the same bytes
 // on every run.
-#include "speech_signal.h"
+#include "tools/demo_signal/speech_signal.h"
 
 #include <sndfile.h>
 

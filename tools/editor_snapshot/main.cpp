@@ -2,10 +2,10 @@
 // through the module's editor view exactly as a Linux host would, and saves
 // what the window shows as a PNG, optionally with a saved state restored first.
 //   editor_snapshot MODULE.so OUTPUT.png [STATE]
-#include "editor_snapshot.h"
-#include "loaded_module.h"
+#include "tools/view_host/linux/editor_snapshot.h"
+#include "tools/view_host/linux/loaded_module.h"
 
-#include "tools/hostlib/memory_stream.h"
+#include "hostlib/memory_stream.h"
 
 #include <cstdint>
 #include <fstream>

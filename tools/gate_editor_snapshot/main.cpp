@@ -7,15 +7,15 @@
 // and a recording (scripts/demo's), the plug-in takes that state instead and
 // hears the recording, so that the picture shows the settings it was
 // rendered with.
-#include "editor_snapshot.h"
+#include "tools/view_host/linux/editor_snapshot.h"
 
-#include "host/vst3/interfaces.h"
-#include "tools/hostlib/host_error.h"
-#include "tools/hostlib/memory_stream.h"
-#include "tools/hostlib/mono_processing.h"
-#include "tools/hostlib/module.h"
-#include "tools/hostlib/parameter_changes.h"
-#include "tools/hostlib/plugin_instance.h"
+#include "plugin/abi/interfaces.h"
+#include "hostlib/host_error.h"
+#include "hostlib/memory_stream.h"
+#include "hostlib/mono_processing.h"
+#include "hostlib/module.h"
+#include "hostlib/parameter_changes.h"
+#include "hostlib/plugin_instance.h"
 
 #include <sndfile.h>
 

@@ -1,8 +1,8 @@
-#include "background_painter.h"
+#include "tools/make_images/background_painter.h"
 
-#include "editor_layout.h"
-#include "seeded_noise.h"
-#include "text_painter.h"
+#include "tools/make_images/artwork_layout.h"
+#include "tools/make_images/seeded_noise.h"
+#include "tools/make_images/text_painter.h"
 
 #include <algorithm>
 #include <cmath>

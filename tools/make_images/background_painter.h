@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cairo_handles.h"
-#include "editor_fonts.h"
+#include "tools/make_images/cairo_handles.h"
+#include "tools/make_images/editor_fonts.h"
 
 namespace Varo
 {

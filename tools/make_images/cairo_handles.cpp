@@ -1,4 +1,4 @@
-#include "cairo_handles.h"
+#include "tools/make_images/cairo_handles.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font_face.h"
+#include "tools/make_images/font_face.h"
 
 namespace Varo
 {

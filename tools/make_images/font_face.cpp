@@ -1,4 +1,4 @@
-#include "font_face.h"
+#include "tools/make_images/font_face.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cairo_handles.h"
+#include "tools/make_images/cairo_handles.h"
 
 #include <string>
 

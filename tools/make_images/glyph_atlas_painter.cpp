@@ -1,6 +1,6 @@
-#include "glyph_atlas_painter.h"
+#include "tools/make_images/glyph_atlas_painter.h"
 
-#include "font_face.h"
+#include "tools/make_images/font_face.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor_layout.h"
+#include "tools/make_images/artwork_layout.h"
 
 #include <cmath>
 #include <string_view>

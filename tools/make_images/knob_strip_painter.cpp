@@ -1,6 +1,6 @@
-#include "knob_strip_painter.h"
+#include "tools/make_images/knob_strip_painter.h"
 
-#include "editor_layout.h"
+#include "tools/make_images/artwork_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 // VaroExpander's Background.png and KNB02uni43.png, VaroGate's glyph atlas
 // GateGlyphs.png with its table GateGlyphs.txt. The same program gives the
 // same files on any machine with the fonts of scripts/setup.
-#include "background_painter.h"
-#include "editor_layout.h"
-#include "glyph_atlas_painter.h"
-#include "knob_strip_painter.h"
-#include "png_writer.h"
+#include "tools/make_images/background_painter.h"
+#include "tools/make_images/artwork_layout.h"
+#include "tools/make_images/glyph_atlas_painter.h"
+#include "tools/make_images/knob_strip_painter.h"
+#include "tools/make_images/png_writer.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

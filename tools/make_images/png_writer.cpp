@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "tools/make_images/png_writer.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "seeded_noise.h"
+#include "tools/make_images/seeded_noise.h"
 
 #include <cmath>
 

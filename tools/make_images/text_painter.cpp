@@ -1,4 +1,4 @@
-#include "text_painter.h"
+#include "tools/make_images/text_painter.h"
 
 #include <cmath>
 #include <string>

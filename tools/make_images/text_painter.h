@@ -2,7 +2,7 @@
 
 #include "tools/cairo/colour.h"
 
-#include "font_face.h"
+#include "tools/make_images/font_face.h"
 
 #include <string_view>
 

@@ -19,10 +19,10 @@
 
 namespace
 {
-constexpr double kWindowSeconds = 0.01;
-constexpr double kWithinFloorDb = 3;
-constexpr double kSyllableAboveFloorDb = 6;
-constexpr double kAwayFromSyllablesSeconds = 0.2;
+constexpr double window_length_seconds = 0.01;
+constexpr double within_floor_db = 3;
+constexpr double syllable_above_floor_db = 6;
+constexpr double away_from_syllables_seconds = 0.2;
 
 // The mean square of every frame over its channels.
 std::vector<double> FramePowers(const std::string& path, int& rate)
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
   {
     int rate = 0;
     const std::vector<double> input = FramePowers(argv[1], rate);
-    const auto window = static_cast<std::size_t>(std::lround(kWindowSeconds * rate));
+    const auto window = static_cast<std::size_t>(std::lround(window_length_seconds * rate));
     const std::size_t windows = input.size() / window;
     if (windows == 0)
     {
@@ -110,11 +110,11 @@ int main(int argc, char** argv)
     std::sort(sorted.begin(), sorted.end());
     const double floor_db = sorted[sorted.size() / 10];
 
-    const auto reach = static_cast<std::size_t>(std::lround(kAwayFromSyllablesSeconds / kWindowSeconds));
+    const auto reach = static_cast<std::size_t>(std::lround(away_from_syllables_seconds / window_length_seconds));
     std::vector<bool> near_syllable(windows, false);
     for (std::size_t index = 0; index < windows; ++index)
     {
-      if (window_db[index] > floor_db + kSyllableAboveFloorDb)
+      if (window_db[index] > floor_db + syllable_above_floor_db)
       {
         const std::size_t from = index >= reach ? index - reach : 0;
         const std::size_t to = std::min(windows, index + reach + 1);
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     std::vector<Stretch> stretches;
     for (std::size_t index = 0; index < windows; ++index)
     {
-      if (near_syllable[index] || std::abs(window_db[index] - floor_db) > kWithinFloorDb)
+      if (near_syllable[index] || std::abs(window_db[index] - floor_db) > within_floor_db)
       {
         continue;
       }

@@ -13,7 +13,7 @@ namespace Varo
 class DigitalSilence
 {
 public:
-  static constexpr double kShortestSeconds = 0.01;
+  static constexpr double shortest_seconds = 0.01;
 
   DigitalSilence(std::size_t channels, double sample_rate);
 

@@ -1,8 +1,8 @@
 #include "tools/varo_render/effect_instance.h"
 
-#include "tools/hostlib/bus_layout.h"
-#include "tools/hostlib/host_error.h"
-#include "tools/hostlib/memory_stream.h"
+#include "hostlib/bus_layout.h"
+#include "hostlib/host_error.h"
+#include "hostlib/memory_stream.h"
 #include "tools/varo_render/user_error.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace
 {
 constexpr Vst::int32 kLatencyChanged = 8;
 // Room for the points a plug-in reports of each parameter in one block.
-constexpr Vst::int32 kReportedPoints = 64;
+constexpr Vst::int32 reported_points = 64;
 
 Vst::IEditController& Initialized(PluginInstance& instance)
 {
@@ -73,7 +73,7 @@ EffectInstance::EffectInstance(std::shared_ptr<const Module> module, const Proce
   Arrange(plans);
   processing = std::make_unique<AudioProcessing>(instance, setup, *bus_plan);
   output_changes = MakeObject<ParameterChanges>(static_cast<Vst::int32>(parameter_list.all().size()) + 8,
-                                                kReportedPoints);
+                                                reported_points);
   input_pointers.resize(processing->input_channels());
   output_pointers.resize(processing->output_channels());
   input_pointers32.resize(processing->input_channels());

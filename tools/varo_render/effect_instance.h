@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tools/hostlib/audio_processing.h"
-#include "tools/hostlib/component_handler.h"
-#include "tools/hostlib/memory_stream.h"
-#include "tools/hostlib/module.h"
-#include "tools/hostlib/parameter_changes.h"
-#include "tools/hostlib/parameter_list.h"
-#include "tools/hostlib/plugin_instance.h"
+#include "hostlib/audio_processing.h"
+#include "hostlib/component_handler.h"
+#include "hostlib/memory_stream.h"
+#include "hostlib/module.h"
+#include "hostlib/parameter_changes.h"
+#include "hostlib/parameter_list.h"
+#include "hostlib/plugin_instance.h"
 
 #include <cstdint>
 #include <memory>

@@ -14,9 +14,9 @@ volatile std::sig_atomic_t signalled = 0;
 
 void RaiseFlag(int signal) { signalled = signal; }
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int signals_value[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-struct sigaction previous[sizeof kSignals / sizeof kSignals[0]];
+struct sigaction previous[sizeof signals_value / sizeof signals_value[0]];
 struct sigaction previous_pipe;
 
 // Without SA_RESTART, so that a read waiting on a pipe returns to be told.
@@ -37,9 +37,9 @@ void Catch(int signal, struct sigaction& before)
 
 InterruptGuard::InterruptGuard()
 {
-  for (std::size_t index = 0; index < sizeof kSignals / sizeof kSignals[0]; ++index)
+  for (std::size_t index = 0; index < sizeof signals_value / sizeof signals_value[0]; ++index)
   {
-    Catch(kSignals[index], previous[index]);
+    Catch(signals_value[index], previous[index]);
   }
   struct sigaction ignore{};
   ignore.sa_handler = SIG_IGN;
@@ -49,9 +49,9 @@ InterruptGuard::InterruptGuard()
 
 InterruptGuard::~InterruptGuard()
 {
-  for (std::size_t index = 0; index < sizeof kSignals / sizeof kSignals[0]; ++index)
+  for (std::size_t index = 0; index < sizeof signals_value / sizeof signals_value[0]; ++index)
   {
-    sigaction(kSignals[index], &previous[index], nullptr);
+    sigaction(signals_value[index], &previous[index], nullptr);
   }
   sigaction(SIGPIPE, &previous_pipe, nullptr);
 }

@@ -11,8 +11,8 @@ namespace Varo
 {
 namespace
 {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr Vst::int32 kMostStates = 16;
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr Vst::int32 most_states = 16;
 
 bool SpeaksOfReduction(const ParameterDescription& parameter)
 {
@@ -35,9 +35,9 @@ MeterTimeline::MeterTimeline(Vst::IEditController& controller, const ParameterLi
     {
       reduction_id = parameter.id;
       reduction_name = parameter.title;
-      tracks.insert(tracks.begin(), Track{parameter.id, std::vector<double>(instances, kNaN)});
+      tracks.insert(tracks.begin(), Track{parameter.id, std::vector<double>(instances, not_a_number)});
     }
-    else if (parameter.list() && parameter.step_count >= 1 && parameter.step_count <= kMostStates)
+    else if (parameter.list() && parameter.step_count >= 1 && parameter.step_count <= most_states)
     {
       StateLane lane{parameter.title, {}, {}};
       for (Vst::int32 step = 0; step <= parameter.step_count; ++step)
@@ -46,7 +46,7 @@ MeterTimeline::MeterTimeline(Vst::IEditController& controller, const ParameterLi
         lane.states.push_back(ShownValueWithoutUnit(controller, parameter, normalized));
       }
       state_lanes.push_back(std::move(lane));
-      tracks.push_back(Track{parameter.id, std::vector<double>(instances, kNaN)});
+      tracks.push_back(Track{parameter.id, std::vector<double>(instances, not_a_number)});
     }
   }
   pending.reserve(tracks.size() * instances * 64);
@@ -117,7 +117,7 @@ void MeterTimeline::CloseWindow()
   std::size_t track = 0;
   if (reduction_id)
   {
-    double most = kNaN;
+    double most = not_a_number;
     for (double value : tracks[0].value)
     {
       if (!std::isnan(value))

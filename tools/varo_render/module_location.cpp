@@ -13,8 +13,8 @@ namespace
 // (tools/varo_render/varo-render), and where its installation puts the
 // modules, seen from the folder it puts the program in (../lib/vst3). Both are
 // relative: nothing of the build machine's folders is compiled in.
-constexpr const char* kProgramInBuild = VARO_PROGRAM_IN_BUILD;
-constexpr const char* kInstalledModulesFromProgram = VARO_INSTALLED_MODULES_FROM_PROGRAM;
+constexpr const char* program_in_build = VARO_PROGRAM_IN_BUILD;
+constexpr const char* installed_modules_from_program = VARO_INSTALLED_MODULES_FROM_PROGRAM;
 
 std::filesystem::path Canonical(const std::filesystem::path& path)
 {
@@ -27,7 +27,7 @@ std::filesystem::path Canonical(const std::filesystem::path& path)
 // anywhere else: an installation, an unpacked archive, a copy.
 std::filesystem::path BuildFolder(const std::filesystem::path& executable)
 {
-  const std::filesystem::path in_build = kProgramInBuild;
+  const std::filesystem::path in_build = program_in_build;
   std::filesystem::path folder = executable;
   for (auto part = in_build.begin(); part != in_build.end(); ++part)
   {
@@ -80,7 +80,7 @@ std::vector<ModuleFolder> ModuleFolders()
     }
     else
     {
-      add(executable.parent_path() / kInstalledModulesFromProgram, "its own installation");
+      add(executable.parent_path() / installed_modules_from_program, "its own installation");
     }
   }
   return folders;
@@ -102,7 +102,7 @@ std::filesystem::path LocateModule(const std::optional<std::filesystem::path>& p
       return std::filesystem::absolute(*plugin);
     }
   }
-  const std::string bundle = BundleName(plugin ? plugin->string() : std::string(kDefaultModuleName));
+  const std::string bundle = BundleName(plugin ? plugin->string() : std::string(default_module_name));
   std::string looked;
   for (const ModuleFolder& folder : ModuleFolders())
   {

@@ -9,7 +9,7 @@
 namespace Varo
 {
 // The module varo-render uses when --plugin names none.
-inline constexpr std::string_view kDefaultModuleName = "VaroExpander";
+inline constexpr std::string_view default_module_name = "VaroExpander";
 
 // A folder where modules are looked for by name, and why it is searched.
 struct ModuleFolder

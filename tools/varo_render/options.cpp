@@ -68,9 +68,9 @@ private:
 
 const Shortcut* FindShortcut(std::string_view option)
 {
-  const auto found = std::find_if(kShortcuts.begin(), kShortcuts.end(),
+  const auto found = std::find_if(shortcut_table.begin(), shortcut_table.end(),
                                   [&](const Shortcut& shortcut) { return shortcut.option == option; });
-  return found != kShortcuts.end() ? &*found : nullptr;
+  return found != shortcut_table.end() ? &*found : nullptr;
 }
 
 std::filesystem::path ParsePath(std::string_view option, std::string_view value)
@@ -83,14 +83,14 @@ std::filesystem::path ParsePath(std::string_view option, std::string_view value)
 }
 
 // The options that switch something on, and those that name a file.
-constexpr std::pair<std::string_view, bool RenderOptions::*> kFlagOptions[] = {
+constexpr std::pair<std::string_view, bool RenderOptions::*> flag_options[] = {
     {"bypass", &RenderOptions::bypass},
     {"quiet", &RenderOptions::quiet},
     {"help", &RenderOptions::help},
     {"version", &RenderOptions::version},
     {"list-params", &RenderOptions::list_params},
 };
-constexpr std::pair<std::string_view, std::optional<std::filesystem::path> RenderOptions::*> kPathOptions[] = {
+constexpr std::pair<std::string_view, std::optional<std::filesystem::path> RenderOptions::*> path_options[] = {
     {"state", &RenderOptions::state},
     {"save-state", &RenderOptions::save_state},
     {"plot", &RenderOptions::plot},
@@ -145,7 +145,7 @@ private:
 
 bool IsRaw(const std::optional<std::string>& type) { return type && AsciiLowercase(*type) == "raw"; }
 
-constexpr const char* kRawOnly = "--rate and --channels describe a raw input: give them before it, after --type raw";
+constexpr const char* raw_only = "--rate and --channels describe a raw input: give them before it, after --type raw";
 
 void Parser::Flag(bool& field, std::string_view name, std::optional<std::string_view> attached)
 {
@@ -174,7 +174,7 @@ void Parser::File(std::string_view argument)
   }
   else if (pending_raw.rate || pending_raw.channels)
   {
-    throw UserError(std::string(kRawOnly) + "; " + std::string(argument) + " is not read as raw audio");
+    throw UserError(std::string(raw_only) + "; " + std::string(argument) + " is not read as raw audio");
   }
   pending_raw.encoding.reset();
   encoding_before_pending = options.encoding;
@@ -194,7 +194,7 @@ void Parser::Option(std::string_view argument)
   const auto value = [&] { return reader.Value(shown, attached); };
   bool ignored = false;
 
-  for (const auto& [option, field] : kFlagOptions)
+  for (const auto& [option, field] : flag_options)
   {
     if (name == option)
     {
@@ -202,7 +202,7 @@ void Parser::Option(std::string_view argument)
       return;
     }
   }
-  for (const auto& [option, field] : kPathOptions)
+  for (const auto& [option, field] : path_options)
   {
     if (name == option)
     {
@@ -243,11 +243,11 @@ void Parser::Option(std::string_view argument)
   }
   else if (name == "rate")
   {
-    pending_raw.rate = ParseWhole(shown, value(), 1, kMaxRate);
+    pending_raw.rate = ParseWhole(shown, value(), 1, max_rate);
   }
   else if (name == "channels")
   {
-    pending_raw.channels = ParseWhole(shown, value(), 1, kMaxChannels);
+    pending_raw.channels = ParseWhole(shown, value(), 1, max_channels);
   }
   else if (name == "bitrate")
   {
@@ -270,11 +270,11 @@ void Parser::Option(std::string_view argument)
   }
   else if (name == "block")
   {
-    options.block = ParseWhole(shown, value(), 1, kMaxBlock);
+    options.block = ParseWhole(shown, value(), 1, max_block);
   }
   else if (name == "jobs")
   {
-    options.jobs = ParseWhole(shown, value(), 1, kMaxJobs);
+    options.jobs = ParseWhole(shown, value(), 1, max_jobs);
   }
   else if (name == "precision")
   {
@@ -322,7 +322,7 @@ RenderOptions Parser::Parse()
     else if (argument == "-j" || (argument.starts_with("-j") && std::isdigit(static_cast<unsigned char>(argument[2]))))
     {
       const std::string_view count = argument.size() > 2 ? argument.substr(2) : reader.Value("-j", std::nullopt);
-      options.jobs = ParseWhole("-j", count, 1, kMaxJobs);
+      options.jobs = ParseWhole("-j", count, 1, max_jobs);
     }
     else if (argument.starts_with("--"))
     {
@@ -416,7 +416,7 @@ RenderOptions Parser::Parse()
   }
   if (pending_raw.rate || pending_raw.channels)
   {
-    throw UserError(kRawOnly);
+    throw UserError(raw_only);
   }
   if (files[1].piped() && !files[1].type)
   {
@@ -492,7 +492,7 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
   text += "\nRendering:\n";
   line("--no-prime", "start from the plug-in's reset state; by default it first runs over the first second "
                     "of IN played backwards, output discarded, as if it had been playing before");
-  line("--block N", "frames the host hands over per call; 1.." + std::to_string(kMaxBlock) + ", default 512");
+  line("--block N", "frames the host hands over per call; 1.." + std::to_string(max_block) + ", default 512");
   line("--precision 32|64", "sample size the plug-in processes in; default 64");
   line("--plugin PATH|NAME", "the module: a .vst3 bundle or its binary, or a name such as VaroGate, looked up as "
                             "NAME.vst3 in " + module.searched + " (the environment variable VST3_PATH, set, "

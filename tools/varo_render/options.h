@@ -83,10 +83,10 @@ struct RenderOptions
   bool batch() const { return output_dir.has_value(); }
 };
 
-inline constexpr int kMaxBlock = 65536;
-inline constexpr int kMaxRate = 1536000;
-inline constexpr int kMaxChannels = 256;
-inline constexpr int kMaxJobs = 256;
+inline constexpr int max_block = 65536;
+inline constexpr int max_rate = 1536000;
+inline constexpr int max_channels = 256;
+inline constexpr int max_jobs = 256;
 
 // The arguments after the program name. Options take their value as the next
 // argument or after '='; "--" ends the options. Throws UserError naming the

@@ -23,7 +23,7 @@ struct Alias
   int subtype;
 };
 
-constexpr Alias kAliases[] = {
+constexpr Alias aliases[] = {
     {"aif", "aiff", 0},
     {"aifc", "aiff", 0},
     {"snd", "au", 0},
@@ -77,7 +77,7 @@ std::string KnownExtensions()
   {
     extensions.emplace_back(format.extension);
   }
-  for (const Alias& alias : kAliases)
+  for (const Alias& alias : aliases)
   {
     extensions.emplace_back(alias.extension);
   }
@@ -151,7 +151,7 @@ int FindMajor(std::string_view extension, int input_major, int& implied_subtype)
 {
   implied_subtype = 0;
   std::string listed(extension);
-  for (const Alias& alias : kAliases)
+  for (const Alias& alias : aliases)
   {
     if (alias.extension == extension)
     {
@@ -461,8 +461,8 @@ std::optional<double> KeptBitrate(const SF_INFO& input, std::uintmax_t input_byt
   if (subtype == SF_FORMAT_MPEG_LAYER_III)
   {
     // The nearest of the rates MP3 frames are made at.
-    constexpr double kRates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    return *std::min_element(std::begin(kRates), std::end(kRates),
+    constexpr double bitrates_kbps[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    return *std::min_element(std::begin(bitrates_kbps), std::end(bitrates_kbps),
                              [&](double a, double b) { return std::abs(a - kbps) < std::abs(b - kbps); });
   }
   if (subtype == SF_FORMAT_OPUS)

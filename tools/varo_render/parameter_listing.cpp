@@ -11,8 +11,8 @@ namespace Varo
 {
 namespace
 {
-constexpr double kListingRate = 48000;
-constexpr int kMostChoices = 16;
+constexpr double listing_rate = 48000;
+constexpr int most_choices = 16;
 
 // Code points, which is what a terminal shows of UTF-8 text.
 std::size_t Width(const std::string& text)
@@ -70,7 +70,7 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
 {
   // An instance set up as for a render shows the values and the latency the settings give.
   const std::array<ChannelPlan, 2> plans{{{2, 0}, {1, 0}}};
-  const EffectInstance instance(module, {kListingRate, 512, Vst::kSample64, Vst::kOffline}, plans, settings);
+  const EffectInstance instance(module, {listing_rate, 512, Vst::kSample64, Vst::kOffline}, plans, settings);
   Vst::IEditController& controller = instance.controller();
 
   std::string text = probe.name() + (probe.vendor().empty() ? "" : " by " + probe.vendor()) + ": " +
@@ -83,7 +83,7 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
   {
     text += "  output " + BusText(bus) + "\n";
   }
-  text += "  latency " + std::to_string(instance.latency()) + " samples at " + NumberText(kListingRate) +
+  text += "  latency " + std::to_string(instance.latency()) + " samples at " + NumberText(listing_rate) +
           " Hz with these settings\n\n";
 
   std::vector<std::array<std::string, 7>> rows{{"ID", "name", "value", "range", "default", "unit", "flags"}};
@@ -91,7 +91,7 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
   {
     std::string range;
     const bool choices = parameter.list() || parameter.step_count == 1;
-    if (parameter.step_count > 0 && parameter.step_count <= kMostChoices && choices)
+    if (parameter.step_count > 0 && parameter.step_count <= most_choices && choices)
     {
       for (Vst::int32 step = 0; step <= parameter.step_count; ++step)
       {

@@ -17,32 +17,32 @@ namespace Varo
 {
 namespace
 {
-constexpr int kWidth = 1500;
-constexpr int kBaseHeight = 690;
-constexpr double kPanelTitleSize = 14;
-constexpr double kSettingsSize = 14;
-constexpr double kSettingsWidth = kWidth - 60;
-constexpr double kLaneHeight = 16;
-constexpr double kLaneSpacing = 38;
+constexpr int plot_width = 1500;
+constexpr int base_height = 690;
+constexpr double panel_title_size = 14;
+constexpr double settings_size = 14;
+constexpr double settings_width = plot_width - 60;
+constexpr double lane_height = 16;
+constexpr double lane_spacing = 38;
 
-constexpr Colour kInputColour{0.30, 0.47, 0.66};
-constexpr Colour kOutputColour{0.93, 0.45, 0.05};
-constexpr Colour kGainColour{0.20, 0.55, 0.25};
-constexpr Colour kThresholdColour{0.80, 0.12, 0.14};
-constexpr Colour kCurveColour{0.10, 0.20, 0.35};
-constexpr Colour kMutedColour{0.45, 0.45, 0.45};
-constexpr Colour kFallingColour{0.00, 0.60, 0.70};
-constexpr Colour kKeyColour{0.55, 0.25, 0.65};
-constexpr Colour kSilenceShade{0.5, 0.5, 0.5, 0.14};
-const LineStyle kRisingLine{kCurveColour, 2.6};
-const LineStyle kFallingLine{kFallingColour, 2.2, {6, 4}};
-const LineStyle kThresholdLine{kThresholdColour, 1.4, {7, 4}};
-const LineStyle kClosingLine{kThresholdColour, 1.4, {2, 3}};
-const LineStyle kRangeLine{kGainColour, 1.4, {9, 3, 2, 3}};
+constexpr Colour input_colour{0.30, 0.47, 0.66};
+constexpr Colour output_colour{0.93, 0.45, 0.05};
+constexpr Colour gain_colour{0.20, 0.55, 0.25};
+constexpr Colour threshold_colour{0.80, 0.12, 0.14};
+constexpr Colour curve_colour{0.10, 0.20, 0.35};
+constexpr Colour muted_colour{0.45, 0.45, 0.45};
+constexpr Colour falling_colour{0.00, 0.60, 0.70};
+constexpr Colour key_colour{0.55, 0.25, 0.65};
+constexpr Colour silence_shade{0.5, 0.5, 0.5, 0.14};
+const LineStyle rising_line{curve_colour, 2.6};
+const LineStyle falling_line{falling_colour, 2.2, {6, 4}};
+const LineStyle threshold_line_colour{threshold_colour, 1.4, {7, 4}};
+const LineStyle closing_line{threshold_colour, 1.4, {2, 3}};
+const LineStyle range_line{gain_colour, 1.4, {9, 3, 2, 3}};
 // A list meter's states from its first to its last: closed, holding, open.
-constexpr Colour kStateColours[] = {{0.78, 0.26, 0.22}, {0.95, 0.68, 0.18}, {0.32, 0.64, 0.32}};
+constexpr Colour state_colours[] = {{0.78, 0.26, 0.22}, {0.95, 0.68, 0.18}, {0.32, 0.64, 0.32}};
 
-constexpr double kNoPoint = std::numeric_limits<double>::quiet_NaN();
+constexpr double no_point = std::numeric_limits<double>::quiet_NaN();
 
 double PowerDb(double power_ratio)
 {
@@ -60,7 +60,7 @@ double Percentile(std::vector<double> values, double fraction)
   std::erase_if(values, [](double value) { return !std::isfinite(value); });
   if (values.empty())
   {
-    return kNoPoint;
+    return no_point;
   }
   const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
   std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
@@ -71,15 +71,15 @@ Colour StateColour(std::size_t state, std::size_t states)
 {
   if (states <= 1)
   {
-    return kStateColours[2];
+    return state_colours[2];
   }
   // Spread over the three colours: two states are closed and open.
   const double place = 2.0 * static_cast<double>(state) / static_cast<double>(states - 1);
   const auto low = static_cast<std::size_t>(std::floor(place));
   const std::size_t high = std::min<std::size_t>(low + 1, 2);
   const double mix = place - static_cast<double>(low);
-  const Colour& a = kStateColours[low];
-  const Colour& b = kStateColours[high];
+  const Colour& a = state_colours[low];
+  const Colour& b = state_colours[high];
   return {a.red + (b.red - a.red) * mix, a.green + (b.green - a.green) * mix, a.blue + (b.blue - a.blue) * mix};
 }
 
@@ -102,7 +102,7 @@ std::vector<std::string> SettingsLines(Canvas& canvas, const PlotData& data)
   for (const std::string& part : parts)
   {
     const std::string longer = lines.back().empty() ? part : lines.back() + "  \u00b7  " + part;
-    if (!lines.back().empty() && canvas.TextWidth(longer, kSettingsSize) > kSettingsWidth)
+    if (!lines.back().empty() && canvas.TextWidth(longer, settings_size) > settings_width)
     {
       lines.push_back(part);
     }
@@ -159,22 +159,22 @@ std::vector<LegendEntry> GateLegend(const PlotData& data, double threshold, cons
   std::vector<LegendEntry> legend;
   if (gate.duck)
   {
-    legend.push_back({"idle, level rising: ducks from T", kRisingLine});
-    legend.push_back({"ducking, level falling: lets go below T \u2212 H", kFallingLine});
+    legend.push_back({"idle, level rising: ducks from T", rising_line});
+    legend.push_back({"ducking, level falling: lets go below T \u2212 H", falling_line});
     legend.push_back({"a gate\u2019s curve mirrored around T or T \u2212 H", {no_swatch}, true});
   }
   else
   {
-    legend.push_back({"closed, level rising: opens at T", kRisingLine});
-    legend.push_back({"open, level falling: closes below T \u2212 H", kFallingLine});
+    legend.push_back({"closed, level rising: opens at T", rising_line});
+    legend.push_back({"open, level falling: closes below T \u2212 H", falling_line});
   }
-  legend.push_back({"unchanged (out = in)", {kMutedColour, 1.2, {5, 4}}});
-  legend.push_back({"threshold T = " + LegendNumber(threshold) + " dB", kThresholdLine});
+  legend.push_back({"unchanged (out = in)", {muted_colour, 1.2, {5, 4}}});
+  legend.push_back({"threshold T = " + LegendNumber(threshold) + " dB", threshold_line_colour});
   if (gate.hysteresis_db > 0)
   {
     legend.push_back({"T \u2212 H = " + LegendNumber(threshold - gate.hysteresis_db) + " dB (hysteresis " +
                           LegendNumber(gate.hysteresis_db) + " dB)",
-                      kClosingLine});
+                      closing_line});
   }
   const std::optional<double> silent_edge = gate.duck ? data.curve.silent_above_db : data.curve.silent_below_db;
   if (gate.mutes)
@@ -182,13 +182,13 @@ std::vector<LegendEntry> GateLegend(const PlotData& data, double threshold, cons
     const std::string where = silent_edge ? std::string(gate.duck ? ": silent above " : ": silent below ") +
                                                 TypesetNumber(*silent_edge, "%.1f") + " dBFS"
                                           : " (full mute)";
-    legend.push_back({"range \u2212inf" + where, {kSilenceShade}, true});
+    legend.push_back({"range \u2212inf" + where, {silence_shade}, true});
   }
   else if (gate.range_db && *gate.range_db < 0)
   {
     legend.push_back(
         {"range " + LegendNumber(*gate.range_db) + " dB: out = in \u2212 " + LegendNumber(-*gate.range_db) + " dB",
-         kRangeLine});
+         range_line});
   }
   if (data.knee_db && *data.knee_db > 0)
   {
@@ -200,7 +200,7 @@ std::vector<LegendEntry> GateLegend(const PlotData& data, double threshold, cons
   const bool other_side = gate.duck ? data.curve.silent_below_db.has_value() : data.curve.silent_above_db.has_value();
   if (!gate.mutes && (silent_edge || other_side))
   {
-    legend.push_back({"output is digital silence", {kSilenceShade}, true});
+    legend.push_back({"output is digital silence", {silence_shade}, true});
   }
   return legend;
 }
@@ -217,33 +217,33 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
     title = "Static curve, measured with a steady " + TypesetNumber(data.curve_tone_hz, "%.0f") + " Hz tone" +
             (gate ? ", rising and falling" : "");
   }
-  canvas.Text(area.left, area.top - 12, title, kPanelTitleSize, Align::kStart, Align::kEnd, true);
+  canvas.Text(area.left, area.top - 12, title, panel_title_size, Align::kStart, Align::kEnd, true);
 
   std::vector<LegendEntry> legend;
-  const LineStyle unchanged{kMutedColour, 1.2, {5, 4}};
+  const LineStyle unchanged{muted_colour, 1.2, {5, 4}};
   if (data.curve.silent_below_db)
   {
-    canvas.VerticalBand(area, area.x_min, *data.curve.silent_below_db, kSilenceShade, 0);
+    canvas.VerticalBand(area, area.x_min, *data.curve.silent_below_db, silence_shade, 0);
     if (!gate)
     {
       legend.push_back({"input below " + TypesetNumber(*data.curve.silent_below_db, "%.1f") +
                             " dBFS: output is digital silence",
-                        {kSilenceShade},
+                        {silence_shade},
                         true});
     }
   }
   if (data.curve.silent_above_db)
   {
-    canvas.VerticalBand(area, *data.curve.silent_above_db, area.x_max, kSilenceShade, 0);
+    canvas.VerticalBand(area, *data.curve.silent_above_db, area.x_max, silence_shade, 0);
     if (!gate)
     {
       legend.push_back({"input above " + TypesetNumber(*data.curve.silent_above_db, "%.1f") +
                             " dBFS: output is digital silence",
-                        {kSilenceShade},
+                        {silence_shade},
                         true});
     }
   }
-  const Colour knee_shade{kThresholdColour.red, kThresholdColour.green, kThresholdColour.blue, 0.16};
+  const Colour knee_shade{threshold_colour.red, threshold_colour.green, threshold_colour.blue, 0.16};
   // An expander's knee is centred on its threshold; a gate's lies below T,
   // a ducker's above T - H, since idle its curve is flat up to T; bypassed,
   // the curve has none.
@@ -263,21 +263,21 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
   canvas.Series(area, {{area.x_min, area.x_min}, {area.x_max, area.x_max}}, unchanged);
   if (data.threshold_db)
   {
-    canvas.VerticalLine(area, *data.threshold_db, kThresholdLine);
+    canvas.VerticalLine(area, *data.threshold_db, threshold_line_colour);
   }
   if (gate && data.gate->hysteresis_db > 0)
   {
-    canvas.VerticalLine(area, *data.threshold_db - data.gate->hysteresis_db, kClosingLine);
+    canvas.VerticalLine(area, *data.threshold_db - data.gate->hysteresis_db, closing_line);
   }
   if (gate && data.gate->range_db && !data.gate->mutes && *data.gate->range_db < 0)
   {
     const double range = *data.gate->range_db;
-    canvas.Series(area, {{area.x_min, area.x_min + range}, {area.x_max, area.x_max + range}}, kRangeLine);
+    canvas.Series(area, {{area.x_min, area.x_min + range}, {area.x_max, area.x_max + range}}, range_line);
   }
-  canvas.Series(area, CurvePoints(data.curve.rising, area), kRisingLine);
+  canvas.Series(area, CurvePoints(data.curve.rising, area), rising_line);
   if (gate && !data.curve.falling.empty())
   {
-    canvas.Series(area, CurvePoints(data.curve.falling, area), kFallingLine);
+    canvas.Series(area, CurvePoints(data.curve.falling, area), falling_line);
   }
 
   if (gate)
@@ -293,10 +293,10 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
     {
       measured += ", " + TypesetNumber(*slope, "%.3g") + " dB per dB below the threshold";
     }
-    std::vector<LegendEntry> lines{{measured, kRisingLine}, {"unchanged (out = in)", unchanged}};
+    std::vector<LegendEntry> lines{{measured, rising_line}, {"unchanged (out = in)", unchanged}};
     if (data.threshold_db)
     {
-      lines.push_back({"threshold " + LegendNumber(*data.threshold_db) + " dB", kThresholdLine});
+      lines.push_back({"threshold " + LegendNumber(*data.threshold_db) + " dB", threshold_line_colour});
     }
     if (data.threshold_db && data.knee_db && *data.knee_db > 0 && !data.gate)
     {
@@ -337,7 +337,7 @@ TimelineColumns Columns(const Timeline& timeline, double pixels)
     const double time = (static_cast<double>(start) + count / 2) * timeline.window_seconds;
     columns.input_db.push_back({time, PowerDb(input / count)});
     columns.output_db.push_back({time, PowerDb(output / count)});
-    columns.gain_db.push_back({time, input > 0 ? PowerDb(output / input) : kNoPoint});
+    columns.gain_db.push_back({time, input > 0 ? PowerDb(output / input) : no_point});
     columns.windows.emplace_back(start, end);
   }
   return columns;
@@ -381,8 +381,8 @@ StateLane MeasuredLane(const Timeline& timeline)
       continue;
     }
     const double reduction = -PowerDb(timeline.output_power[window] / input);
-    lane.windows[window] = reduction >= ReductionStatistics::kSilencedDb ? 0
-                           : reduction > ReductionStatistics::kReducingDb ? 1
+    lane.windows[window] = reduction >= ReductionStatistics::silenced_db ? 0
+                           : reduction > ReductionStatistics::reducing_db ? 1
                                                                            : 2;
   }
   return lane;
@@ -460,11 +460,11 @@ void DrawLane(Canvas& canvas, const PlotArea& area, const StateLane& lane, const
 
 void DrawEmptyTimeline(Canvas& canvas, const PlotArea& levels, const PlotArea& gain)
 {
-  canvas.Text(levels.left, levels.top - 12, "Levels over time", kPanelTitleSize, Align::kStart, Align::kEnd, true);
+  canvas.Text(levels.left, levels.top - 12, "Levels over time", panel_title_size, Align::kStart, Align::kEnd, true);
   canvas.Rectangle(levels.left, levels.top, levels.width, gain.bottom() - levels.top, {0.96, 0.96, 0.96});
   canvas.Text(levels.left + levels.width / 2, (levels.top + gain.bottom()) / 2,
               "The input is empty: there is nothing to show over time.", 15, Align::kCentre, Align::kCentre, false,
-              kMutedColour);
+              muted_colour);
 }
 
 void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& lanes, PlotArea gain,
@@ -492,7 +492,7 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
         power += data.key_power[window];
       }
       const double time = (static_cast<double>(start + end) / 2) * timeline.window_seconds;
-      key_db.push_back({time, last > start ? PowerDb(power / static_cast<double>(last - start)) : kNoPoint});
+      key_db.push_back({time, last > start ? PowerDb(power / static_cast<double>(last - start)) : no_point});
     }
   }
   std::vector<double> all_levels = Ordinates(columns.input_db);
@@ -521,14 +521,14 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
     gain_title = "Gain reduction the plug-in reported (its meter \u201c" + data.reduction_title + "\u201d)";
     for (std::size_t column = 0; column < columns.windows.size(); ++column)
     {
-      double most = kNoPoint;
+      double most = no_point;
       const auto [start, end] = columns.windows[column];
       for (std::size_t window = start; window < std::min(end, data.reported_reduction_db->size()); ++window)
       {
         const double value = (*data.reported_reduction_db)[window];
         most = std::isnan(most) || value > most ? value : most;
       }
-      gain_points.push_back({columns.input_db[column].x, std::isnan(most) ? kNoPoint : -most});
+      gain_points.push_back({columns.input_db[column].x, std::isnan(most) ? no_point : -most});
     }
   }
   else
@@ -543,15 +543,15 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
   const std::vector<double> time_ticks = clock ? ClockTicks(duration, 12) : Ticks(0, duration, 12);
   const std::function<std::string(double)> time_label =
       clock ? std::function<std::string(double)>(ClockLabel) : std::function<std::string(double)>();
-  const LineStyle input_line{kInputColour, 1.3};
-  const LineStyle output_line{kOutputColour, 1.6};
-  const LineStyle threshold_line{kThresholdColour, 1.4, {7, 4}};
-  const LineStyle gain_line{kGainColour, 1.8};
-  const Colour input_fill{kInputColour.red, kInputColour.green, kInputColour.blue, 0.22};
+  const LineStyle input_line{input_colour, 1.3};
+  const LineStyle output_line{output_colour, 1.6};
+  const LineStyle threshold_line{threshold_colour, 1.4, {7, 4}};
+  const LineStyle gain_line{gain_colour, 1.8};
+  const Colour input_fill{input_colour.red, input_colour.green, input_colour.blue, 0.22};
 
-  canvas.Text(levels.left, levels.top - 12, "Levels over time (RMS per 10 ms, all channels)", kPanelTitleSize,
+  canvas.Text(levels.left, levels.top - 12, "Levels over time (RMS per 10 ms, all channels)", panel_title_size,
               Align::kStart, Align::kEnd, true);
-  const LineStyle key_line{kKeyColour, 1.3};
+  const LineStyle key_line{key_colour, 1.3};
   std::vector<LegendEntry> level_legend{{"input", {input_fill}, true}, {"output", output_line}};
   if (!key_db.empty())
   {
@@ -569,7 +569,7 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
   {
     for (const auto& [start, end] : data.detector_silence)
     {
-      canvas.VerticalBand(levels, start, end, kSilenceShade, 1);
+      canvas.VerticalBand(levels, start, end, silence_shade, 1);
     }
   }
   const std::vector<Point> input_points = Floored(columns.input_db, levels);
@@ -593,7 +593,7 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
     DrawLane(canvas, area, lane_data[lane], columns, timeline.window_seconds, data.gate && data.gate->duck);
   }
 
-  canvas.Text(gain.left, gain.top - 12, gain_title, kPanelTitleSize, Align::kStart, Align::kEnd, true);
+  canvas.Text(gain.left, gain.top - 12, gain_title, panel_title_size, Align::kStart, Align::kEnd, true);
   canvas.LegendRow(gain.right(), gain.top - 17, {{"gain", gain_line}});
   canvas.Axes(gain, time_ticks, Ticks(gain.y_min, gain.y_max, 6), clock ? "time (m:ss)" : "time (s)", "gain (dB)",
               time_label);
@@ -601,16 +601,16 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
   {
     for (const auto& [start, end] : data.detector_silence)
     {
-      canvas.VerticalBand(gain, start, end, kSilenceShade, 1);
+      canvas.VerticalBand(gain, start, end, silence_shade, 1);
     }
     // Below the time axis, where the panels' titles leave it room.
     canvas.LegendRow(gain.right(), gain.bottom() + 40,
                      {{"digital silence in " + data.detector_signal + " (" +
-                           LegendNumber(1000 * DigitalSilence::kShortestSeconds) + " ms or longer)",
-                       {kSilenceShade},
+                           LegendNumber(1000 * DigitalSilence::shortest_seconds) + " ms or longer)",
+                       {silence_shade},
                        true}});
   }
-  canvas.HorizontalLine(gain, 0, {kMutedColour, 1, {3, 3}});
+  canvas.HorizontalLine(gain, 0, {muted_colour, 1, {3, 3}});
   canvas.Series(gain, Floored(gain_points, gain), gain_line);
 }
 
@@ -676,15 +676,15 @@ void WritePlot(const std::filesystem::path& path, const std::filesystem::path& s
     settings_lines = SettingsLines(measuring, data);
   }
   const double extra_lines = static_cast<double>(settings_lines.size() - 1) * 20;
-  const double lane_room = static_cast<double>(lanes.size()) * kLaneSpacing;
-  const int height = kBaseHeight + static_cast<int>(extra_lines + lane_room);
+  const double lane_room = static_cast<double>(lanes.size()) * lane_spacing;
+  const int height = base_height + static_cast<int>(extra_lines + lane_room);
   // By the name asked for: `path` is a temporary stand-in.
-  Canvas canvas(kWidth, height, KindOf(shown), path);
+  Canvas canvas(plot_width, height, KindOf(shown), path);
   canvas.Text(30, 36, data.plugin_name + ":  " + data.input_name + "  \u2192  " + data.output_name, 21, Align::kStart,
               Align::kEnd, true);
   for (std::size_t line = 0; line < settings_lines.size(); ++line)
   {
-    canvas.Text(30, 62 + 20 * static_cast<double>(line), settings_lines[line], kSettingsSize, Align::kStart,
+    canvas.Text(30, 62 + 20 * static_cast<double>(line), settings_lines[line], settings_size, Align::kStart,
                 Align::kEnd, false, {0.3, 0.3, 0.3});
   }
 
@@ -702,13 +702,13 @@ void WritePlot(const std::filesystem::path& path, const std::filesystem::path& s
   DrawStaticCurve(canvas, curve, data);
 
   const double left = 720;
-  const double width = kWidth - left - 30;
+  const double width = plot_width - left - 30;
   const PlotArea levels{left, top, width, 280, 0, 1, 0, 1};
   std::vector<PlotArea> lane_areas;
   for (std::size_t lane = 0; lane < lanes.size(); ++lane)
   {
     lane_areas.push_back(
-        {left, top + 280 + 24 + static_cast<double>(lane) * kLaneSpacing, width, kLaneHeight, 0, 1, 0, 1});
+        {left, top + 280 + 24 + static_cast<double>(lane) * lane_spacing, width, lane_height, 0, 1, 0, 1});
   }
   const double gain_top = top + 280 + 50 + lane_room;
   const PlotArea gain{left, gain_top, width, top + size - gain_top, 0, 1, 0, 1};

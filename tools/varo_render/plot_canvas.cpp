@@ -14,14 +14,14 @@ namespace Varo
 {
 namespace
 {
-constexpr Colour kInk{0.15, 0.15, 0.15};
-constexpr Colour kGrid{0.88, 0.88, 0.88};
-constexpr Colour kFrame{0.45, 0.45, 0.45};
-constexpr double kTickSize = 12;
-constexpr double kTitleSize = 13;
-constexpr double kLegendSize = 12;
-constexpr double kSwatch = 26;
-constexpr double kLegendGap = 8;
+constexpr Colour ink{0.15, 0.15, 0.15};
+constexpr Colour grid_colour{0.88, 0.88, 0.88};
+constexpr Colour frame_colour{0.45, 0.45, 0.45};
+constexpr double tick_size = 12;
+constexpr double title_size = 13;
+constexpr double legend_size = 12;
+constexpr double swatch_size = 26;
+constexpr double legend_gap = 8;
 } // namespace
 
 std::vector<double> Ticks(double minimum, double maximum, int most)
@@ -135,7 +135,7 @@ void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, cons
                   const std::function<std::string(double)>& x_label)
 {
   cairo_set_line_width(cairo, 1);
-  SetSource(cairo, kGrid);
+  SetSource(cairo, grid_colour);
   for (double tick : x_ticks)
   {
     const double x = std::round(area.X(tick)) + 0.5;
@@ -150,26 +150,26 @@ void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, cons
   }
   cairo_stroke(cairo);
 
-  SetSource(cairo, kFrame);
+  SetSource(cairo, frame_colour);
   cairo_rectangle(cairo, std::round(area.left) + 0.5, std::round(area.top) + 0.5, std::round(area.width),
                   std::round(area.height));
   cairo_stroke(cairo);
 
   for (double tick : y_ticks)
   {
-    Text(area.left - 6, area.Y(tick), TypesetNumber(tick), kTickSize, Align::kEnd, Align::kCentre, false, kInk);
+    Text(area.left - 6, area.Y(tick), TypesetNumber(tick), tick_size, Align::kEnd, Align::kCentre, false, ink);
   }
-  UprightText(area.left - 48, area.top + area.height / 2, y_title, kTitleSize);
+  UprightText(area.left - 48, area.top + area.height / 2, y_title, title_size);
   if (x_title.empty())
   {
     return;
   }
   for (double tick : x_ticks)
   {
-    Text(area.X(tick), area.bottom() + 5, x_label ? x_label(tick) : TypesetNumber(tick), kTickSize, Align::kCentre,
-         Align::kStart, false, kInk);
+    Text(area.X(tick), area.bottom() + 5, x_label ? x_label(tick) : TypesetNumber(tick), tick_size, Align::kCentre,
+         Align::kStart, false, ink);
   }
-  Text(area.left + area.width / 2, area.bottom() + 26, x_title, kTitleSize, Align::kCentre, Align::kStart);
+  Text(area.left + area.width / 2, area.bottom() + 26, x_title, title_size, Align::kCentre, Align::kStart);
 }
 
 void Canvas::Clip(const PlotArea& area)
@@ -204,9 +204,9 @@ void Canvas::Series(const PlotArea& area, const std::vector<Point>& points, cons
     // Far outside the area is as good as well outside it, and keeps cairo's
     // fixed-point coordinates in range; a line that only leaves the area
     // keeps its slope up to its edge.
-    constexpr double kBeyond = 100000;
-    const double x = std::clamp(area.X(point.x), area.left - kBeyond, area.right() + kBeyond);
-    const double y = std::clamp(area.Y(point.y), area.top - kBeyond, area.bottom() + kBeyond);
+    constexpr double far_beyond = 100000;
+    const double x = std::clamp(area.X(point.x), area.left - far_beyond, area.right() + far_beyond);
+    const double y = std::clamp(area.Y(point.y), area.top - far_beyond, area.bottom() + far_beyond);
     if (drawing)
     {
       cairo_line_to(cairo, x, y);
@@ -301,31 +301,31 @@ double Canvas::LegendItem(double left, double y, const LegendEntry& entry)
 {
   if (entry.filled)
   {
-    cairo_rectangle(cairo, left, y - 6, kSwatch, 12);
+    cairo_rectangle(cairo, left, y - 6, swatch_size, 12);
     SetSource(cairo, entry.style.colour);
     cairo_fill(cairo);
   }
   else
   {
     cairo_move_to(cairo, left, y);
-    cairo_line_to(cairo, left + kSwatch, y);
+    cairo_line_to(cairo, left + swatch_size, y);
     Stroke(entry.style);
   }
-  const double label_left = left + kSwatch + kLegendGap;
-  Text(label_left, y, entry.label, kLegendSize, Align::kStart, Align::kCentre);
-  return label_left + TextWidth(entry.label, kLegendSize);
+  const double label_left = left + swatch_size + legend_gap;
+  Text(label_left, y, entry.label, legend_size, Align::kStart, Align::kCentre);
+  return label_left + TextWidth(entry.label, legend_size);
 }
 
 void Canvas::LegendBox(double left, double top, const std::vector<LegendEntry>& entries)
 {
-  constexpr double kRow = 19;
+  constexpr double row_height = 19;
   double widest = 0;
   for (const LegendEntry& entry : entries)
   {
-    widest = std::max(widest, TextWidth(entry.label, kLegendSize));
+    widest = std::max(widest, TextWidth(entry.label, legend_size));
   }
-  const double width = kLegendGap * 3 + kSwatch + widest;
-  const double height = kLegendGap * 2 + kRow * static_cast<double>(entries.size()) - 4;
+  const double width = legend_gap * 3 + swatch_size + widest;
+  const double height = legend_gap * 2 + row_height * static_cast<double>(entries.size()) - 4;
   cairo_rectangle(cairo, std::round(left) + 0.5, std::round(top) + 0.5, std::round(width), std::round(height));
   SetSource(cairo, {1, 1, 1});
   cairo_fill_preserve(cairo);
@@ -333,26 +333,26 @@ void Canvas::LegendBox(double left, double top, const std::vector<LegendEntry>& 
   SetSource(cairo, {0.75, 0.75, 0.75});
   cairo_stroke(cairo);
 
-  double y = top + kLegendGap + kRow / 2 - 2;
+  double y = top + legend_gap + row_height / 2 - 2;
   for (const LegendEntry& entry : entries)
   {
-    LegendItem(left + kLegendGap, y, entry);
-    y += kRow;
+    LegendItem(left + legend_gap, y, entry);
+    y += row_height;
   }
 }
 
 void Canvas::LegendRow(double right, double y, const std::vector<LegendEntry>& entries)
 {
-  constexpr double kSpacing = 18;
+  constexpr double spacing = 18;
   double width = 0;
   for (const LegendEntry& entry : entries)
   {
-    width += kSwatch + kLegendGap + TextWidth(entry.label, kLegendSize) + kSpacing;
+    width += swatch_size + legend_gap + TextWidth(entry.label, legend_size) + spacing;
   }
-  double left = right - (width - kSpacing);
+  double left = right - (width - spacing);
   for (const LegendEntry& entry : entries)
   {
-    left = LegendItem(left, y, entry) + kSpacing;
+    left = LegendItem(left, y, entry) + spacing;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "tools/varo_render/plugin_probe.h"
 
-#include "host/vst3/text.h"
-#include "tools/hostlib/host_error.h"
+#include "plugin/abi/abi_text.h"
+#include "hostlib/host_error.h"
 
 namespace Varo
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tools/hostlib/bus_layout.h"
-#include "tools/hostlib/module.h"
-#include "tools/hostlib/parameter_list.h"
-#include "tools/hostlib/plugin_instance.h"
+#include "hostlib/bus_layout.h"
+#include "hostlib/module.h"
+#include "hostlib/parameter_list.h"
+#include "hostlib/plugin_instance.h"
 
 #include <memory>
 #include <string>

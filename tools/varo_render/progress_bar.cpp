@@ -10,10 +10,10 @@ namespace Varo
 {
 namespace
 {
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr int kUnknownColumns = 80;
-constexpr int kWidestBar = 40;
-constexpr int kNarrowestBar = 10;
+constexpr auto redraw_interval = std::chrono::milliseconds(100);
+constexpr int unknown_columns = 80;
+constexpr int widest_bar = 40;
+constexpr int narrowest_bar = 10;
 
 } // namespace
 
@@ -45,11 +45,11 @@ std::string ProgressBar::Line(double done_seconds, double total_seconds, double 
   const auto bar_line = [&](const std::string& tail)
   {
     const std::size_t fixed = left.size() + 3 + 1 + std::string(percent).size() + tail.size();
-    if (fixed + kNarrowestBar > room)
+    if (fixed + narrowest_bar > room)
     {
       return std::string();
     }
-    const std::size_t width = std::min<std::size_t>(kWidestBar, room - fixed);
+    const std::size_t width = std::min<std::size_t>(widest_bar, room - fixed);
     std::string bar(static_cast<std::size_t>(fraction * static_cast<double>(width)), '#');
     bar.resize(width, '.');
     return left + " [" + bar + "] " + percent + tail;
@@ -94,17 +94,17 @@ void ProgressBar::FileDone()
 void ProgressBar::Draw()
 {
   const auto now = std::chrono::steady_clock::now();
-  if (drawn && now - last_draw < kRedrawInterval)
+  if (drawn && now - last_draw < redraw_interval)
   {
     return;
   }
   last_draw = now;
   const int columns = Platform::TerminalColumns(stream);
   const std::string line = Line(done, total, std::chrono::duration<double>(now - started).count(), files_done, files,
-                                columns > 0 ? columns : kUnknownColumns);
+                                columns > 0 ? columns : unknown_columns);
   // Spaces over what is left of a longer line, never past the edge of a terminal that narrowed.
   std::string padded = line;
-  const auto room = static_cast<std::size_t>(std::max((columns > 0 ? columns : kUnknownColumns) - 1, 1));
+  const auto room = static_cast<std::size_t>(std::max((columns > 0 ? columns : unknown_columns) - 1, 1));
   if (padded.size() < drawn_width)
   {
     padded.resize(std::max(padded.size(), std::min(drawn_width, room)), ' ');

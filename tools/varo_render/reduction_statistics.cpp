@@ -14,7 +14,7 @@ void ReductionStatistics::Add(double reduction_db)
   }
   ++total;
   const double reduction = std::max(reduction_db, 0.0);
-  if (reduction >= kSilencedDb)
+  if (reduction >= silenced_db)
   {
     ++silenced;
     ++reducing;
@@ -22,10 +22,10 @@ void ReductionStatistics::Add(double reduction_db)
     return;
   }
   most = std::max(most, reduction);
-  if (reduction > kReducingDb)
+  if (reduction > reducing_db)
   {
     ++reducing;
-    ++bins[std::min(kBins - 1, static_cast<std::size_t>(reduction / kBinDb))];
+    ++bins[std::min(bin_count - 1, static_cast<std::size_t>(reduction / bin_db))];
   }
 }
 
@@ -48,12 +48,12 @@ std::optional<double> ReductionStatistics::median_while_reducing_db() const
   // The middle one in order, the silenced ones last.
   const std::int64_t middle = (reducing - 1) / 2;
   std::int64_t passed = 0;
-  for (std::size_t bin = 0; bin < kBins; ++bin)
+  for (std::size_t bin = 0; bin < bin_count; ++bin)
   {
     passed += bins[bin];
     if (passed > middle)
     {
-      return (static_cast<double>(bin) + 0.5) * kBinDb;
+      return (static_cast<double>(bin) + 0.5) * bin_db;
     }
   }
   return std::numeric_limits<double>::infinity();

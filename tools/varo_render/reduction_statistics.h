@@ -8,14 +8,14 @@ namespace Varo
 {
 // How much a render turned the gain down, gathered window by window: the
 // share of windows reduced by more than 3 dB, the median reduction over
-// those, and the most. Reductions from kSilencedDb on (down to an output of
+// those, and the most. Reductions from silenced_db on (down to an output of
 // exact zeros) count as silenced rather than as a number of dB no one could
 // hear the difference of.
 class ReductionStatistics
 {
 public:
-  static constexpr double kReducingDb = 3;
-  static constexpr double kSilencedDb = 120;
+  static constexpr double reducing_db = 3;
+  static constexpr double silenced_db = 120;
 
   // A window's reduction in dB: 0 for none, infinity for silenced.
   void Add(double reduction_db);
@@ -32,10 +32,10 @@ public:
   double silenced_share() const;
 
 private:
-  static constexpr double kBinDb = 0.05;
-  static constexpr std::size_t kBins = static_cast<std::size_t>(kSilencedDb / kBinDb);
+  static constexpr double bin_db = 0.05;
+  static constexpr std::size_t bin_count = static_cast<std::size_t>(silenced_db / bin_db);
 
-  std::array<std::int64_t, kBins> bins{};
+  std::array<std::int64_t, bin_count> bins{};
   std::int64_t silenced = 0;
   std::int64_t reducing = 0;
   std::int64_t total = 0;

@@ -27,9 +27,9 @@ namespace Varo
 namespace
 {
 // How much of the file the plug-in hears, backwards, before the render.
-constexpr double kPrimeSeconds = 1.0;
+constexpr double prime_seconds = 1.0;
 // The longest time a static curve waits for, so that a slow release does not take minutes.
-constexpr double kLongestCurveMs = 300;
+constexpr double longest_curve_ms = 300;
 
 // Plug-ins of one module may share what they build on creation; the renders
 // of a batch create and release their instances one at a time.
@@ -171,7 +171,7 @@ double LongestTimeMs(const std::vector<SettingInEffect>& settings)
       longest = std::max(longest, setting.plain);
     }
   }
-  return std::min(longest, kLongestCurveMs);
+  return std::min(longest, longest_curve_ms);
 }
 } // namespace
 
@@ -273,7 +273,7 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
 
   const auto started = std::chrono::steady_clock::now();
   const auto block = static_cast<std::size_t>(options.block);
-  const auto ahead = options.prime ? static_cast<std::size_t>(std::lround(kPrimeSeconds * rate)) : 0;
+  const auto ahead = options.prime ? static_cast<std::size_t>(std::lround(prime_seconds * rate)) : 0;
   FrameSource source(input, ahead, false);
   std::optional<FrameSource> key_source;
   if (sidechain)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/hostlib/module.h"
+#include "hostlib/module.h"
 #include "tools/varo_render/effect_instance.h"
 #include "tools/varo_render/file_report.h"
 #include "tools/varo_render/options.h"

@@ -1,6 +1,6 @@
 #include "tools/varo_render/render_run.h"
 
-#include "tools/hostlib/host_error.h"
+#include "hostlib/host_error.h"
 #include "tools/varo_render/interrupt_guard.h"
 #include "tools/varo_render/module_location.h"
 #include "tools/varo_render/parameter_listing.h"
@@ -30,7 +30,7 @@ namespace Varo
 namespace
 {
 // Shorter renders finish before a bar would say anything.
-constexpr double kProgressFromSeconds = 5;
+constexpr double progress_from_seconds = 5;
 
 void CheckSinglePaths(const RenderOptions& options)
 {
@@ -335,7 +335,7 @@ int RenderOne(const RenderOptions& options, const Loaded& loaded, Reporter& repo
   const std::filesystem::path read_from = piped ? piped->path() : input.path;
   const FileJob job{read_from, input.piped() ? "standard input" : input.path.string(), input, *options.output};
   const double seconds = SecondsOf(read_from);
-  ProgressBar progress(stderr, !options.quiet && seconds > kProgressFromSeconds && Platform::IsTerminal(stderr),
+  ProgressBar progress(stderr, !options.quiet && seconds > progress_from_seconds && Platform::IsTerminal(stderr),
                        seconds);
   const RenderContext context{options, loaded.module, loaded.name, loaded.settings, progress};
   FileReport report;
@@ -389,7 +389,7 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
       std::filesystem::remove(*options.output_dir, error);
     }
   };
-  ProgressBar progress(stderr, !options.quiet && total_seconds > kProgressFromSeconds && Platform::IsTerminal(stderr),
+  ProgressBar progress(stderr, !options.quiet && total_seconds > progress_from_seconds && Platform::IsTerminal(stderr),
                        total_seconds, static_cast<int>(jobs.size()));
   const RenderContext context{options, loaded.module, loaded.name, loaded.settings, progress};
 

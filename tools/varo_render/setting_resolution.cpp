@@ -186,7 +186,7 @@ ResolvedSettings ResolveSettings(const PluginProbe& probe, const std::vector<Set
 std::vector<ShortcutHelp> ShortcutHelpFor(const PluginProbe* probe)
 {
   std::vector<ShortcutHelp> help;
-  for (const Shortcut& shortcut : kShortcuts)
+  for (const Shortcut& shortcut : shortcut_table)
   {
     const ParameterDescription* parameter = probe != nullptr ? probe->parameters().Find(shortcut.title) : nullptr;
     if (parameter == nullptr)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/hostlib/parameter_list.h"
+#include "hostlib/parameter_list.h"
 #include "tools/varo_render/effect_instance.h"
 
 #include <optional>

@@ -14,7 +14,7 @@ struct Shortcut
   std::string_view title;
 };
 
-inline constexpr std::array<Shortcut, 5> kShortcuts{{
+inline constexpr std::array<Shortcut, 5> shortcut_table{{
     {"attack", "Attack"},
     {"release", "Release"},
     {"threshold", "Threshold"},

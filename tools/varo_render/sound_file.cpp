@@ -19,7 +19,7 @@ namespace Varo
 namespace
 {
 // Header sizes at or above this (or 0) are the "length unknown" of streamed files.
-constexpr long long kStreamedSize = 0x7FFF0000;
+constexpr long long streamed_size = 0x7FFF0000;
 
 long long LeadingInteger(std::string_view text)
 {
@@ -57,7 +57,7 @@ struct Signature
   int size_order;
 };
 
-constexpr Signature kSignatures[] = {
+constexpr Signature signatures[] = {
     {"RIFF", "WAV", 1}, {"RIFX", "WAV", 2}, {"RF64", "RF64", 0}, {"FORM", "AIFF", 2}, {"fLaC", "FLAC", 0},
     {"OggS", "Ogg", 0}, {".snd", "AU", 0},  {"caff", "CAF", 0},  {"ID3", "MP3", 0},   {"wvpk", "WavPack", 0},
 };
@@ -79,7 +79,7 @@ std::string OpenFailure(const std::filesystem::path& path, const std::string& li
   std::ifstream file(path, std::ios::binary);
   file.read(head.data(), head.size());
   const std::string_view start(head.data(), static_cast<std::size_t>(file.gcount()));
-  for (const Signature& signature : kSignatures)
+  for (const Signature& signature : signatures)
   {
     if (!start.starts_with(signature.start))
     {
@@ -96,7 +96,7 @@ std::string OpenFailure(const std::filesystem::path& path, const std::string& li
         claimed = claimed << 8 | static_cast<std::uint8_t>(start[at]);
       }
       // 0 and the largest sizes are the "length unknown" of streamed files.
-      if (claimed > 0 && claimed < kStreamedSize && claimed + 8 > size)
+      if (claimed > 0 && claimed < streamed_size && claimed + 8 > size)
       {
         return "its " + format + " header is cut short: the file holds " + std::to_string(size) + " of the " +
                std::to_string(claimed + 8) + " bytes it promises";
@@ -185,7 +185,7 @@ void SoundFile::NoteHeaderClaims()
     }
     const long long claimed = LeadingInteger(line.substr(7));
     const auto should = line.find("(should be ");
-    if (should == std::string_view::npos || claimed <= 0 || claimed >= kStreamedSize)
+    if (should == std::string_view::npos || claimed <= 0 || claimed >= streamed_size)
     {
       continue;
     }

@@ -53,18 +53,18 @@ double ProbeFrequency(const std::vector<SettingInEffect>& settings, double sampl
 
 namespace
 {
-constexpr Vst::int32 kBlock = 512;
+constexpr Vst::int32 block_size = 512;
 
 std::unique_ptr<EffectRack> FreshRack(const CurveSetup& setup)
 {
-  const ProcessingSetup processing{setup.sample_rate, kBlock, Vst::kSample64, Vst::kOffline};
+  const ProcessingSetup processing{setup.sample_rate, block_size, Vst::kSample64, Vst::kOffline};
   return std::make_unique<EffectRack>(setup.module, processing, setup.channels, setup.sidechain_channels,
                                       setup.settings);
 }
 
 long HoldFrames(const CurveSetup& setup, const CurveLadder& ladder)
 {
-  return std::max<long>(kBlock, std::lround(ladder.settle_seconds * setup.sample_rate));
+  return std::max<long>(block_size, std::lround(ladder.settle_seconds * setup.sample_rate));
 }
 
 // A fresh instance fed a steady signal at one level after another: a
@@ -75,8 +75,8 @@ class Probe
 public:
   explicit Probe(const CurveSetup& setup)
       : rack(FreshRack(setup)), channels(static_cast<std::size_t>(setup.channels)),
-        keys(static_cast<std::size_t>(setup.sidechain_channels)), input(kBlock * channels), key(kBlock * keys),
-        output(kBlock * channels)
+        keys(static_cast<std::size_t>(setup.sidechain_channels)), input(block_size * channels), key(block_size * keys),
+        output(block_size * channels)
   {
     if (setup.tone_hz > 0)
     {
@@ -102,9 +102,9 @@ public:
     double in_power = 0;
     double out_power = 0;
     double last = 0;
-    for (long done = 0; done < frames; done += kBlock)
+    for (long done = 0; done < frames; done += block_size)
     {
-      const auto length = static_cast<std::size_t>(std::min<long>(kBlock, frames - done));
+      const auto length = static_cast<std::size_t>(std::min<long>(block_size, frames - done));
       for (std::size_t frame = 0; frame < length; ++frame)
       {
         const double sample = wave.empty() ? peak : peak * wave[static_cast<std::size_t>(phase++ % wave.size())];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/ascii_case.h"
+#include "base/text/ascii_case.h"
 
 #include <string_view>
 

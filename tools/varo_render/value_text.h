@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/hostlib/parameter_list.h"
+#include "hostlib/parameter_list.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "bitmap_png.h"
+#include "tools/view_host/bitmap_png.h"
 
 #include <png.h>
 

@@ -3,7 +3,7 @@
 // (0.5, or the last value of a change of parameter 0). It exports the entry
 // functions of both platforms and reports its life to an observer that a test
 // registers through FakeModuleObserve.
-#include "fake_factory.h"
+#include "hostlib/fake_module/fake_factory.h"
 
 #include <algorithm>
 #include <iterator>

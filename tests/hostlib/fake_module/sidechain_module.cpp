@@ -9,7 +9,7 @@
 // External and the sidechain is active. Bypass gives in[n - Delay]. Meters,
 // every block: Gain reduction = min(Gain, 0) dB (0 when bypassed), and Gate
 // is Open while that lies above -3 dB, else Closed.
-#include "fake_factory.h"
+#include "hostlib/fake_module/fake_factory.h"
 
 #include <algorithm>
 #include <array>

@@ -20,7 +20,7 @@ namespace Varo::Platform
 {
 namespace
 {
-constexpr std::size_t kPiece = 1 << 16;
+constexpr std::size_t piece_size = 1 << 16;
 
 // Closed however the copy ends, also when `between` throws.
 struct OpenFile
@@ -60,7 +60,7 @@ bool WriteAll(int fd, const char* bytes, std::size_t size, const std::function<v
 
 std::string Copy(int from, int to, const std::function<void()>& between, const char* reading, const char* writing)
 {
-  std::vector<char> piece(kPiece);
+  std::vector<char> piece(piece_size);
   while (true)
   {
     const ssize_t read_bytes = read(from, piece.data(), piece.size());

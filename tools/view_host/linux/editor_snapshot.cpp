@@ -1,8 +1,8 @@
-#include "editor_snapshot.h"
+#include "tools/view_host/linux/editor_snapshot.h"
 
-#include "bitmap_png.h"
-#include "host_window.h"
-#include "virtual_display.h"
+#include "tools/view_host/bitmap_png.h"
+#include "tools/view_host/linux/host_window.h"
+#include "tools/view_host/linux/virtual_display.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "run_loop_frame.h"
+#include "tools/view_host/linux/run_loop_frame.h"
 
-#include "host/vst3/interfaces.h"
+#include "plugin/abi/interfaces.h"
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "host_window.h"
+#include "tools/view_host/linux/host_window.h"
 
 #include <X11/Xutil.h>
 

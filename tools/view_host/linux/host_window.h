@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/bitmap.h"
+#include "ui/core/bitmap.h"
 
 #include <X11/Xlib.h>
 

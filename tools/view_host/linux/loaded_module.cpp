@@ -1,4 +1,4 @@
-#include "loaded_module.h"
+#include "tools/view_host/linux/loaded_module.h"
 
 #include <dlfcn.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "host/vst3/component.h"
-#include "host/vst3/plugin_factory.h"
-#include "host/vst3/ptr.h"
+#include "plugin/abi/icomponent.h"
+#include "plugin/abi/iplugin_factory.h"
+#include "plugin/abi/ptr.h"
 
 #include <memory>
 #include <string>

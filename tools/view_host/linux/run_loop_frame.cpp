@@ -1,4 +1,4 @@
-#include "run_loop_frame.h"
+#include "tools/view_host/linux/run_loop_frame.h"
 
 #include <poll.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "host/vst3/plug_view.h"
-#include "host/vst3/ptr.h"
-#include "host/vst3/ref_counted.h"
-#include "host/vst3/run_loop.h"
+#include "plugin/abi/iplug_view.h"
+#include "plugin/abi/ptr.h"
+#include "plugin/abi/ref_counted.h"
+#include "plugin/abi/irun_loop.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "editor/resource_lookup.h"
-
-namespace Varo
-{
-// The resources built into this module, found the platform's way.
-const ResourceLookup& ModuleResources();
-} // namespace Varo

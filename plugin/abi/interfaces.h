@@ -1,0 +1,21 @@
+#pragma once
+
+// Every declaration of the binary interface at once.
+#include "plugin/abi/iaudio_processor.h"
+#include "plugin/abi/icomponent.h"
+#include "plugin/abi/icomponent_handler.h"
+#include "plugin/abi/icontext_menu.h"
+#include "plugin/abi/iedit_controller.h"
+#include "plugin/abi/ievent_list.h"
+#include "plugin/abi/funknown.h"
+#include "plugin/abi/ihost_application.h"
+#include "plugin/abi/iparameter_changes.h"
+#include "plugin/abi/abi_platform.h"
+#include "plugin/abi/iplug_view.h"
+#include "plugin/abi/iplugin_factory.h"
+#include "plugin/abi/refused_interfaces.h"
+#include "plugin/abi/irun_loop.h"
+#include "plugin/abi/ibstream.h"
+#include "plugin/abi/abi_types.h"
+#include "plugin/abi/abi_uid.h"
+#include "plugin/abi/iunit_info.h"

@@ -1,0 +1,348 @@
+#include "plugin/binding/product_component.h"
+
+#include "plugin/binding/automation_cursor.h"
+#include "plugin/binding/block_conversion.h"
+#include "plugin/binding/denormal_guard.h"
+#include "plugin/binding/processing_setup.h"
+#include "plugin/binding/stream_bytes.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace Varo
+{
+namespace
+{
+void Report(Vst::IParameterChanges* changes, Vst::ParamID id, Vst::int32 offset, double normalized)
+{
+  if (changes == nullptr)
+  {
+    return;
+  }
+  Vst::int32 index = 0;
+  if (Vst::IParamValueQueue* queue = changes->addParameterData(id, index))
+  {
+    queue->addPoint(offset, normalized, index);
+  }
+}
+} // namespace
+
+ProductComponent::ProductComponent(const ProductDescriptor& product, ProductProcessor& processor)
+  : product(product), table(product.parameters), processor(processor), values(table.Defaults()),
+    working(table.Defaults()), meter_plain(table.MeterCount()), meter_values(table.MeterCount())
+{
+  for (const BusDescription& bus : product.inputs)
+  {
+    buses.Add(Vst::kInput, bus, bus.default_active);
+  }
+  for (const BusDescription& bus : product.outputs)
+  {
+    buses.Add(Vst::kOutput, bus, bus.default_active);
+  }
+  for (std::size_t meter = 0; meter < table.MeterCount(); ++meter)
+  {
+    const ProductParameter& row = table.Meters()[meter];
+    meter_plain[meter] = row.default_value;
+    meter_values[meter] = row.normalized(row.default_value);
+  }
+  if (product.latency)
+  {
+    latency_value = table.Find(product.latency->parameter)->default_value;
+  }
+}
+
+ProductComponent::~ProductComponent() = default;
+
+Vst::tresult ProductComponent::setActive(Vst::TBool state)
+{
+  return state != 0 && piece_size > 0 ? Prepare() : Vst::kResultOk;
+}
+
+Vst::tresult ProductComponent::setBusArrangements(Vst::SpeakerArrangement* requested_inputs, Vst::int32 input_count,
+                                                  Vst::SpeakerArrangement* requested_outputs,
+                                                  Vst::int32 output_count)
+{
+  return buses.Arrange(requested_inputs, input_count, requested_outputs, output_count);
+}
+
+std::int64_t ProductComponent::LatencySamples() const
+{
+  return product.latency ? product.latency->samples(latency_value.load(), setup.sampleRate) : 0;
+}
+
+Vst::uint32 ProductComponent::getLatencySamples()
+{
+  return static_cast<Vst::uint32>(LatencySamples());
+}
+
+Vst::uint32 ProductComponent::getTailSamples()
+{
+  // The delayed input still comes out after the input ends.
+  return getLatencySamples();
+}
+
+Vst::tresult ProductComponent::setupProcessing(Vst::ProcessSetup& new_setup)
+{
+  if (const Vst::tresult usable = CheckSetup(new_setup); usable != Vst::kResultOk)
+  {
+    return usable;
+  }
+  setup = new_setup;
+  piece_size = PieceSize(new_setup);
+  const Vst::tresult result = Prepare();
+  if (result != Vst::kResultOk)
+  {
+    piece_size = 0;
+  }
+  return result;
+}
+
+Vst::tresult ProductComponent::setProcessing(Vst::TBool)
+{
+  return Vst::kResultOk;
+}
+
+Vst::tresult ProductComponent::Prepare()
+{
+  std::array<int, AudioBuses::max_buses> input_channels{};
+  std::array<int, AudioBuses::max_buses> output_channels{};
+  input_count = buses.Count(Vst::kAudio, Vst::kInput);
+  output_count = buses.Count(Vst::kAudio, Vst::kOutput);
+  try
+  {
+    for (const Vst::BusDirection direction : {Vst::kInput, Vst::kOutput})
+    {
+      const bool input = direction == Vst::kInput;
+      for (int bus = 0; bus < (input ? input_count : output_count); ++bus)
+      {
+        BusArrays& arrays = (input ? inputs : outputs)[static_cast<std::size_t>(bus)];
+        arrays.channels = buses.Channels(direction, bus);
+        (input ? input_channels : output_channels)[static_cast<std::size_t>(bus)] = arrays.channels;
+        const auto channels = static_cast<std::size_t>(arrays.channels);
+        arrays.scratch.assign(channels, std::vector<double>(static_cast<std::size_t>(piece_size), 0.0));
+        arrays.reads.assign(channels, nullptr);
+        arrays.writes.assign(channels, nullptr);
+      }
+    }
+    processor.prepare({setup.sampleRate, piece_size,
+                       std::span<const int>(input_channels).first(static_cast<std::size_t>(input_count)),
+                       std::span<const int>(output_channels).first(static_cast<std::size_t>(output_count))});
+    values.TakeAll(working);
+    processor.set(working);
+    processor.reset();
+  }
+  catch (const std::exception&)
+  {
+    return Vst::kInternalError;
+  }
+  settings_changed = false;
+  return Vst::kResultOk;
+}
+
+void ProductComponent::RestoreValues(std::span<const double> restored)
+{
+  values.Restore(restored);
+  if (product.latency)
+  {
+    SetLatencyValue(restored[product.latency->parameter]);
+  }
+}
+
+Vst::tresult ProductComponent::GetComponentState(Vst::IBStream* state)
+{
+  if (state == nullptr)
+  {
+    return Vst::kInvalidArgument;
+  }
+  std::vector<double> saved(values.Count());
+  {
+    std::lock_guard lock(restore_lock);
+    values.CopyTo(saved);
+  }
+  return WriteStream(*state, product.state.write(saved)) ? Vst::kResultOk : Vst::kResultFalse;
+}
+
+void ProductComponent::Store(std::uint32_t id, double plain)
+{
+  working[id] = plain;
+  values.Publish(id, plain);
+  if (product.latency && id == product.latency->parameter)
+  {
+    latency_value = plain;
+  }
+  settings_changed = true;
+}
+
+void ProductComponent::ApplyPoint(Vst::ParamID id, double normalized)
+{
+  if (!table.IsControl(id))
+  {
+    return;
+  }
+  const ProductParameter& control = table.Controls()[id];
+  const double plain = control.plain(normalized);
+  if (control.momentary)
+  {
+    processor.act(id, plain);
+    return;
+  }
+  if (working[id] != plain)
+  {
+    Store(id, plain);
+  }
+}
+
+void ProductComponent::Set(std::uint32_t id, double plain)
+{
+  if (!table.IsControl(id))
+  {
+    return;
+  }
+  const ProductParameter& control = table.Controls()[id];
+  const double value = control.clamp(plain);
+  if (!control.momentary)
+  {
+    Store(id, value);
+  }
+  Report(edit_report, id, edit_offset, control.normalized(value));
+}
+
+void ProductComponent::ApplyChangedSettings()
+{
+  if (settings_changed)
+  {
+    processor.set(working);
+    settings_changed = false;
+  }
+}
+
+Vst::tresult ProductComponent::process(Vst::ProcessData& data)
+{
+  if (data.numSamples < 0 || (piece_size > 0 && data.symbolicSampleSize != setup.symbolicSampleSize))
+  {
+    return Vst::kInvalidArgument;
+  }
+  DenormalGuard denormals;
+  if (values.TakeRestore(working))
+  {
+    settings_changed = true;
+  }
+  AutomationCursor points(data.inputParameterChanges, data.numSamples);
+  const auto apply = [this](Vst::ParamID id, double normalized) { ApplyPoint(id, normalized); };
+  // Before the first set-up there are no buffers to work in: the changes
+  // still count.
+  if (piece_size == 0 || data.numSamples == 0)
+  {
+    points.Take(data.numSamples, apply);
+    if (piece_size > 0)
+    {
+      ApplyChangedSettings();
+    }
+    return Vst::kResultOk;
+  }
+  processor.begin_block();
+  edit_report = data.outputParameterChanges;
+  Vst::int32 position = 0;
+  points.Take(0, apply);
+  while (position < data.numSamples)
+  {
+    const Vst::int32 end = std::min(points.PieceEnd(position), position + piece_size);
+    ApplyChangedSettings();
+    ProcessPiece(data, position, end - position);
+    edit_offset = end - 1;
+    processor.take_edits(*this);
+    position = end;
+    points.Take(position, apply);
+  }
+  ApplyChangedSettings();
+  ReportMeters(data.outputParameterChanges);
+  processor.end_block(data.numSamples, setup.sampleRate);
+  return Vst::kResultOk;
+}
+
+const double* const* ProductComponent::ConnectInput(const Vst::AudioBusBuffers* bus, BusArrays& arrays,
+                                                Vst::int32 offset, Vst::int32 frames)
+{
+  const bool single = setup.symbolicSampleSize == Vst::kSample32;
+  for (int channel = 0; channel < arrays.channels; ++channel)
+  {
+    const auto index = static_cast<std::size_t>(channel);
+    arrays.reads[index] =
+        GuardedInput(HostChannel(bus, single, channel, offset), single, frames, arrays.scratch[index].data());
+  }
+  return arrays.reads.data();
+}
+
+void ProductComponent::ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset, Vst::int32 frames)
+{
+  const bool single = setup.symbolicSampleSize == Vst::kSample32;
+  const Vst::int32 host_inputs = data.inputs != nullptr ? data.numInputs : 0;
+  for (int index = 0; index < input_count; ++index)
+  {
+    const Vst::AudioBusBuffers* bus =
+        index < host_inputs && buses.Active(Vst::kInput, index) ? &data.inputs[index] : nullptr;
+    BusArrays& arrays = inputs[static_cast<std::size_t>(index)];
+    // A main bus always carries something, silence if need be; an auxiliary
+    // one only what the host connected.
+    const bool main = buses.Type(Vst::kInput, index) == Vst::kMain;
+    const bool connected = bus != nullptr && bus->channelBuffers32 != nullptr && bus->numChannels > 0;
+    input_arrays[static_cast<std::size_t>(index)] =
+        main || connected ? ConnectInput(bus, arrays, offset, frames) : nullptr;
+  }
+
+  const Vst::int32 host_outputs = data.outputs != nullptr ? data.numOutputs : 0;
+  for (int index = 0; index < output_count; ++index)
+  {
+    const Vst::AudioBusBuffers* bus =
+        index < host_outputs && buses.Active(Vst::kOutput, index) ? &data.outputs[index] : nullptr;
+    const Vst::int32 host_channels = bus != nullptr && bus->channelBuffers32 != nullptr ? bus->numChannels : 0;
+    BusArrays& arrays = outputs[static_cast<std::size_t>(index)];
+    for (int channel = 0; channel < arrays.channels; ++channel)
+    {
+      double*& write = arrays.writes[static_cast<std::size_t>(channel)];
+      write = arrays.scratch[static_cast<std::size_t>(channel)].data();
+      if (!single && channel < host_channels && bus->channelBuffers64[channel] != nullptr)
+      {
+        write = bus->channelBuffers64[channel] + offset;
+      }
+    }
+    output_arrays[static_cast<std::size_t>(index)] = arrays.writes.data();
+  }
+
+  processor.process({std::span<const double* const* const>(input_arrays).first(static_cast<std::size_t>(input_count)),
+                     std::span<double* const* const>(output_arrays).first(static_cast<std::size_t>(output_count))},
+                    frames);
+
+  if (!single)
+  {
+    return;
+  }
+  for (int index = 0; index < output_count && index < host_outputs; ++index)
+  {
+    const Vst::AudioBusBuffers& bus = data.outputs[index];
+    if (!buses.Active(Vst::kOutput, index) || bus.channelBuffers32 == nullptr)
+    {
+      continue;
+    }
+    const BusArrays& arrays = outputs[static_cast<std::size_t>(index)];
+    for (int channel = 0; channel < std::min<int>(arrays.channels, bus.numChannels); ++channel)
+    {
+      if (float* destination = bus.channelBuffers32[channel])
+      {
+        NarrowSamples(arrays.writes[static_cast<std::size_t>(channel)], destination + offset, frames);
+      }
+    }
+  }
+}
+
+void ProductComponent::ReportMeters(Vst::IParameterChanges* report)
+{
+  processor.meters(meter_plain);
+  for (std::size_t meter = 0; meter < meter_plain.size(); ++meter)
+  {
+    const double normalized = table.Meters()[meter].normalized(meter_plain[meter]);
+    meter_values[meter].store(normalized, std::memory_order_relaxed);
+    Report(report, table.MeterId(meter), 0, normalized);
+  }
+}
+} // namespace Varo

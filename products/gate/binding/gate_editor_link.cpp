@@ -1,0 +1,93 @@
+#include "products/gate/binding/gate_editor_link.h"
+
+#include "products/gate/editor/gate_lettering.h"
+#include "products/gate/editor/gate_plug_view.h"
+#include "plugin/platform/module_resources.h"
+#include "plugin/binding/stream_bytes.h"
+
+#include <cstring>
+#include <exception>
+
+namespace Varo
+{
+GateEditorLink::GateEditorLink(ProductPlugin& plugin, GateProcessor& processor) : plugin(plugin), processor(processor)
+{
+}
+
+Vst::IPlugView* GateEditorLink::CreateView(Vst::FIDString name)
+{
+  if (name == nullptr || std::strcmp(name, "editor") != 0 || Atlas() == nullptr)
+  {
+    return nullptr;
+  }
+  try
+  {
+    Vst::FUnknown* owner = static_cast<Vst::IAudioProcessor*>(&plugin);
+    return MakeObject<GatePlugView>(*this, Ptr<Vst::FUnknown>::share(owner)).detach();
+  }
+  catch (const std::exception&)
+  {
+    return nullptr;
+  }
+}
+
+Vst::tresult GateEditorLink::RestoreSettings(Vst::IBStream& state)
+{
+  const std::optional<GateEditorState> restored = ReadGateEditorState(StreamSource(state));
+  if (!restored)
+  {
+    return Vst::kResultFalse;
+  }
+  settings = *restored;
+  scale_chosen = true;
+  return Vst::kResultOk;
+}
+
+Vst::tresult GateEditorLink::SaveSettings(Vst::IBStream& state) const
+{
+  return WriteStream(state, GateEditorStateBytes(settings)) ? Vst::kResultOk : Vst::kResultFalse;
+}
+
+const GlyphAtlas* GateEditorLink::Atlas() const
+{
+  return GateLettering(ModuleResources());
+}
+
+double GateEditorLink::ParameterValue(int id) const
+{
+  return plugin.getParamNormalized(static_cast<Vst::ParamID>(id));
+}
+
+void GateEditorLink::BeginEdit(int id)
+{
+  plugin.Host().BeginEdit(static_cast<Vst::ParamID>(id));
+}
+
+void GateEditorLink::PerformEdit(int id, double normalized)
+{
+  // The controller holds the value the host is told, as for any edit.
+  plugin.setParamNormalized(static_cast<Vst::ParamID>(id), normalized);
+  plugin.Host().PerformEdit(static_cast<Vst::ParamID>(id), normalized);
+}
+
+void GateEditorLink::EndEdit(int id)
+{
+  plugin.Host().EndEdit(static_cast<Vst::ParamID>(id));
+}
+
+void GateEditorLink::PopupContextMenu(Vst::IPlugView& view, int id, int x, int y)
+{
+  plugin.Host().PopupContextMenu(view, static_cast<Vst::ParamID>(id), x, y);
+}
+
+std::optional<int> GateEditorLink::SavedScale() const
+{
+  return scale_chosen ? std::optional<int>(settings.scale_percent) : std::nullopt;
+}
+
+void GateEditorLink::SaveScale(int scale_percent)
+{
+  settings.scale_percent = scale_percent;
+  scale_chosen = true;
+}
+} // namespace Varo

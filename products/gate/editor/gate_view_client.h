@@ -1,0 +1,38 @@
+#pragma once
+
+#include "products/gate/editor/level_frame.h"
+#include "products/gate/editor/parameter_display.h"
+
+#include "ui/core/glyph_atlas.h"
+#include "plugin/abi/iplug_view.h"
+
+#include <optional>
+
+namespace Varo
+{
+// What VaroGate's plug-in gives its editor view; every call on the host's
+// main thread.
+class GateViewClient
+{
+public:
+  virtual const ParameterDisplay& Display() const = 0;
+  // Null when the module's lettering is missing: then there is no editor.
+  virtual const GlyphAtlas* Atlas() const = 0;
+  // The audio thread's levels; the open view is their only consumer.
+  virtual LevelQueue& Levels() = 0;
+  virtual double ParameterValue(int id) const = 0;
+
+  virtual void BeginEdit(int id) = 0;
+  virtual void PerformEdit(int id, double normalized) = 0;
+  virtual void EndEdit(int id) = 0;
+  virtual void PopupContextMenu(Vst::IPlugView& view, int id, int x, int y) = 0;
+
+  // The scale the user chose last, kept in the controller's state; none
+  // when nobody has chosen one.
+  virtual std::optional<int> SavedScale() const = 0;
+  virtual void SaveScale(int scale_percent) = 0;
+
+protected:
+  ~GateViewClient() = default;
+};
+} // namespace Varo

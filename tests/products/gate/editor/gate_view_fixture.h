@@ -1,0 +1,76 @@
+#pragma once
+
+#include "products/gate/editor/gate_parameter_display.h"
+
+#include "ui/core/glyph_atlas.h"
+#include "products/gate/editor/gate_view.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Varo::Testing
+{
+// The committed glyph atlas, read once for every test.
+const GlyphAtlas& CommittedAtlas();
+
+// What the view asked of its host, in order.
+struct HostCall
+{
+  enum Kind
+  {
+    begin,
+    perform,
+    end,
+    menu,
+    scale
+  };
+  Kind kind;
+  int id;
+  double value = 0;
+  int x = 0;
+  int y = 0;
+
+  bool operator==(const HostCall& other) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const HostCall& call);
+
+class RecordingGateHost final : public GateViewHost
+{
+public:
+  void BeginEdit(int id) override { calls.push_back({HostCall::begin, id}); }
+  void PerformEdit(int id, double normalized) override { calls.push_back({HostCall::perform, id, normalized}); }
+  void EndEdit(int id) override { calls.push_back({HostCall::end, id}); }
+  void PopupContextMenu(int id, int x, int y) override { calls.push_back({HostCall::menu, id, 0, x, y}); }
+  void RequestScale(int scale_percent) override { calls.push_back({HostCall::scale, scale_percent}); }
+  // The tests tell the view its values themselves.
+  std::optional<double> ParameterValue(int) const override { return std::nullopt; }
+
+  std::vector<HostCall> calls;
+};
+
+// A view over the parameter table, with its queue and a recording host.
+struct GateViewFixture
+{
+  explicit GateViewFixture(int scale_percent = 100)
+      : levels(std::make_unique<LevelQueue>()), view(host, display, CommittedAtlas(), *levels, scale_percent)
+  {
+  }
+
+  // Paints what the view says has changed, as a window's refresh does.
+  void Refresh()
+  {
+    view.Tick();
+    if (const std::optional<Rect> area = view.DirtyArea())
+    {
+      view.Paint(*area);
+    }
+  }
+
+  GateParameterDisplay display;
+  RecordingGateHost host;
+  std::unique_ptr<LevelQueue> levels;
+  GateView view;
+};
+} // namespace Varo::Testing

@@ -1,0 +1,90 @@
+#include "products/gate/editor/module_view_audio.h"
+#include "products/gate/editor/module_view_places.h"
+#include "plugin/view/windows/win32_host.h"
+
+#include "plugin/abi/interfaces.h"
+#include "hostlib/mono_processing.h"
+#include "hostlib/module.h"
+#include "hostlib/plugin_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace Varo::Testing
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+// VaroGate's module loaded as a Windows host loads it, its editor in a
+// pop-up window under Wine, audio of known levels run through it.
+class GateModuleViewWindowsTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { RegisterHostWindowClass(); }
+
+  void SetUp() override
+  {
+    instance = std::make_unique<PluginInstance>(std::make_shared<const Module>(VARO_GATE_MODULE_PATH));
+    instance->Initialize();
+    ASSERT_NO_FATAL_FAILURE(OpenViewAt100(*instance, view));
+    host = std::make_unique<HostWindow>(0, 0, 640, 360);
+    ASSERT_EQ(view->attached(host->Handle(), Vst::kPlatformTypeHWND), Vst::kResultOk);
+    processing = std::make_unique<MonoProcessing>(*instance, ProcessingSetup{module_sample_rate, module_block});
+  }
+
+  void TearDown() override
+  {
+    processing.reset();
+    if (view)
+    {
+      view->removed();
+      view.reset();
+    }
+    host.reset();
+    instance.reset();
+  }
+
+  // A second of a 1 kHz sine with the given peak, then the window's timer
+  // served until the view has shown it.
+  void Play(double peak_db)
+  {
+    ASSERT_NO_FATAL_FAILURE(PlaySine(*processing, peak_db, [](int) {}));
+    Pump(400ms);
+  }
+
+  std::unique_ptr<PluginInstance> instance;
+  Ptr<Vst::IPlugView> view;
+  std::unique_ptr<HostWindow> host;
+  std::unique_ptr<MonoProcessing> processing;
+};
+
+TEST_F(GateModuleViewWindowsTest, MetersAndTheCurveDotStandWhereTheLevelsPutThem)
+{
+  ASSERT_NE(host->EditorWindow(), nullptr);
+  Pump(200ms);
+  const Bitmap silent = host->Capture(640, 360);
+  EXPECT_NE(Colour(silent, meter_x, MeterY(-20) + 3), open_colour);
+
+  Play(-20);
+  const Bitmap loud = host->Capture(640, 360);
+  EXPECT_EQ(Colour(loud, meter_x, MeterY(-20) + 2), open_colour);
+  EXPECT_NE(Colour(loud, meter_x, MeterY(-20) - 2), open_colour);
+  const double detector = -20 - 10 * std::log10(2.0);
+  EXPECT_EQ(Colour(loud, CurveX(detector), CurveY(detector)), open_colour);
+
+  Play(-45);
+  const Bitmap quiet = host->Capture(640, 360);
+  const double low = -45 - 10 * std::log10(2.0);
+  EXPECT_EQ(Colour(quiet, CurveX(low), CurveY(low - 40)), closed_colour);
+  EXPECT_EQ(Colour(quiet, meter_x, MeterY(-45) + 2), open_colour);
+  EXPECT_NE(Colour(quiet, meter_x, MeterY(-20) + 2), open_colour);
+}
+} // namespace
+} // namespace Varo::Testing
