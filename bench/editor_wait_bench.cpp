@@ -42,15 +42,17 @@ void AudioThreadWhileDraggingSlope(benchmark::State& state)
 
   std::atomic<bool> editing = dragging;
   std::atomic<long> edits = 0;
-  std::thread editor([&] {
-    for (int step = 0; editing.load(std::memory_order_relaxed); ++step)
+  std::thread editor(
+    [&]
     {
-      // Up and down the knob's travel, as a hand drags it.
-      const int position = step % 400;
-      expander.plugin().SetParamFromEditor(3, (position < 200 ? position : 400 - position) / 200.0);
-      edits.fetch_add(1, std::memory_order_relaxed);
-    }
-  });
+      for (int step = 0; editing.load(std::memory_order_relaxed); ++step)
+      {
+        // Up and down the knob's travel, as a hand drags it.
+        const int position = step % 400;
+        expander.plugin().SetParamFromEditor(3, (position < 200 ? position : 400 - position) / 200.0);
+        edits.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
 
   std::vector<double> durations;
   durations.reserve(static_cast<size_t>(calls_per_round) * 64);
@@ -71,8 +73,10 @@ void AudioThreadWhileDraggingSlope(benchmark::State& state)
   binding.setActive(0);
 
   std::sort(durations.begin(), durations.end());
-  const auto at = [&](double fraction) {
-    return durations[std::min(durations.size() - 1, static_cast<size_t>(fraction * static_cast<double>(durations.size())))];
+  const auto at = [&](double fraction)
+  {
+    return durations[std::min(durations.size() - 1,
+                              static_cast<size_t>(fraction * static_cast<double>(durations.size())))];
   };
   state.counters["wait_median_us"] = at(0.5);
   state.counters["wait_p999_us"] = at(0.999);

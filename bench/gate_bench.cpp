@@ -78,7 +78,8 @@ const std::vector<double>& SteadyNoise()
 // opening, holding and closing.
 const std::vector<double>& Bursts()
 {
-  static const std::vector<double> signal = [] {
+  static const std::vector<double> signal = []
+  {
     std::vector<double> noise = Noise(44100, 0.5, 9);
     for (size_t i = 0; i < noise.size(); ++i)
     {
@@ -92,10 +93,22 @@ const std::vector<double>& Bursts()
   return signal;
 }
 
-void GateMono(benchmark::State& state) { Gate(state, 1, SteadyNoise()); }
-void GateStereo(benchmark::State& state) { Gate(state, 2, SteadyNoise()); }
-void GateMonoBursts(benchmark::State& state) { Gate(state, 1, Bursts()); }
-void GateStereoBursts(benchmark::State& state) { Gate(state, 2, Bursts()); }
+void GateMono(benchmark::State& state)
+{
+  Gate(state, 1, SteadyNoise());
+}
+void GateStereo(benchmark::State& state)
+{
+  Gate(state, 2, SteadyNoise());
+}
+void GateMonoBursts(benchmark::State& state)
+{
+  Gate(state, 1, Bursts());
+}
+void GateStereoBursts(benchmark::State& state)
+{
+  Gate(state, 2, Bursts());
+}
 
 // One filter on one channel fed by an input adapter, at block 512 and the
 // benchmarks' rate; the settings it was given keep their plain units.
@@ -104,7 +117,7 @@ void FilterCost(benchmark::State& state, Filter& filter, int ports_per_channel, 
 {
   if constexpr (requires { filter.set_sample_rate(rate); })
   {
-    }
+  }
   constexpr int64_t block = 512;
   InPointerFilter<double> source(nullptr, 1, 0, false);
   for (BaseFilter* f : std::initializer_list<BaseFilter*>{&source, &filter})
@@ -133,7 +146,8 @@ void FilterCost(benchmark::State& state, Filter& filter, int ports_per_channel, 
 // smooth, crossing a threshold of -40 dB now and then.
 const std::vector<double>& Levels()
 {
-  static const std::vector<double> signal = [] {
+  static const std::vector<double> signal = []
+  {
     std::vector<double> levels(44100);
     double level = -70;
     for (size_t i = 0; i < levels.size(); ++i)

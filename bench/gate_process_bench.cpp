@@ -23,8 +23,7 @@ constexpr double rate = 48000;
 struct GateNoise
 {
   explicit GateNoise(int channels)
-    : instance(GateModule()),
-      processing(Initialized(instance), {rate, block, Vst::kSample32}, BusPlan::Main(channels)),
+    : instance(GateModule()), processing(Initialized(instance), {rate, block, Vst::kSample32}, BusPlan::Main(channels)),
       outputs(static_cast<std::size_t>(channels), std::vector<float>(block))
   {
     for (int channel = 0; channel < channels; ++channel)
@@ -115,11 +114,23 @@ void GateTurns(benchmark::State& state, int channels)
   state.SetItemsProcessed(state.iterations() * 2 * turn * block);
 }
 
-void GateTurnsMono(benchmark::State& state) { GateTurns(state, 1); }
-void GateTurnsStereo(benchmark::State& state) { GateTurns(state, 2); }
+void GateTurnsMono(benchmark::State& state)
+{
+  GateTurns(state, 1);
+}
+void GateTurnsStereo(benchmark::State& state)
+{
+  GateTurns(state, 2);
+}
 
-void GateProcessMono(benchmark::State& state) { GateProcess(state, 1); }
-void GateProcessStereo(benchmark::State& state) { GateProcess(state, 2); }
+void GateProcessMono(benchmark::State& state)
+{
+  GateProcess(state, 1);
+}
+void GateProcessStereo(benchmark::State& state)
+{
+  GateProcess(state, 2);
+}
 
 BENCHMARK(ExpanderProcess);
 BENCHMARK(GateProcessMono);

@@ -32,10 +32,12 @@ std::string Format(const char* format, double value)
   return text;
 }
 
-
 int misses = 0;
 
-void Section(const char* title) { std::printf("\n%s\n", title); }
+void Section(const char* title)
+{
+  std::printf("\n%s\n", title);
+}
 
 // `meets` is empty for a figure shown for information.
 void Row(const std::string& figure, const std::string& measured, const std::string& target, int meets)
@@ -80,8 +82,8 @@ void KeyedGate(const KeyedMusicMaterial& keyed)
   Section("Keyed gate: music gated by a voice key (defaults); reduction where the key is digital silence");
   const KeyedGateFigures figures = MeasureKeyedGate(keyed);
   Row("key of digital silence, whole silences", Format("%.1f dB", figures.silent_key_db), "", info);
-  Row("key of digital silence, from Hold + 2 Release on", Format("%.1f dB", figures.silent_key_settled_db),
-      "<= -35 dB", figures.silent_key_settled_db <= -35);
+  Row("key of digital silence, from Hold + 2 Release on", Format("%.1f dB", figures.silent_key_settled_db), "<= -35 dB",
+      figures.silent_key_settled_db <= -35);
   Row("key on a -100 dBFS floor, whole silences", Format("%.1f dB", figures.floored_key_db), "", info);
   Row("key on a -100 dBFS floor, from Hold + 2 Release on", Format("%.1f dB", figures.floored_key_settled_db),
       "<= -35 dB", figures.floored_key_settled_db <= -35);

@@ -38,8 +38,8 @@ struct ExpanderNoise
 {
   ExpanderNoise(double rate, std::size_t block)
     : instance(ExpanderModule()),
-      processing(Initialized(instance), {rate, static_cast<Vst::int32>(block),
-                                         sizeof(Sample) == 4 ? Vst::kSample32 : Vst::kSample64}),
+      processing(Initialized(instance),
+                 {rate, static_cast<Vst::int32>(block), sizeof(Sample) == 4 ? Vst::kSample32 : Vst::kSample64}),
       input(NoiseOf<Sample>(block)), output(block)
   {
   }

@@ -2,12 +2,12 @@
 #include "bench/loaded_plugins.h"
 #include "support/state_bytes.h"
 
-#include "products/expander/chain/expander_chain.h"
-#include "tools/demo_signal/speech_signal.h"
 #include "hostlib/memory_stream.h"
 #include "hostlib/module.h"
 #include "hostlib/mono_processing.h"
 #include "hostlib/plugin_instance.h"
+#include "products/expander/chain/expander_chain.h"
+#include "tools/demo_signal/speech_signal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,9 +109,8 @@ void SpeechChain(benchmark::State& state)
 {
   ExpanderChain chain;
   chain.apply(speech_settings);
-  auto process = [&](std::span<const double> in, std::span<double> out) {
-    chain.process(in.data(), out.data(), static_cast<int64_t>(in.size()));
-  };
+  auto process = [&](std::span<const double> in, std::span<double> out)
+  { chain.process(in.data(), out.data(), static_cast<int64_t>(in.size())); };
   SpeechBlocks<double>(state, process);
 }
 
@@ -227,16 +226,27 @@ void ChainBlock(benchmark::State& state, bool after_burst)
 {
   ExpanderChain chain;
   chain.apply(ExpanderSettings{});
-  auto process = [&](const std::vector<double>& in, std::vector<double>& out) {
-    chain.process(in.data(), out.data(), static_cast<int64_t>(in.size()));
-  };
+  auto process = [&](const std::vector<double>& in, std::vector<double>& out)
+  { chain.process(in.data(), out.data(), static_cast<int64_t>(in.size())); };
   QuietBlocks(state, process, after_burst);
 }
 
-void SteadySignal(benchmark::State& state) { PluginBlock(state, false); }
-void SilenceAfterBurst(benchmark::State& state) { PluginBlock(state, true); }
-void BareChainSteadySignal(benchmark::State& state) { ChainBlock(state, false); }
-void BareChainSilenceAfterBurst(benchmark::State& state) { ChainBlock(state, true); }
+void SteadySignal(benchmark::State& state)
+{
+  PluginBlock(state, false);
+}
+void SilenceAfterBurst(benchmark::State& state)
+{
+  PluginBlock(state, true);
+}
+void BareChainSteadySignal(benchmark::State& state)
+{
+  ChainBlock(state, false);
+}
+void BareChainSilenceAfterBurst(benchmark::State& state)
+{
+  ChainBlock(state, true);
+}
 
 BENCHMARK_TEMPLATE(ProcessCall, double)->Arg(32)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK_TEMPLATE(ProcessCall, float)->Arg(32)->Arg(64)->Arg(512)->Arg(4096);

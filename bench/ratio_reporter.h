@@ -33,8 +33,8 @@ public:
     for (const Run& run : runs)
     {
       const auto items = run.counters.find("items_per_second");
-      const bool representative = run.run_type == Run::RT_Iteration ? run.repetitions <= 1
-                                                                    : run.aggregate_name == "median";
+      const bool representative =
+        run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median";
       if (items != run.counters.end() && representative)
       {
         throughput.emplace_back(run.run_name.str(), items->second.value);
@@ -67,9 +67,9 @@ public:
           continue;
         }
         const std::string argument = name.substr(pair.measured.size());
-        const auto reference = std::find_if(throughput.begin(), throughput.end(), [&](const auto& entry) {
-          return entry.first == pair.reference + argument;
-        });
+        const auto reference =
+          std::find_if(throughput.begin(), throughput.end(),
+                       [&](const auto& entry) { return entry.first == pair.reference + argument; });
         if (reference != throughput.end() && reference->second > 0)
         {
           std::printf("  %-56s %8.3f\n", (pair.label + argument).c_str(), value / reference->second);

@@ -17,8 +17,8 @@ class SeparateLoopExpander
 {
 public:
   SeparateLoopExpander(const ExpanderSettings& settings, size_t max_block)
-    : coefficients(settings), input(max_block + 1), power(max_block + 1), target(max_block + 1),
-      gain(max_block + 1), product(max_block + 1)
+    : coefficients(settings), input(max_block + 1), power(max_block + 1), target(max_block + 1), gain(max_block + 1),
+      product(max_block + 1)
   {
   }
 

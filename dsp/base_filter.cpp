@@ -26,13 +26,9 @@ void BaseFilter::set_output_port_count(int32_t count)
   output_port_count = count;
 }
 
-void BaseFilter::on_rate_change()
-{
-}
+void BaseFilter::on_rate_change() {}
 
-void BaseFilter::reserve_buffers(int64_t, int64_t)
-{
-}
+void BaseFilter::reserve_buffers(int64_t, int64_t) {}
 
 void BaseFilter::connect_input(int32_t input_port, BaseFilter& source, int32_t source_port)
 {

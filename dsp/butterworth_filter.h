@@ -114,8 +114,8 @@ protected:
     // Changes run sample by sample until everything has settled; then two
     // samples in direct form I give the history the settled form needs, and
     // one loop per channel takes the rest.
-    const int64_t changing = std::min(
-      size, std::max({glide_length - glide_done, presence[0].moving_samples(), presence[1].moving_samples()}));
+    const int64_t changing =
+      std::min(size, std::max({glide_length - glide_done, presence[0].moving_samples(), presence[1].moving_samples()}));
     if (changing == 0 && presence[0].final_value() == 0 && presence[1].final_value() == 0)
     {
       // Out of the path: the input is passed on, not copied.
@@ -307,9 +307,8 @@ private:
     {
       Coefficients& c = coefficients[section];
       const Coefficients& d = steps[section];
-      c = glide_done == segment_end
-            ? segment_target[section]
-            : Coefficients{c.b0 + d.b0, c.b1 + d.b1, c.b2 + d.b2, c.a1 + d.a1, c.a2 + d.a2};
+      c = glide_done == segment_end ? segment_target[section]
+                                    : Coefficients{c.b0 + d.b0, c.b1 + d.b1, c.b2 + d.b2, c.a1 + d.a1, c.a2 + d.a2};
     }
     if (glide_done == glide_length)
     {
@@ -412,7 +411,8 @@ private:
                             {nullptr, nullptr});
         for (int channel = 0; channel < 2; ++channel)
         {
-          pass_history(first ? y[channel] : x[channel], count, history[static_cast<size_t>(channel) * sections + 1 - working]);
+          pass_history(first ? y[channel] : x[channel], count,
+                       history[static_cast<size_t>(channel) * sections + 1 - working]);
         }
         return;
       }
@@ -508,9 +508,9 @@ private:
     {
       const __m128d x1 = _mm_shuffle_pd(x2, x, 1); // (x[i - 1], x[i])
       const __m128d feed = _mm_add_pd(
-        _mm_add_pd(
-          _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(h0, x), _mm_mul_pd(h1, x1)), _mm_mul_pd(h2, x2)), _mm_mul_pd(h3, x3)),
-          _mm_mul_pd(h4, x4)),
+        _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(h0, x), _mm_mul_pd(h1, x1)), _mm_mul_pd(h2, x2)),
+                              _mm_mul_pd(h3, x3)),
+                   _mm_mul_pd(h4, x4)),
         offset);
       const __m128d y = _mm_add_pd(_mm_mul_pd(e2, y2), _mm_add_pd(_mm_mul_pd(e4, y4), feed));
       x4 = x2;

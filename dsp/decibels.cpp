@@ -27,12 +27,18 @@ constexpr double decibels_per_log2 = 3.01029995663981195214;
   }
 }
 
-void power_baseline(const double* from, size_t count, double* to) { power_loop(from, count, to); }
+void power_baseline(const double* from, size_t count, double* to)
+{
+  power_loop(from, count, to);
+}
 [[gnu::target("avx2")]] void power_avx2(const double* from, size_t count, double* to)
 {
   power_loop(from, count, to);
 }
-void gain_baseline(const double* from, size_t count, double* to) { gain_loop(from, count, to); }
+void gain_baseline(const double* from, size_t count, double* to)
+{
+  gain_loop(from, count, to);
+}
 [[gnu::target("avx2")]] void gain_avx2(const double* from, size_t count, double* to)
 {
   gain_loop(from, count, to);

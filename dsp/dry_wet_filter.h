@@ -106,8 +106,8 @@ protected:
   {
     // The gliding stretch runs sample by sample up to where the last value
     // settles; one steady loop takes the rest.
-    const int64_t moving = std::max({mix.moving_samples(), gain.moving_samples(), listen.moving_samples(),
-                                     bypass.moving_samples()});
+    const int64_t moving =
+      std::max({mix.moving_samples(), gain.moving_samples(), listen.moving_samples(), bypass.moving_samples()});
     const int64_t gliding = std::min(size, moving);
     prepare_wet(size);
     if (gliding > 0)
@@ -123,7 +123,10 @@ protected:
 private:
   static constexpr DataType limit = std::numeric_limits<DataType>::max();
 
-  int64_t samples_of(DataType milliseconds) const { return std::max<int64_t>(1, samples_in(milliseconds, sample_rate)); }
+  int64_t samples_of(DataType milliseconds) const
+  {
+    return std::max<int64_t>(1, samples_in(milliseconds, sample_rate));
+  }
 
   static DataType limited(DataType value) { return std::min(std::max(value, -limit), limit); }
 
@@ -263,9 +266,15 @@ private:
         const bool bounded = (m == 0 || m == 1) && g <= 1;
         switch (kind_of(source))
         {
-        case WetKind::signal: mix_steady<WetKind::signal>(source, dry, begin, count, dry_share, m, g, bounded, y); break;
-        case WetKind::settled: mix_steady<WetKind::settled>(source, dry, begin, count, dry_share, m, g, bounded, y); break;
-        case WetKind::varying: mix_steady<WetKind::varying>(source, dry, begin, count, dry_share, m, g, bounded, y); break;
+        case WetKind::signal:
+          mix_steady<WetKind::signal>(source, dry, begin, count, dry_share, m, g, bounded, y);
+          break;
+        case WetKind::settled:
+          mix_steady<WetKind::settled>(source, dry, begin, count, dry_share, m, g, bounded, y);
+          break;
+        case WetKind::varying:
+          mix_steady<WetKind::varying>(source, dry, begin, count, dry_share, m, g, bounded, y);
+          break;
         }
       }
     }

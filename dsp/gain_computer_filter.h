@@ -61,7 +61,10 @@ public:
   void set_ratio(DataType new_ratio) { ratio = clamped_setting(new_ratio, DataType(1), largest_db, ratio); }
   void set_knee(DataType decibels) { knee = clamped_setting(decibels, DataType(0), largest_db, knee); }
   void set_range(DataType decibels) { range = clamped_setting(decibels, -largest_db, DataType(0), range); }
-  void set_hysteresis(DataType decibels) { hysteresis = clamped_setting(decibels, DataType(0), largest_db, hysteresis); }
+  void set_hysteresis(DataType decibels)
+  {
+    hysteresis = clamped_setting(decibels, DataType(0), largest_db, hysteresis);
+  }
   // In ms, to the nearest sample.
   void set_hold(DataType milliseconds)
   {

@@ -83,7 +83,7 @@ private:
   static size_t table_index(DataType position)
   {
     return position > -1.0 && position < table_size ? static_cast<size_t>(static_cast<int32_t>(position))
-                                                     : table_size - 1;
+                                                    : table_size - 1;
   }
 
   void adopt_or_build(DataType slope, DataType softness, GainTable<DataType>& spare)

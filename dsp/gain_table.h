@@ -77,7 +77,8 @@ private:
   // so it is computed once per process and shared.
   static const std::vector<DataType>& levels()
   {
-    static const std::vector<DataType> table = [] {
+    static const std::vector<DataType> table = []
+    {
       std::vector<DataType> computed(size, 0);
       for (int32_t k = 1; k < size; ++k)
       {

@@ -7,10 +7,10 @@
 #include "dsp/typed_base_filter.h"
 
 #include <algorithm>
-#include <emmintrin.h>
-#include <type_traits>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace Varo
@@ -40,10 +40,7 @@ public:
   // The lowest level reported, where digital silence settles.
   static constexpr DataType floor_db = -200;
 
-  explicit LevelDetectorFilter(int channels)
-    : Parent(channels, channels), states(static_cast<size_t>(channels))
-  {
-  }
+  explicit LevelDetectorFilter(int channels) : Parent(channels, channels), states(static_cast<size_t>(channels)) {}
   ~LevelDetectorFilter() override = default;
 
   // In hertz (see usable_sample_rate); the time constant keeps its milliseconds.
@@ -71,16 +68,13 @@ public:
   {
     if (!std::isnan(decibels))
     {
-      crest_factor = decibels < largest_allowance_db ? std::pow(DataType(10), -std::max(decibels, DataType(0)) / 10)
-                                                     : DataType(0);
+      crest_factor =
+        decibels < largest_allowance_db ? std::pow(DataType(10), -std::max(decibels, DataType(0)) / 10) : DataType(0);
     }
   }
 
   // Back to silence.
-  void reset()
-  {
-    std::fill(states.begin(), states.end(), State{});
-  }
+  void reset() { std::fill(states.begin(), states.end(), State{}); }
 
 protected:
   void process_samples(int64_t size) override

@@ -7,11 +7,26 @@
 namespace Varo
 {
 // Integer samples map full scale onto [-1, 1).
-inline double sample_to_double(int16_t value) { return static_cast<double>(value) * 0x1p-15; }
-inline double sample_to_double(int32_t value) { return static_cast<double>(value) * 0x1p-31; }
-inline double sample_to_double(int64_t value) { return static_cast<double>(value) * 0x1p-63; }
-inline double sample_to_double(float value) { return static_cast<double>(value); }
-inline double sample_to_double(double value) { return value; }
+inline double sample_to_double(int16_t value)
+{
+  return static_cast<double>(value) * 0x1p-15;
+}
+inline double sample_to_double(int32_t value)
+{
+  return static_cast<double>(value) * 0x1p-31;
+}
+inline double sample_to_double(int64_t value)
+{
+  return static_cast<double>(value) * 0x1p-63;
+}
+inline double sample_to_double(float value)
+{
+  return static_cast<double>(value);
+}
+inline double sample_to_double(double value)
+{
+  return value;
+}
 
 // Writes output[k] from input[offset + k * stride] for k in [0, count).
 template <typename InputType, typename OutputType>

@@ -26,11 +26,9 @@ class TypedBaseFilter : public BaseFilter
 {
 public:
   TypedBaseFilter(int32_t input_port_count, int32_t output_port_count)
-    : BaseFilter(input_port_count, output_port_count),
-      input_storage(static_cast<size_t>(input_port_count)),
+    : BaseFilter(input_port_count, output_port_count), input_storage(static_cast<size_t>(input_port_count)),
       input_arrays(static_cast<size_t>(input_port_count), nullptr),
-      input_lengths(static_cast<size_t>(input_port_count), 0),
-      output_storage(static_cast<size_t>(output_port_count)),
+      input_lengths(static_cast<size_t>(input_port_count), 0), output_storage(static_cast<size_t>(output_port_count)),
       output_arrays(static_cast<size_t>(output_port_count), nullptr),
       output_lengths(static_cast<size_t>(output_port_count), 0),
       shown_arrays(static_cast<size_t>(output_port_count), nullptr),
@@ -89,8 +87,8 @@ protected:
         input_arrays[port] = static_cast<const TypedBaseFilter&>(source).output_array(source_link.source_port);
         continue;
       }
-      DataType* converted = make_room(input_storage[port], input_lengths[port], input_block_sizes[port],
-                                      input_history, size);
+      DataType* converted =
+        make_room(input_storage[port], input_lengths[port], input_block_sizes[port], input_history, size);
       input_arrays[port] = converted;
       convert_from_source(source, source_link.source_port, converted, size);
     }
@@ -100,8 +98,8 @@ protected:
   {
     for (int32_t port = 0; port < get_output_port_count(); ++port)
     {
-      output_arrays[port] = make_room(output_storage[port], output_lengths[port], output_block_sizes[port],
-                                      output_history, size);
+      output_arrays[port] =
+        make_room(output_storage[port], output_lengths[port], output_block_sizes[port], output_history, size);
       shown_arrays[port] = output_arrays[port];
     }
   }

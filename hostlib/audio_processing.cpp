@@ -1,8 +1,8 @@
 #include "hostlib/audio_processing.h"
 
-#include "plugin/abi/icomponent.h"
 #include "hostlib/bus_layout.h"
 #include "hostlib/host_error.h"
+#include "plugin/abi/icomponent.h"
 
 #include <algorithm>
 #include <string>
@@ -67,7 +67,7 @@ BusPlan BusPlan::Main(int channels, int aux_channels, bool aux_active)
 }
 
 AudioProcessing::AudioProcessing(PluginInstance& instance, const ProcessingSetup& setup, BusPlan plan)
-    : instance(instance), processing_setup(setup), bus_plan(std::move(plan))
+  : instance(instance), processing_setup(setup), bus_plan(std::move(plan))
 {
   std::size_t input_count = 0;
   std::size_t output_count = 0;
@@ -78,10 +78,10 @@ AudioProcessing::AudioProcessing(PluginInstance& instance, const ProcessingSetup
   output_pointers32.resize(output_count);
   output_pointers64.resize(output_count);
 
-  Require(instance.processor()->setBusArrangements(
-              bus_plan.inputs.data(), static_cast<Vst::int32>(bus_plan.inputs.size()), bus_plan.outputs.data(),
-              static_cast<Vst::int32>(bus_plan.outputs.size())),
-          ArrangementText(bus_plan.inputs) + "/" + ArrangementText(bus_plan.outputs) + " bus arrangements");
+  Require(
+    instance.processor()->setBusArrangements(bus_plan.inputs.data(), static_cast<Vst::int32>(bus_plan.inputs.size()),
+                                             bus_plan.outputs.data(), static_cast<Vst::int32>(bus_plan.outputs.size())),
+    ArrangementText(bus_plan.inputs) + "/" + ArrangementText(bus_plan.outputs) + " bus arrangements");
   Vst::ProcessSetup process_setup{setup.process_mode, setup.sample_size, setup.max_samples_per_block,
                                   setup.sample_rate};
   Require(instance.processor()->setupProcessing(process_setup), "setupProcessing");
@@ -98,8 +98,7 @@ AudioProcessing::AudioProcessing(PluginInstance& instance, const ProcessingSetup
     if (bus_plan.active_outputs[index])
     {
       Require(instance.component()->activateBus(Vst::kAudio, Vst::kOutput, static_cast<Vst::int32>(index), true),
-              index == 0 ? std::string("activating the output bus")
-                         : "activating output bus " + std::to_string(index));
+              index == 0 ? std::string("activating the output bus") : "activating output bus " + std::to_string(index));
     }
   }
   Start();
@@ -148,7 +147,8 @@ Vst::tresult AudioProcessing::ProcessBlock(Vst::int32 frames, std::span<const Sa
   {
     throw HostError("A block longer than the announced maximum");
   }
-  auto& input_pointers = [&]() -> std::vector<Sample*>& {
+  auto& input_pointers = [&]() -> std::vector<Sample*>&
+  {
     if constexpr (single)
     {
       return input_pointers32;
@@ -158,7 +158,8 @@ Vst::tresult AudioProcessing::ProcessBlock(Vst::int32 frames, std::span<const Sa
       return input_pointers64;
     }
   }();
-  auto& output_pointers = [&]() -> std::vector<Sample*>& {
+  auto& output_pointers = [&]() -> std::vector<Sample*>&
+  {
     if constexpr (single)
     {
       return output_pointers32;

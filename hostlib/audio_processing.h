@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/abi/iaudio_processor.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/iaudio_processor.h"
 
 #include <span>
 #include <vector>

@@ -10,7 +10,7 @@ class ContextMenu final : public RefCounted<Vst::IContextMenu>
 {
 public:
   ContextMenu(Ptr<ComponentHandler> handler, Vst::ParamID id, bool id_given)
-      : handler(std::move(handler)), id(id), id_given(id_given)
+    : handler(std::move(handler)), id(id), id_given(id_given)
   {
   }
 
@@ -19,10 +19,7 @@ public:
   {
     return Vst::kResultFalse;
   }
-  Vst::tresult addItem(const Vst::IContextMenuItem&, Vst::IContextMenuTarget*) override
-  {
-    return Vst::kNotImplemented;
-  }
+  Vst::tresult addItem(const Vst::IContextMenuItem&, Vst::IContextMenuTarget*) override { return Vst::kNotImplemented; }
   Vst::tresult removeItem(const Vst::IContextMenuItem&, Vst::IContextMenuTarget*) override
   {
     return Vst::kNotImplemented;

@@ -51,7 +51,7 @@ struct HandlerCall
 // answers kResultOk. createContextMenu gives a menu with no items whose popup
 // is recorded too, or none when context menus are switched off.
 class ComponentHandler final
-    : public RefCounted<Vst::IComponentHandler, Vst::IComponentHandler2, Vst::IComponentHandler3>
+  : public RefCounted<Vst::IComponentHandler, Vst::IComponentHandler2, Vst::IComponentHandler3>
 {
 public:
   Vst::tresult beginEdit(Vst::ParamID id) override;

@@ -1,7 +1,7 @@
 #include "hostlib/host_application.h"
 
-#include "plugin/abi/abi_text.h"
 #include "hostlib/memory_stream.h"
+#include "plugin/abi/abi_text.h"
 
 #include <type_traits>
 

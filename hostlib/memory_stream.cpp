@@ -9,7 +9,7 @@
 namespace Varo
 {
 MemoryStream::MemoryStream(std::vector<std::uint8_t> initial_bytes, StreamFaults faults)
-    : data(std::move(initial_bytes)), faults(faults)
+  : data(std::move(initial_bytes)), faults(faults)
 {
 }
 
@@ -104,16 +104,10 @@ Vst::tresult MemoryStream::seek(Vst::int64 pos, Vst::int32 mode, Vst::int64* res
   Vst::int64 origin = 0;
   switch (mode)
   {
-  case Vst::kSeekSet:
-    break;
-  case Vst::kSeekCurrent:
-    origin = cursor;
-    break;
-  case Vst::kSeekEnd:
-    origin = static_cast<Vst::int64>(data.size());
-    break;
-  default:
-    return Vst::kInvalidArgument;
+  case Vst::kSeekSet: break;
+  case Vst::kSeekCurrent: origin = cursor; break;
+  case Vst::kSeekEnd: origin = static_cast<Vst::int64>(data.size()); break;
+  default: return Vst::kInvalidArgument;
   }
   if (pos > std::numeric_limits<Vst::int64>::max() - origin || origin + pos < 0)
   {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/abi/ref_counted.h"
 #include "plugin/abi/ibstream.h"
+#include "plugin/abi/ref_counted.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "hostlib/module.h"
 
-#include "plugin/abi/abi_text.h"
 #include "hostlib/host_error.h"
 #include "hostlib/uid_text.h"
+#include "plugin/abi/abi_text.h"
 
 #include <string>
 
@@ -43,8 +43,8 @@ std::vector<Vst::PClassInfo> Module::Classes() const
     const Vst::tresult result = plugin_factory->getClassInfo(index, &info);
     if (result != Vst::kResultOk)
     {
-      throw HostError("getClassInfo(" + std::to_string(index) + ") of " + binary_path().string() +
-                      " failed: result " + std::to_string(result));
+      throw HostError("getClassInfo(" + std::to_string(index) + ") of " + binary_path().string() + " failed: result " +
+                      std::to_string(result));
     }
     classes.push_back(info);
   }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hostlib/module_library.h"
 #include "plugin/abi/iplugin_factory.h"
 #include "plugin/abi/ptr.h"
-#include "hostlib/module_library.h"
 
 #include <filesystem>
 #include <string_view>

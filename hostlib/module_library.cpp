@@ -20,7 +20,7 @@ std::filesystem::path ModuleBinaryPath(const std::filesystem::path& path, const 
 }
 
 ModuleLibrary::ModuleLibrary(const std::filesystem::path& path)
-    : binary(ModuleBinaryPath(path, PlatformLibrary::kArchitecture, PlatformLibrary::kExtension))
+  : binary(ModuleBinaryPath(path, PlatformLibrary::kArchitecture, PlatformLibrary::kExtension))
 {
   if (!std::filesystem::is_regular_file(binary))
   {
@@ -39,9 +39,9 @@ ModuleLibrary::ModuleLibrary(const std::filesystem::path& path)
   if (missing != nullptr || !PlatformLibrary::CallEntry(entry, handle))
   {
     PlatformLibrary::Close(handle);
-    throw HostError(missing != nullptr ? "The module " + binary.string() + " does not export " + missing
-                                       : std::string(PlatformLibrary::kEntryName) + " of " + binary.string() +
-                                           " refused to start");
+    throw HostError(missing != nullptr
+                      ? "The module " + binary.string() + " does not export " + missing
+                      : std::string(PlatformLibrary::kEntryName) + " of " + binary.string() + " refused to start");
   }
 }
 

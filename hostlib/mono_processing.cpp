@@ -7,7 +7,7 @@
 namespace Varo
 {
 MonoProcessing::MonoProcessing(PluginInstance& instance, const ProcessingSetup& setup)
-    : processing(instance, setup, BusPlan::Main(1))
+  : processing(instance, setup, BusPlan::Main(1))
 {
 }
 

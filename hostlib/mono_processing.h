@@ -27,8 +27,7 @@ public:
 
 private:
   template <typename Sample>
-  Vst::tresult ProcessBlock(std::span<const Sample> input, std::span<Sample> output,
-                            Vst::IParameterChanges* changes);
+  Vst::tresult ProcessBlock(std::span<const Sample> input, std::span<Sample> output, Vst::IParameterChanges* changes);
 
   AudioProcessing processing;
 };

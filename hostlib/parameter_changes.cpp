@@ -5,7 +5,7 @@
 namespace Varo
 {
 ParamValueQueue::ParamValueQueue(Vst::FUnknown& owner, Vst::int32 point_capacity)
-    : owner(owner), capacity(point_capacity)
+  : owner(owner), capacity(point_capacity)
 {
   points.reserve(static_cast<std::size_t>(point_capacity));
 }
@@ -48,8 +48,9 @@ Vst::tresult ParamValueQueue::addPoint(Vst::int32 sampleOffset, Vst::ParamValue 
     return Vst::kResultFalse;
   }
   // Within the reserved room, so the insertion moves points but allocates nothing.
-  const auto place = std::upper_bound(points.begin(), points.end(), sampleOffset,
-                                      [](Vst::int32 offset, const Point& point) { return offset < point.sample_offset; });
+  const auto place =
+    std::upper_bound(points.begin(), points.end(), sampleOffset,
+                     [](Vst::int32 offset, const Point& point) { return offset < point.sample_offset; });
   index = static_cast<Vst::int32>(place - points.begin());
   points.insert(place, Point{sampleOffset, value});
   return Vst::kResultOk;

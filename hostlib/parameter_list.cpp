@@ -1,9 +1,9 @@
 #include "hostlib/parameter_list.h"
 
-#include "plugin/abi/abi_types.h"
 #include "base/text/ascii_case.h"
 #include "hostlib/host_error.h"
 #include "hostlib/wide_text.h"
+#include "plugin/abi/abi_types.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,8 +32,7 @@ const ParameterDescription* ParameterList::Find(std::string_view name) const
 {
   for (const ParameterDescription& parameter : parameters)
   {
-    const bool by_short_title =
-      !parameter.short_title.empty() && SameIgnoringAsciiCase(parameter.short_title, name);
+    const bool by_short_title = !parameter.short_title.empty() && SameIgnoringAsciiCase(parameter.short_title, name);
     if (SameIgnoringAsciiCase(parameter.title, name) || by_short_title)
     {
       return &parameter;
@@ -72,8 +71,7 @@ std::optional<std::string> ValueText(Vst::IEditController& controller, Vst::Para
   return Utf8Text(text);
 }
 
-std::optional<Vst::ParamValue> ParseValueText(Vst::IEditController& controller, Vst::ParamID id,
-                                              std::string_view text)
+std::optional<Vst::ParamValue> ParseValueText(Vst::IEditController& controller, Vst::ParamID id, std::string_view text)
 {
   Vst::String128 wide{};
   Utf16Text(text, wide);

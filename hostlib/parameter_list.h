@@ -58,6 +58,5 @@ std::optional<std::string> ValueText(Vst::IEditController& controller, Vst::Para
 
 // The normalised value the controller reads from `text`, or none when it
 // refuses the text or answers a value outside 0..1.
-std::optional<Vst::ParamValue> ParseValueText(Vst::IEditController& controller, Vst::ParamID id,
-                                              std::string_view text);
+std::optional<Vst::ParamValue> ParseValueText(Vst::IEditController& controller, Vst::ParamID id, std::string_view text);
 } // namespace Varo

@@ -1,8 +1,8 @@
 #include "hostlib/plugin_instance.h"
 
-#include "plugin/abi/iplugin_factory.h"
 #include "hostlib/host_error.h"
 #include "hostlib/uid_text.h"
+#include "plugin/abi/iplugin_factory.h"
 
 #include <string>
 #include <utility>
@@ -10,10 +10,10 @@
 namespace Varo
 {
 PluginInstance::PluginInstance(std::shared_ptr<const Module> module, const Vst::Uid& class_id)
-    : module(std::move(module)), host(MakeObject<HostApplication>()),
-      plugin_component(this->module->CreateInstance<Vst::IComponent>(class_id)),
-      audio_processor(plugin_component.query<Vst::IAudioProcessor>()),
-      edit_controller(plugin_component.query<Vst::IEditController>())
+  : module(std::move(module)), host(MakeObject<HostApplication>()),
+    plugin_component(this->module->CreateInstance<Vst::IComponent>(class_id)),
+    audio_processor(plugin_component.query<Vst::IAudioProcessor>()),
+    edit_controller(plugin_component.query<Vst::IEditController>())
 {
   if (!audio_processor)
   {
@@ -23,11 +23,14 @@ PluginInstance::PluginInstance(std::shared_ptr<const Module> module, const Vst::
 }
 
 PluginInstance::PluginInstance(std::shared_ptr<const Module> module)
-    : PluginInstance(module, module->FindClass(Vst::kVstAudioEffectClass))
+  : PluginInstance(module, module->FindClass(Vst::kVstAudioEffectClass))
 {
 }
 
-PluginInstance::~PluginInstance() { Terminate(); }
+PluginInstance::~PluginInstance()
+{
+  Terminate();
+}
 
 void PluginInstance::Initialize()
 {
@@ -39,8 +42,7 @@ void PluginInstance::Initialize()
   component_initialized = true;
 
   Vst::Uid controller_class{};
-  if (plugin_component->getControllerClassId(controller_class) != Vst::kResultOk ||
-      controller_class == Vst::Uid{})
+  if (plugin_component->getControllerClassId(controller_class) != Vst::kResultOk || controller_class == Vst::Uid{})
   {
     return;
   }

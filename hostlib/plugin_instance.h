@@ -1,11 +1,11 @@
 #pragma once
 
+#include "hostlib/host_application.h"
+#include "hostlib/module.h"
 #include "plugin/abi/iaudio_processor.h"
 #include "plugin/abi/icomponent.h"
 #include "plugin/abi/iedit_controller.h"
 #include "plugin/abi/ptr.h"
-#include "hostlib/host_application.h"
-#include "hostlib/module.h"
 
 #include <memory>
 

@@ -1,6 +1,5 @@
 #include "hostlib/wide_text.h"
 
-
 namespace Varo
 {
 namespace

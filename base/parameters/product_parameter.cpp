@@ -40,7 +40,10 @@ std::string Milliseconds(double value)
   return digits + " ms";
 }
 
-std::string Lower(std::string_view text) { return AsciiLowercase(std::string(text)); }
+std::string Lower(std::string_view text)
+{
+  return AsciiLowercase(std::string(text));
+}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -96,14 +99,10 @@ double ProductParameter::plain(double normalized_value) const
   const double travel = std::isnan(normalized_value) ? 0.0 : std::clamp(normalized_value, 0.0, 1.0);
   switch (law)
   {
-  case KnobLaw::linear:
-    return std::min(minimum + travel * (maximum - minimum), maximum);
-  case KnobLaw::logarithmic:
-    return std::clamp(minimum * std::pow(maximum / minimum, travel), minimum, maximum);
-  case KnobLaw::square:
-    return std::min(minimum + travel * travel * (maximum - minimum), maximum);
-  case KnobLaw::list:
-    return std::min(std::floor(travel * (maximum + 1)), maximum);
+  case KnobLaw::linear: return std::min(minimum + travel * (maximum - minimum), maximum);
+  case KnobLaw::logarithmic: return std::clamp(minimum * std::pow(maximum / minimum, travel), minimum, maximum);
+  case KnobLaw::square: return std::min(minimum + travel * travel * (maximum - minimum), maximum);
+  case KnobLaw::list: return std::min(std::floor(travel * (maximum + 1)), maximum);
   }
   return minimum;
 }
@@ -113,14 +112,10 @@ double ProductParameter::normalized(double plain_value) const
   const double value = clamp(plain_value);
   switch (law)
   {
-  case KnobLaw::linear:
-    return (value - minimum) / (maximum - minimum);
-  case KnobLaw::logarithmic:
-    return std::clamp(std::log(value / minimum) / std::log(maximum / minimum), 0.0, 1.0);
-  case KnobLaw::square:
-    return std::sqrt((value - minimum) / (maximum - minimum));
-  case KnobLaw::list:
-    return maximum > 0 ? value / maximum : 0.0;
+  case KnobLaw::linear: return (value - minimum) / (maximum - minimum);
+  case KnobLaw::logarithmic: return std::clamp(std::log(value / minimum) / std::log(maximum / minimum), 0.0, 1.0);
+  case KnobLaw::square: return std::sqrt((value - minimum) / (maximum - minimum));
+  case KnobLaw::list: return maximum > 0 ? value / maximum : 0.0;
   }
   return 0;
 }
@@ -147,8 +142,7 @@ std::string ProductParameter::format(double plain_value) const
     }
     return Printed("%.1f dB", tenths);
   }
-  case ValueText::milliseconds:
-    return Milliseconds(value);
+  case ValueText::milliseconds: return Milliseconds(value);
   case ValueText::hertz:
   {
     // A value that shows as the end's number reads as the end.
@@ -159,12 +153,9 @@ std::string ProductParameter::format(double plain_value) const
     }
     return Printed("%.0f Hz", whole);
   }
-  case ValueText::ratio:
-    return Printed("%.1f:1", value);
-  case ValueText::percent:
-    return Printed("%.0f %%", WithoutNegativeZero(std::round(value)));
-  case ValueText::entry:
-    return std::string(entries[static_cast<std::size_t>(value)]);
+  case ValueText::ratio: return Printed("%.1f:1", value);
+  case ValueText::percent: return Printed("%.0f %%", WithoutNegativeZero(std::round(value)));
+  case ValueText::entry: return std::string(entries[static_cast<std::size_t>(value)]);
   }
   return {};
 }

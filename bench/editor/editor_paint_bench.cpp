@@ -1,5 +1,5 @@
-#include "ui/controls/editor.h"
 #include "products/expander/editor/editor_layout.h"
+#include "ui/controls/editor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,10 @@ Bitmap Noise(int width, int height)
 }
 
 // Steps through the range so that every change is a real one.
-double NextValue(double value) { return value < 1 ? value + 0.01 : 0; }
+double NextValue(double value)
+{
+  return value < 1 ? value + 0.01 : 0;
+}
 
 struct PaintSetup
 {

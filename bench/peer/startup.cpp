@@ -4,12 +4,12 @@
 
 #include "bench/bench_signals.h"
 #include "bench/peer/lv2_host.h"
-#include "plugin/abi/iaudio_processor.h"
-#include "plugin/abi/icomponent.h"
 #include "hostlib/bus_layout.h"
 #include "hostlib/module.h"
 #include "hostlib/parameter_changes.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/iaudio_processor.h"
+#include "plugin/abi/icomponent.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -20,9 +20,18 @@ void* Open(const std::filesystem::path& binary, std::string& error)
   return handle;
 }
 
-void Close(void* handle) { dlclose(handle); }
+void Close(void* handle)
+{
+  dlclose(handle);
+}
 
-Function Find(void* handle, const char* name) { return reinterpret_cast<Function>(dlsym(handle, name)); }
+Function Find(void* handle, const char* name)
+{
+  return reinterpret_cast<Function>(dlsym(handle, name));
+}
 
-bool CallEntry(Function entry, void* handle) { return reinterpret_cast<bool (*)(void*)>(entry)(handle); }
+bool CallEntry(Function entry, void* handle)
+{
+  return reinterpret_cast<bool (*)(void*)>(entry)(handle);
+}
 } // namespace Varo::PlatformLibrary

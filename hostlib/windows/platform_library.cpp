@@ -15,9 +15,9 @@ std::string LastErrorText()
 {
   const DWORD code = GetLastError();
   char* text = nullptr;
-  const DWORD length = FormatMessageA(
-    FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-    reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  const DWORD length =
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
   std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(code);
   LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
@@ -41,12 +41,18 @@ void* Open(const std::filesystem::path& binary, std::string& error)
   return handle;
 }
 
-void Close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+void Close(void* handle)
+{
+  FreeLibrary(static_cast<HMODULE>(handle));
+}
 
 Function Find(void* handle, const char* name)
 {
   return reinterpret_cast<Function>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
 
-bool CallEntry(Function entry, void*) { return reinterpret_cast<bool (*)()>(entry)(); }
+bool CallEntry(Function entry, void*)
+{
+  return reinterpret_cast<bool (*)()>(entry)();
+}
 } // namespace Varo::PlatformLibrary

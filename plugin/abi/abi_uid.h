@@ -23,13 +23,15 @@ struct Uid
 constexpr Uid MakeUid(uint32 l1, uint32 l2, uint32 l3, uint32 l4)
 {
   Uid uid{};
-  const auto put_big_endian = [&uid](int at, uint32 value, int byte_count) {
+  const auto put_big_endian = [&uid](int at, uint32 value, int byte_count)
+  {
     for (int i = 0; i < byte_count; ++i)
     {
       uid.bytes[at + i] = static_cast<char8>((value >> (8 * (byte_count - 1 - i))) & 0xFF);
     }
   };
-  const auto put_little_endian = [&uid](int at, uint32 value, int byte_count) {
+  const auto put_little_endian = [&uid](int at, uint32 value, int byte_count)
+  {
     for (int i = 0; i < byte_count; ++i)
     {
       uid.bytes[at + i] = static_cast<char8>((value >> (8 * i)) & 0xFF);

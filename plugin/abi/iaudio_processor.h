@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/abi/ievent_list.h"
 #include "plugin/abi/funknown.h"
+#include "plugin/abi/ievent_list.h"
 #include "plugin/abi/iparameter_changes.h"
 
 #include <bit>

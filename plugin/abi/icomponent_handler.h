@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/abi/icontext_menu.h"
 #include "plugin/abi/funknown.h"
+#include "plugin/abi/icontext_menu.h"
 #include "plugin/abi/iplug_view.h"
 
 namespace Vst

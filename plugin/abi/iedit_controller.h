@@ -1,9 +1,9 @@
 #pragma once
 
-#include "plugin/abi/icomponent_handler.h"
 #include "plugin/abi/funknown.h"
-#include "plugin/abi/iplug_view.h"
 #include "plugin/abi/ibstream.h"
+#include "plugin/abi/icomponent_handler.h"
+#include "plugin/abi/iplug_view.h"
 
 #include <cstddef>
 

@@ -39,16 +39,11 @@ public:
   Ptr(Ptr&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
 
   template <typename U>
-    requires std::convertible_to<U*, T*>
-  Ptr(const Ptr<U>& other) : Ptr(share(other.get()))
-  {
-  }
+  requires std::convertible_to<U*, T*> Ptr(const Ptr<U>& other) : Ptr(share(other.get())) {}
 
   template <typename U>
-    requires std::convertible_to<U*, T*>
-  Ptr(Ptr<U>&& other) noexcept : object(other.detach())
-  {
-  }
+  requires std::convertible_to<U*, T*> Ptr(Ptr<U>&& other)
+  noexcept : object(other.detach()) {}
 
   Ptr& operator=(Ptr other) noexcept
   {

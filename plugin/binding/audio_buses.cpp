@@ -66,8 +66,7 @@ Vst::tresult AudioBuses::Info(Vst::MediaType type, Vst::BusDirection direction, 
   return Vst::kResultOk;
 }
 
-Vst::tresult AudioBuses::Activate(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index,
-                                  Vst::TBool state)
+Vst::tresult AudioBuses::Activate(Vst::MediaType type, Vst::BusDirection direction, Vst::int32 index, Vst::TBool state)
 {
   Bus* bus = const_cast<Bus*>(Find(type, direction, index));
   if (bus == nullptr)

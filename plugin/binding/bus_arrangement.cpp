@@ -16,11 +16,14 @@ Vst::SpeakerArrangement NearestArrangement(Vst::SpeakerArrangement requested,
     return requested;
   }
   const int channels = ChannelCount(requested);
-  return *std::min_element(supported.begin(), supported.end(), [channels](auto a, auto b) {
-    const int distance_a = std::abs(ChannelCount(a) - channels);
-    const int distance_b = std::abs(ChannelCount(b) - channels);
-    return distance_a != distance_b ? distance_a < distance_b : ChannelCount(a) < ChannelCount(b);
-  });
+  return *std::min_element(supported.begin(), supported.end(),
+                           [channels](auto a, auto b)
+                           {
+                             const int distance_a = std::abs(ChannelCount(a) - channels);
+                             const int distance_b = std::abs(ChannelCount(b) - channels);
+                             return distance_a != distance_b ? distance_a < distance_b
+                                                             : ChannelCount(a) < ChannelCount(b);
+                           });
 }
 
 Vst::BusInfo AudioBusRecord(Vst::BusDirection direction, std::string_view name, Vst::SpeakerArrangement arrangement,

@@ -4,8 +4,7 @@
 
 namespace Varo
 {
-ComponentValues::ComponentValues(std::span<const double> defaults)
-  : values(defaults.size()), staged(defaults.size())
+ComponentValues::ComponentValues(std::span<const double> defaults) : values(defaults.size()), staged(defaults.size())
 {
   for (std::size_t id = 0; id < defaults.size(); ++id)
   {

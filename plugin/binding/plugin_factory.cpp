@@ -47,9 +47,7 @@ Vst::PClassInfoW UnicodeRecord(const Vst::PClassInfo2& info)
 }
 } // namespace
 
-PluginFactory::PluginFactory(const Vst::PFactoryInfo& info) : factory_info(info)
-{
-}
+PluginFactory::PluginFactory(const Vst::PFactoryInfo& info) : factory_info(info) {}
 
 PluginFactory::~PluginFactory()
 {
@@ -126,9 +124,9 @@ Vst::tresult PluginFactory::createInstance(Vst::FIDString class_id, Vst::FIDStri
     return Vst::kInvalidArgument;
   }
   *object = nullptr;
-  const auto entry = std::find_if(classes.begin(), classes.end(), [&](const ClassEntry& candidate) {
-    return Vst::SameUid(candidate.unicode_info.cid, class_id);
-  });
+  const auto entry =
+    std::find_if(classes.begin(), classes.end(),
+                 [&](const ClassEntry& candidate) { return Vst::SameUid(candidate.unicode_info.cid, class_id); });
   if (entry == classes.end())
   {
     return Vst::kNoInterface;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/binding/audio_buses.h"
 #include "base/bytes/byte_source.h"
 #include "base/parameters/product_parameter.h"
+#include "plugin/binding/audio_buses.h"
 
 #include <cstdint>
 #include <optional>

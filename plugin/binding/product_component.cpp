@@ -59,8 +59,7 @@ Vst::tresult ProductComponent::setActive(Vst::TBool state)
 }
 
 Vst::tresult ProductComponent::setBusArrangements(Vst::SpeakerArrangement* requested_inputs, Vst::int32 input_count,
-                                                  Vst::SpeakerArrangement* requested_outputs,
-                                                  Vst::int32 output_count)
+                                                  Vst::SpeakerArrangement* requested_outputs, Vst::int32 output_count)
 {
   return buses.Arrange(requested_inputs, input_count, requested_outputs, output_count);
 }
@@ -261,14 +260,14 @@ Vst::tresult ProductComponent::process(Vst::ProcessData& data)
 }
 
 const double* const* ProductComponent::ConnectInput(const Vst::AudioBusBuffers* bus, BusArrays& arrays,
-                                                Vst::int32 offset, Vst::int32 frames)
+                                                    Vst::int32 offset, Vst::int32 frames)
 {
   const bool single = setup.symbolicSampleSize == Vst::kSample32;
   for (int channel = 0; channel < arrays.channels; ++channel)
   {
     const auto index = static_cast<std::size_t>(channel);
     arrays.reads[index] =
-        GuardedInput(HostChannel(bus, single, channel, offset), single, frames, arrays.scratch[index].data());
+      GuardedInput(HostChannel(bus, single, channel, offset), single, frames, arrays.scratch[index].data());
   }
   return arrays.reads.data();
 }
@@ -280,21 +279,21 @@ void ProductComponent::ProcessPiece(const Vst::ProcessData& data, Vst::int32 off
   for (int index = 0; index < input_count; ++index)
   {
     const Vst::AudioBusBuffers* bus =
-        index < host_inputs && buses.Active(Vst::kInput, index) ? &data.inputs[index] : nullptr;
+      index < host_inputs && buses.Active(Vst::kInput, index) ? &data.inputs[index] : nullptr;
     BusArrays& arrays = inputs[static_cast<std::size_t>(index)];
     // A main bus always carries something, silence if need be; an auxiliary
     // one only what the host connected.
     const bool main = buses.Type(Vst::kInput, index) == Vst::kMain;
     const bool connected = bus != nullptr && bus->channelBuffers32 != nullptr && bus->numChannels > 0;
     input_arrays[static_cast<std::size_t>(index)] =
-        main || connected ? ConnectInput(bus, arrays, offset, frames) : nullptr;
+      main || connected ? ConnectInput(bus, arrays, offset, frames) : nullptr;
   }
 
   const Vst::int32 host_outputs = data.outputs != nullptr ? data.numOutputs : 0;
   for (int index = 0; index < output_count; ++index)
   {
     const Vst::AudioBusBuffers* bus =
-        index < host_outputs && buses.Active(Vst::kOutput, index) ? &data.outputs[index] : nullptr;
+      index < host_outputs && buses.Active(Vst::kOutput, index) ? &data.outputs[index] : nullptr;
     const Vst::int32 host_channels = bus != nullptr && bus->channelBuffers32 != nullptr ? bus->numChannels : 0;
     BusArrays& arrays = outputs[static_cast<std::size_t>(index)];
     for (int channel = 0; channel < arrays.channels; ++channel)

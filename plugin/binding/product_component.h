@@ -1,9 +1,9 @@
 #pragma once
 
+#include "plugin/abi/iaudio_processor.h"
 #include "plugin/binding/component_values.h"
 #include "plugin/binding/product.h"
 #include "plugin/binding/single_object_plugin.h"
-#include "plugin/abi/iaudio_processor.h"
 
 #include <array>
 #include <atomic>

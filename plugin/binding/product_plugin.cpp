@@ -1,9 +1,9 @@
 #include "plugin/binding/product_plugin.h"
 
+#include "plugin/abi/abi_text.h"
 #include "plugin/binding/normalized_value.h"
 #include "plugin/binding/parameter_record.h"
 #include "plugin/binding/stream_bytes.h"
-#include "plugin/abi/abi_text.h"
 
 namespace Varo
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "plugin/abi/ptr.h"
 #include "plugin/binding/host_edits.h"
 #include "plugin/binding/product.h"
 #include "plugin/binding/product_component.h"
-#include "plugin/abi/ptr.h"
 
 #include <atomic>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "plugin/abi/iplugin_factory.h"
 #include "plugin/binding/module_facts.h"
 #include "plugin/binding/plugin_factory.h"
-#include "plugin/abi/iplugin_factory.h"
 
 namespace Varo
 {

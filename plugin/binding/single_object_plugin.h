@@ -1,11 +1,11 @@
 #pragma once
 
-#include "plugin/binding/audio_buses.h"
-#include "plugin/binding/processing_setup.h"
-#include "plugin/binding/split_state.h"
 #include "plugin/abi/iaudio_processor.h"
 #include "plugin/abi/iedit_controller.h"
 #include "plugin/abi/ref_counted.h"
+#include "plugin/binding/audio_buses.h"
+#include "plugin/binding/processing_setup.h"
+#include "plugin/binding/split_state.h"
 
 #include <cstddef>
 #include <vector>

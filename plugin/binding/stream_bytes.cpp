@@ -10,8 +10,8 @@ std::size_t ReadStream(Vst::IBStream& stream, std::uint8_t* buffer, std::size_t 
   std::size_t done = 0;
   while (done < count)
   {
-    const auto wanted = static_cast<Vst::int32>(
-        std::min<std::size_t>(count - done, std::numeric_limits<Vst::int32>::max()));
+    const auto wanted =
+      static_cast<Vst::int32>(std::min<std::size_t>(count - done, std::numeric_limits<Vst::int32>::max()));
     Vst::int32 moved = 0;
     const Vst::tresult result = stream.read(buffer + done, wanted, &moved);
     if (moved <= 0 || moved > wanted)

@@ -38,10 +38,7 @@ public:
   // The VST 3 platform type of the parent windows this platform opens in.
   static Vst::FIDString PlatformType();
   // Whether `type`, which may be null, is that type.
-  static bool IsPlatformType(Vst::FIDString type)
-  {
-    return type != nullptr && std::strcmp(type, PlatformType()) == 0;
-  }
+  static bool IsPlatformType(Vst::FIDString type) { return type != nullptr && std::strcmp(type, PlatformType()) == 0; }
 
   // Opens a child window of `parent` over `placement` that shows `content`,
   // or gives null when it cannot. `frame` is the host's frame, or null; a

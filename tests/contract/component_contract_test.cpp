@@ -120,12 +120,12 @@ TEST_P(ComponentContract, TakesTheArrangementsItServesAndSuggestsTheNearestForTh
   {
     std::vector<Vst::SpeakerArrangement> inputs = test.inputs, outputs = test.outputs;
     SCOPED_TRACE(testing::Message() << testing::PrintToString(inputs) << " -> " << testing::PrintToString(outputs));
-    EXPECT_EQ(processor().setBusArrangements(inputs.empty() ? nullptr : inputs.data(),
-                                             static_cast<Vst::int32>(inputs.size()),
-                                             outputs.empty() ? nullptr : outputs.data(),
-                                             static_cast<Vst::int32>(outputs.size())),
+    EXPECT_EQ(processor().setBusArrangements(
+                inputs.empty() ? nullptr : inputs.data(), static_cast<Vst::int32>(inputs.size()),
+                outputs.empty() ? nullptr : outputs.data(), static_cast<Vst::int32>(outputs.size())),
               test.result);
-    const auto expect_held = [&](Vst::BusDirection direction, const std::vector<Vst::SpeakerArrangement>& held) {
+    const auto expect_held = [&](Vst::BusDirection direction, const std::vector<Vst::SpeakerArrangement>& held)
+    {
       for (std::size_t index = 0; index < held.size(); ++index)
       {
         const auto bus = static_cast<Vst::int32>(index);

@@ -48,30 +48,30 @@ ContractModule Expander()
     .refused_texts = {{0, "no digits here"}, {0, ""}, {module.bypass, "On"}, {9, "1"}},
     .edited_state = StateBytes({20.0, 30.0, -6.0, 4.0, -1.0}, 1),
     .refused_states = {},
-    .real_time =
+    .real_time = {
+      .plan = BusPlan::Main(1),
+      .sample_rate = 44100,
+      .max_block = 256,
+      .blocks = 5000,
+      .growing_blocks = true,
+      .output_changes = false,
+      .sample_size = kSample32,
+      .signal = [](std::size_t frames) { return std::vector<float>(frames, 0.25f); },
+      .automate =
+        [](ParameterChanges& changes, int block)
       {
-        .plan = BusPlan::Main(1),
-        .sample_rate = 44100,
-        .max_block = 256,
-        .blocks = 5000,
-        .growing_blocks = true,
-        .output_changes = false,
-        .sample_size = kSample32,
-        .signal = [](std::size_t frames) { return std::vector<float>(frames, 0.25f); },
-        .automate =
-          [](ParameterChanges& changes, int block) {
-            changes.AddChange(0, 0, (block % 100) / 100.0);
-            changes.AddChange(1, 0, (block % 37) / 37.0);
-            changes.AddChange(2, 0, (block % 53) / 53.0);
-          },
+        changes.AddChange(0, 0, (block % 100) / 100.0);
+        changes.AddChange(1, 0, (block % 37) / 37.0);
+        changes.AddChange(2, 0, (block % 53) / 53.0);
       },
+    },
   };
   // The defaults' state cut short anywhere.
   for (std::size_t length : {std::size_t{0}, std::size_t{16}, std::size_t{40}, std::size_t{43}})
   {
-    contract.refused_states.push_back({"cut short", std::vector<std::uint8_t>(defaults.begin(), defaults.begin() +
-                                                                                 static_cast<long>(length)),
-                                       kResultOk});
+    contract.refused_states.push_back(
+      {"cut short", std::vector<std::uint8_t>(defaults.begin(), defaults.begin() + static_cast<long>(length)),
+       kResultOk});
   }
   return contract;
 }
@@ -142,33 +142,35 @@ ContractModule Gate()
     .refused_states = {{"another magic", GateStateOf({{0, -70}}, 1, "VExp"), kResultFalse},
                        {"empty", {}, kResultFalse},
                        {"cut in the header", {'V', 'G', 'a', 't', 1, 0}, kResultFalse},
-                       {"cut in the last pair", std::vector<std::uint8_t>(whole.begin(), whole.end() - 1), kResultFalse},
+                       {"cut in the last pair", std::vector<std::uint8_t>(whole.begin(), whole.end() - 1),
+                        kResultFalse},
                        {"more pairs announced than held", overcounted, kResultFalse}},
-    .real_time =
+    .real_time = {
+      .plan = BusPlan::Main(2, 2, true),
+      .sample_rate = 48000,
+      .max_block = 512,
+      .blocks = 2000,
+      .growing_blocks = false,
+      .output_changes = true,
+      .sample_size = kSample32,
+      .signal =
+        [](std::size_t frames)
       {
-        .plan = BusPlan::Main(2, 2, true),
-        .sample_rate = 48000,
-        .max_block = 512,
-        .blocks = 2000,
-        .growing_blocks = false,
-        .output_changes = true,
-        .sample_size = kSample32,
-        .signal =
-          [](std::size_t frames) {
-            const std::vector<double> noise = PinkNoise(frames, -30, 5);
-            return std::vector<float>(noise.begin(), noise.end());
-          },
-        .automate =
-          [](ParameterChanges& changes, int block) {
-            changes.AddChange(threshold, block % 512, (block % 100) / 100.0);
-            changes.AddChange(mix, 17, (block % 37) / 37.0);
-            changes.AddChange(highpass, 100, (block % 53) / 53.0);
-            changes.AddChange(sidechain, 0, block % 2);
-            changes.AddChange(bypass, 400, block % 200 < 100 ? 0 : 1);
-            changes.AddChange(learn, 3, block % 300 == 0 ? 1 : 0);
-            changes.AddChange(lookahead, 0, block < 1000 ? 0 : 0.1);
-          },
+        const std::vector<double> noise = PinkNoise(frames, -30, 5);
+        return std::vector<float>(noise.begin(), noise.end());
       },
+      .automate =
+        [](ParameterChanges& changes, int block)
+      {
+        changes.AddChange(threshold, block % 512, (block % 100) / 100.0);
+        changes.AddChange(mix, 17, (block % 37) / 37.0);
+        changes.AddChange(highpass, 100, (block % 53) / 53.0);
+        changes.AddChange(sidechain, 0, block % 2);
+        changes.AddChange(bypass, 400, block % 200 < 100 ? 0 : 1);
+        changes.AddChange(learn, 3, block % 300 == 0 ? 1 : 0);
+        changes.AddChange(lookahead, 0, block < 1000 ? 0 : 0.1);
+      },
+    },
   };
 }
 } // namespace

@@ -2,9 +2,9 @@
 
 #include "support/module_descriptions.h"
 
-#include "plugin/abi/interfaces.h"
 #include "hostlib/audio_processing.h"
 #include "hostlib/parameter_changes.h"
+#include "plugin/abi/interfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -156,8 +156,8 @@ TEST_P(FactoryContract, IsOneObjectWhileReferenced)
 
 TEST_P(FactoryContract, AnswersItsOwnInterfacesOnly)
 {
-  for (const Vst::Uid& iid : {Vst::FUnknown::iid, Vst::IPluginFactory::iid, Vst::IPluginFactory2::iid,
-                              Vst::IPluginFactory3::iid})
+  for (const Vst::Uid& iid :
+       {Vst::FUnknown::iid, Vst::IPluginFactory::iid, Vst::IPluginFactory2::iid, Vst::IPluginFactory3::iid})
   {
     void* object = nullptr;
     ASSERT_EQ(factory().queryInterface(iid, &object), Vst::kResultOk);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/loaded_plugin_test.h"
 #include "contract/contract_modules.h"
+#include "support/loaded_plugin_test.h"
 
 #include "hostlib/component_handler.h"
 #include "hostlib/memory_stream.h"

@@ -30,21 +30,24 @@ TEST_P(ProcessingContract, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   {
     input.push_back(Bursts(20000, rate, 7 + static_cast<unsigned>(channel)));
   }
-  const auto render = [&](const BlockSizes& sizes) {
+  const auto render = [&](const BlockSizes& sizes)
+  {
     PluginInstance fresh(ModuleOf(contract()));
     fresh.Initialize();
     AudioProcessing processing(fresh, {rate, 20000, Vst::kSample64}, BusPlan::Main(channels));
     Channels output(input.size(), std::vector<double>(input[0].size()));
-    ForEachBlock(input[0].size(), sizes, [&](std::size_t done, std::size_t size) {
-      std::vector<const double*> in;
-      std::vector<double*> out;
-      for (std::size_t channel = 0; channel < input.size(); ++channel)
-      {
-        in.push_back(input[channel].data() + done);
-        out.push_back(output[channel].data() + done);
-      }
-      EXPECT_EQ(processing.Process(static_cast<Vst::int32>(size), in, out), Vst::kResultOk);
-    });
+    ForEachBlock(input[0].size(), sizes,
+                 [&](std::size_t done, std::size_t size)
+                 {
+                   std::vector<const double*> in;
+                   std::vector<double*> out;
+                   for (std::size_t channel = 0; channel < input.size(); ++channel)
+                   {
+                     in.push_back(input[channel].data() + done);
+                     out.push_back(output[channel].data() + done);
+                   }
+                   EXPECT_EQ(processing.Process(static_cast<Vst::int32>(size), in, out), Vst::kResultOk);
+                 });
     return output;
   };
   ExpectTheSameForEverySplit(render, {20000});
@@ -99,9 +102,8 @@ TEST_P(ProcessingContract, RefusedBlocksLeaveTheOutputAndTheSettingsAlone)
     PluginInstance fresh(ModuleOf(contract()));
     fresh.Initialize();
     AudioProcessing processing(fresh, {rate, 512, test.set_up_size}, BusPlan::Main(1));
-    const std::vector<std::uint8_t> before = module().state_side == StateSide::controller
-                                               ? SavedBytes(*fresh.controller())
-                                               : SavedBytes(*fresh.component());
+    const std::vector<std::uint8_t> before =
+      module().state_side == StateSide::controller ? SavedBytes(*fresh.controller()) : SavedBytes(*fresh.component());
     if (test.symbolic_size == Vst::kSample64)
     {
       ExpectRefusedUntouched<double>(*fresh.processor(), test, id);
@@ -147,16 +149,18 @@ TEST_P(ProcessingContract, NothingIsAllocatedAndNothingWaitedForFromTheFirstBloc
   {
     outputs.push_back(buffers[channel].data());
   }
-  ExpectNoAllocationOrWait([&] {
-    for (int block = 0; block < run.blocks; ++block)
+  ExpectNoAllocationOrWait(
+    [&]
     {
-      changes->Clear();
-      reported->Clear();
-      run.automate(*changes, block);
-      const Vst::int32 frames = run.growing_blocks ? std::min(block + 1, run.max_block) : run.max_block;
-      processing.Process(frames, inputs, outputs, changes.get(), run.output_changes ? reported.get() : nullptr);
-    }
-  });
+      for (int block = 0; block < run.blocks; ++block)
+      {
+        changes->Clear();
+        reported->Clear();
+        run.automate(*changes, block);
+        const Vst::int32 frames = run.growing_blocks ? std::min(block + 1, run.max_block) : run.max_block;
+        processing.Process(frames, inputs, outputs, changes.get(), run.output_changes ? reported.get() : nullptr);
+      }
+    });
 }
 
 TEST_P(ProcessingContract, LeavesTheHostsFloatingPointStateAsItWas)

@@ -120,11 +120,11 @@ TEST(FilterGraph, ConnectRejectsMissingPortsAndKeepsTheOldLink)
     int32_t source_port;
     const char* message;
   };
-  for (const Case& bad : {Case{5, 0, "Input port doesn't exist for this filter"},
-                          Case{-1, 0, "Input port doesn't exist for this filter"},
-                          Case{0, 2, "Output port does not exist for this filter"},
-                          Case{0, -1, "Output port does not exist for this filter"},
-                          Case{9, 9, "Output port does not exist for this filter"}})
+  for (const Case& bad :
+       {Case{5, 0, "Input port doesn't exist for this filter"}, Case{-1, 0, "Input port doesn't exist for this filter"},
+        Case{0, 2, "Output port does not exist for this filter"},
+        Case{0, -1, "Output port does not exist for this filter"},
+        Case{9, 9, "Output port does not exist for this filter"}})
   {
     SCOPED_TRACE(testing::Message() << bad.input_port << " <- " << bad.source_port);
     EXPECT_EQ(message_of<std::runtime_error>([&] { reader.connect_input(bad.input_port, second, bad.source_port); }),

@@ -24,7 +24,10 @@ public:
 };
 
 // A glide of `samples` at that rate, in ms.
-double glide_ms(int64_t samples) { return static_cast<double>(samples) * 1000 / rate; }
+double glide_ms(int64_t samples)
+{
+  return static_cast<double>(samples) * 1000 / rate;
+}
 
 Signal sine(size_t length, double frequency, double amplitude = 1)
 {
@@ -119,7 +122,10 @@ private:
   {
     double from = 0, to = 0;
     int64_t done = 0, length = 0;
-    double value() const { return done >= length ? to : from + (to - from) * static_cast<double>(done) / static_cast<double>(length); }
+    double value() const
+    {
+      return done >= length ? to : from + (to - from) * static_cast<double>(done) / static_cast<double>(length);
+    }
     bool moving() const { return done < length; }
     void set(double target, int64_t glide)
     {
@@ -144,7 +150,10 @@ private:
     }
   };
 
-  static double quality_of(int order) { return order == 2 ? 1 / std::sqrt(2.0) : 1 / (2 * std::cos(std::numbers::pi / 8)); }
+  static double quality_of(int order)
+  {
+    return order == 2 ? 1 / std::sqrt(2.0) : 1 / (2 * std::cos(std::numbers::pi / 8));
+  }
 
   Shape shape() const
   {
@@ -153,7 +162,8 @@ private:
       return target;
     }
     const double f = static_cast<double>(done) / static_cast<double>(length);
-    return {start.position + (target.position - start.position) * f, start.quality + (target.quality - start.quality) * f};
+    return {start.position + (target.position - start.position) * f,
+            start.quality + (target.quality - start.quality) * f};
   }
 
   Response response;
@@ -177,8 +187,8 @@ struct Setting
 TEST(ButterworthFilter, SettledFiltersMatchTheReference)
 {
   const std::vector<Setting> settings{
-    {Response::high_pass, 10, 2, true},    {Response::high_pass, 100, 2, true}, {Response::high_pass, 8000, 4, true},
-    {Response::low_pass, 20, 4, true},     {Response::low_pass, 1000, 2, true}, {Response::low_pass, 20000, 4, true},
+    {Response::high_pass, 10, 2, true}, {Response::high_pass, 100, 2, true}, {Response::high_pass, 8000, 4, true},
+    {Response::low_pass, 20, 4, true},  {Response::low_pass, 1000, 2, true}, {Response::low_pass, 20000, 4, true},
   };
   const Signal input = noise(5000);
   for (const Setting& setting : settings)
@@ -205,9 +215,8 @@ TEST(ButterworthFilter, SettledFiltersMatchTheReference)
 TEST(ButterworthFilter, MatchesTheReferenceThroughEveryKindOfChange)
 {
   const std::vector<Setting> changes{
-    {Response::high_pass, 100, 2, true},    {Response::high_pass, 2000, 2, true},
-    {Response::high_pass, 2000, 4, true},   {Response::high_pass, 40, 4, true},
-    {Response::high_pass, 40, 4, false},    {Response::high_pass, 8000, 2, true},
+    {Response::high_pass, 100, 2, true}, {Response::high_pass, 2000, 2, true}, {Response::high_pass, 2000, 4, true},
+    {Response::high_pass, 40, 4, true},  {Response::high_pass, 40, 4, false},  {Response::high_pass, 8000, 2, true},
   };
   for (const Response response : {Response::high_pass, Response::low_pass})
   {
@@ -251,9 +260,8 @@ TEST(ButterworthFilter, AttenuatesByItsSlopeOutsideThePassband)
   // |H| = 1 / sqrt(1 + r^(2n)) for a cutoff of 1 kHz, with r the ratio of
   // the stopband tone to the cutoff after the bilinear transform's warping.
   const std::vector<Case> cases{
-    {Response::high_pass, 2, 1000, -3.01}, {Response::high_pass, 2, 500, -12.32},
-    {Response::high_pass, 4, 1000, -3.01}, {Response::high_pass, 4, 500, -24.14},
-    {Response::low_pass, 2, 1000, -3.01},  {Response::low_pass, 2, 2000, -12.37},
+    {Response::high_pass, 2, 1000, -3.01}, {Response::high_pass, 2, 500, -12.32}, {Response::high_pass, 4, 1000, -3.01},
+    {Response::high_pass, 4, 500, -24.14}, {Response::low_pass, 2, 1000, -3.01},  {Response::low_pass, 2, 2000, -12.37},
     {Response::low_pass, 4, 1000, -3.01},  {Response::low_pass, 4, 2000, -24.25},
   };
   for (const Case& c : cases)
@@ -277,7 +285,8 @@ TEST(ButterworthFilter, AttenuatesByItsSlopeOutsideThePassband)
 TEST(ButterworthFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 {
   const Signal input = noise(6000);
-  const auto render = [&](const std::vector<int64_t>& sizes) {
+  const auto render = [&](const std::vector<int64_t>& sizes)
+  {
     Filter filter(2, Response::high_pass);
     filter.set_glide(glide_ms(300));
     FilterRig rig(filter, 2);
@@ -307,7 +316,8 @@ TEST(ButterworthFilter, ChannelsGiveWhatEachWouldAlone)
   for (const int order : {2, 4})
   {
     SCOPED_TRACE(order);
-    const auto make = [&](Filter& filter) {
+    const auto make = [&](Filter& filter)
+    {
       filter.set_cutoff(150);
       filter.set_order(order);
       filter.set_active(true);
@@ -412,7 +422,8 @@ TEST(ButterworthFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
   const double nan = std::nan("");
   const std::vector<SettingCase<Filter>> cases{
     {"NaN cutoff", [&](Filter& f) { f.set_cutoff(nan); }, [](Filter&) {}},
-    {"cutoff above 0.45 of the rate", [](Filter& f) { f.set_cutoff(30000); }, [](Filter& f) { f.set_cutoff(0.45 * rate); }},
+    {"cutoff above 0.45 of the rate", [](Filter& f) { f.set_cutoff(30000); },
+     [](Filter& f) { f.set_cutoff(0.45 * rate); }},
     {"cutoff at half the rate", [](Filter& f) { f.set_cutoff(24000); }, [](Filter& f) { f.set_cutoff(0.45 * rate); }},
     {"cutoff 0", [](Filter& f) { f.set_cutoff(0); }, [](Filter& f) { f.set_cutoff(1e-6); }},
     {"negative cutoff", [](Filter& f) { f.set_cutoff(-5); }, [](Filter& f) { f.set_cutoff(0); }},
@@ -425,18 +436,20 @@ TEST(ButterworthFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
     {"rate 0", [](Filter& f) { f.set_sample_rate(0); }, [](Filter& f) { f.set_sample_rate(1); }},
   };
   const Signal input = noise(3000, 6);
-  ExpectEachSettingTakenAsTheOneItStandsFor(cases, [&](const std::function<void(Filter&)>& setting) {
-    Filter filter(1, Response::low_pass);
-    FilterRig rig(filter, 1);
-    filter.set_glide(glide_ms(100));
-    filter.set_cutoff(1000);
-    filter.set_active(true);
-    filter.reset();
-    setting(filter);
-    const Signal before = rig.run(input, {64});
-    filter.set_cutoff(3000);
-    return std::vector<Signal>{before, rig.run(input, {64})};
-  });
+  ExpectEachSettingTakenAsTheOneItStandsFor(cases,
+                                            [&](const std::function<void(Filter&)>& setting)
+                                            {
+                                              Filter filter(1, Response::low_pass);
+                                              FilterRig rig(filter, 1);
+                                              filter.set_glide(glide_ms(100));
+                                              filter.set_cutoff(1000);
+                                              filter.set_active(true);
+                                              filter.reset();
+                                              setting(filter);
+                                              const Signal before = rig.run(input, {64});
+                                              filter.set_cutoff(3000);
+                                              return std::vector<Signal>{before, rig.run(input, {64})};
+                                            });
 }
 
 TEST(ButterworthFilter, TheCutoffKeepsItsHertzAtANewRate)

@@ -14,8 +14,16 @@ TEST(Decibels, PowersToDecibelsAgreeWithTheCLibrary)
 {
   std::mt19937 random(1);
   std::uniform_real_distribution<double> exponent(-300, 300);
-  std::vector<double> powers{1.0, 2.0, 0.5, 1e-20, 1e300, std::sqrt(0.5), std::sqrt(2.0), 0.7071067811865476,
-                             std::nextafter(1.0, 0.0), 2.2250738585072014e-308};
+  std::vector<double> powers{1.0,
+                             2.0,
+                             0.5,
+                             1e-20,
+                             1e300,
+                             std::sqrt(0.5),
+                             std::sqrt(2.0),
+                             0.7071067811865476,
+                             std::nextafter(1.0, 0.0),
+                             2.2250738585072014e-308};
   for (int i = 0; i < 100000; ++i)
   {
     powers.push_back(std::pow(10.0, exponent(random)));

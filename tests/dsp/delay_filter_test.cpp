@@ -99,8 +99,8 @@ TEST(DelayFilter, DelaysOutOfRangeAreClampedAndNaNIsIgnored)
   };
   const double nan = std::nan("");
   const std::vector<Case> cases{
-    {"beyond the maximum", 10, 11, 10},     {"negative", 10, -1, 0},     {"NaN", 10, nan, 2},
-    {"a negative maximum", -1, 2, 0},       {"a NaN maximum", nan, 2, 2}, {"a maximum below it", 1, 2, 1},
+    {"beyond the maximum", 10, 11, 10}, {"negative", 10, -1, 0},      {"NaN", 10, nan, 2},
+    {"a negative maximum", -1, 2, 0},   {"a NaN maximum", nan, 2, 2}, {"a maximum below it", 1, 2, 1},
   };
   const Signal input = counting(30);
   for (const Case& c : cases)
@@ -113,7 +113,8 @@ TEST(DelayFilter, DelaysOutOfRangeAreClampedAndNaNIsIgnored)
     const Signal output = run_filter(delay, input, {7});
     for (size_t i = 0; i < input.size(); ++i)
     {
-      ASSERT_EQ(output[i], i < static_cast<size_t>(c.delayed_by) ? 0.0 : input[i - static_cast<size_t>(c.delayed_by)]) << i;
+      ASSERT_EQ(output[i], i < static_cast<size_t>(c.delayed_by) ? 0.0 : input[i - static_cast<size_t>(c.delayed_by)])
+        << i;
     }
   }
 }
@@ -137,7 +138,8 @@ TEST(DelayFilter, TimesRoundToTheNearestSampleAndKeepTheirMillisecondsAtANewRate
     const Signal output = run_filter(delay, input, {9});
     for (size_t i = 0; i < input.size(); ++i)
     {
-      ASSERT_EQ(output[i], i < static_cast<size_t>(c.delayed_by) ? 0.0 : input[i - static_cast<size_t>(c.delayed_by)]) << i;
+      ASSERT_EQ(output[i], i < static_cast<size_t>(c.delayed_by) ? 0.0 : input[i - static_cast<size_t>(c.delayed_by)])
+        << i;
     }
   }
 }

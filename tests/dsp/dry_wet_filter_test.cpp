@@ -1,8 +1,8 @@
 #include "dsp/apply_decibel_gain_filter.h"
 #include "dsp/dry_wet_filter.h"
+#include "dsp/filter_fixtures.h"
 #include "dsp/in_pointer_filter.h"
 #include "dsp/out_pointer_filter.h"
-#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,10 @@ public:
 };
 
 // A gain in dB as a factor.
-double factor(double decibels) { return std::pow(10.0, decibels / 20); }
+double factor(double decibels)
+{
+  return std::pow(10.0, decibels / 20);
+}
 
 // A value moving in a straight line to a new target over `length` samples.
 struct Line
@@ -87,8 +90,8 @@ const std::vector<Settings>& changes()
 {
   const double four = 20 * std::log10(4.0), half = 20 * std::log10(0.5);
   static const std::vector<Settings> table{
-    {1, 0, false, false},        {0.3, 0, false, false}, {0.3, four, false, false}, {0, -four, false, false},
-    {0, -four, true, false},     {1, -half, true, true}, {1, -half, false, true},   {0.5, 0, false, false},
+    {1, 0, false, false},    {0.3, 0, false, false}, {0.3, four, false, false}, {0, -four, false, false},
+    {0, -four, true, false}, {1, -half, true, true}, {1, -half, false, true},   {0.5, 0, false, false},
   };
   return table;
 }
@@ -152,7 +155,8 @@ TEST(DryWetFilter, ChangesNeverStep)
 
 TEST(DryWetFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 {
-  const auto render = [](const std::vector<int64_t>& sizes) {
+  const auto render = [](const std::vector<int64_t>& sizes)
+  {
     Mixer mixer(2);
     mixer.set_glide(300);
     mixer.set_bypass_fade(500);
@@ -195,7 +199,8 @@ std::vector<Signal> decibel_gains(size_t length)
 TEST(DryWetFilter, AWetGainInDecibelsGivesWhatTheGainFilterBeforeItWould)
 {
   constexpr int channels = 2;
-  const auto render = [](bool merged, const std::vector<int64_t>& sizes) {
+  const auto render = [](bool merged, const std::vector<int64_t>& sizes)
+  {
     // Per channel: gain, dry, monitor.
     InPointerFilter<double> source(nullptr, 3 * channels, 0, false);
     ApplyDecibelGainFilter<double> gain(channels);
@@ -238,7 +243,8 @@ TEST(DryWetFilter, AWetGainInDecibelsGivesWhatTheGainFilterBeforeItWould)
       size_t done = 0;
       for (size_t block = 0; done < length; ++block)
       {
-        const auto size = std::min<size_t>(static_cast<size_t>(sizes[std::min(block, sizes.size() - 1)]), length - done);
+        const auto size =
+          std::min<size_t>(static_cast<size_t>(sizes[std::min(block, sizes.size() - 1)]), length - done);
         Signal planar_in, planar_out(size * channels);
         for (const Signal& input : inputs)
         {
@@ -299,26 +305,29 @@ TEST(DryWetFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
     {"NaN rate", [&](Mixer& m) { m.set_sample_rate(nan); }, [](Mixer&) {}},
     // The glides keep their milliseconds at a new rate.
     {"a new rate", [](Mixer& m) { m.set_sample_rate(2000); },
-     [](Mixer& m) {
+     [](Mixer& m)
+     {
        m.set_sample_rate(2000);
        m.set_glide(100);
        m.set_bypass_fade(200);
      }},
   };
   const std::vector<Signal> inputs{decibel_gains(1500)[0], noise(1500, 10), noise(1500, 11)};
-  ExpectEachSettingTakenAsTheOneItStandsFor(cases, [&](const std::function<void(Mixer&)>& setting) {
-    Mixer mixer(1, Mixer::Wet::decibel_gain);
-    FilterRig rig(mixer, 3);
-    mixer.set_glide(100);
-    mixer.set_bypass_fade(200);
-    mixer.set_mute_level(-100);
-    apply(mixer, {0.5, -6, false, false});
-    mixer.reset();
-    setting(mixer);
-    const std::vector<Signal> before = rig.run(inputs, {64});
-    apply(mixer, {0.8, 3, false, true});
-    return std::vector<std::vector<Signal>>{before, rig.run(inputs, {64})};
-  });
+  ExpectEachSettingTakenAsTheOneItStandsFor(cases,
+                                            [&](const std::function<void(Mixer&)>& setting)
+                                            {
+                                              Mixer mixer(1, Mixer::Wet::decibel_gain);
+                                              FilterRig rig(mixer, 3);
+                                              mixer.set_glide(100);
+                                              mixer.set_bypass_fade(200);
+                                              mixer.set_mute_level(-100);
+                                              apply(mixer, {0.5, -6, false, false});
+                                              mixer.reset();
+                                              setting(mixer);
+                                              const std::vector<Signal> before = rig.run(inputs, {64});
+                                              apply(mixer, {0.8, 3, false, true});
+                                              return std::vector<std::vector<Signal>>{before, rig.run(inputs, {64})};
+                                            });
 }
 } // namespace
 } // namespace Varo::Testing

@@ -1,6 +1,6 @@
+#include "dsp/filter_fixtures.h"
 #include "dsp/gain_computer_filter.h"
 #include "dsp/gate_curve.h"
-#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -119,8 +119,9 @@ Signal levels(size_t length, unsigned seed)
 const std::vector<Curve>& curves()
 {
   static const std::vector<Curve> table{
-    {Mode::gate, -40, 100, 6, -40, 3, 50},  {Mode::gate, -40, 2, 0, -60, 0, 0},    {Mode::gate, -30, 4, 24, -100, 10, 300},
-    {Mode::gate, -60, 1, 6, -40, 5, 10},    {Mode::duck, -40, 100, 6, -40, 3, 50}, {Mode::duck, -20, 3, 0, -20, 0, 0},
+    {Mode::gate, -40, 100, 6, -40, 3, 50},   {Mode::gate, -40, 2, 0, -60, 0, 0},
+    {Mode::gate, -30, 4, 24, -100, 10, 300}, {Mode::gate, -60, 1, 6, -40, 5, 10},
+    {Mode::duck, -40, 100, 6, -40, 3, 50},   {Mode::duck, -20, 3, 0, -20, 0, 0},
     {Mode::duck, -35, 8, 12, -80, 6, 200},
   };
   return table;
@@ -159,19 +160,25 @@ TEST(GainComputerFilter, StaticCurvePoints)
   };
   const std::vector<Point> points{
     // Hard knee, ratio 2: a dB of gain lost for each below -40, down to -60.
-    {{Mode::gate, -40, 2, 0, -60}, -30, 0},         {{Mode::gate, -40, 2, 0, -60}, -50, -10},
+    {{Mode::gate, -40, 2, 0, -60}, -30, 0},
+    {{Mode::gate, -40, 2, 0, -60}, -50, -10},
     {{Mode::gate, -40, 2, 0, -60}, -120, -60},
     // A knee of 10 dB below -40 at ratio 3: 0 from -40, -(R - 1)(T - L)^2 / (2K)
     // down to -50, (R - 1)(L - T + K/2) below.
-    {{Mode::gate, -40, 3, 10, -90}, -35, 0},        {{Mode::gate, -40, 3, 10, -90}, -40, 0},
-    {{Mode::gate, -40, 3, 10, -90}, -45, -2.5},     {{Mode::gate, -40, 3, 10, -90}, -50, -10},
+    {{Mode::gate, -40, 3, 10, -90}, -35, 0},
+    {{Mode::gate, -40, 3, 10, -90}, -40, 0},
+    {{Mode::gate, -40, 3, 10, -90}, -45, -2.5},
+    {{Mode::gate, -40, 3, 10, -90}, -50, -10},
     {{Mode::gate, -40, 3, 10, -90}, -60, -30},
     // The ducker mirrored: 0 up to -40, the knee above it.
-    {{Mode::duck, -40, 3, 10, -90}, -45, 0},        {{Mode::duck, -40, 3, 10, -90}, -40, 0},
-    {{Mode::duck, -40, 3, 10, -90}, -35, -2.5},     {{Mode::duck, -40, 3, 10, -90}, -20, -30},
+    {{Mode::duck, -40, 3, 10, -90}, -45, 0},
+    {{Mode::duck, -40, 3, 10, -90}, -40, 0},
+    {{Mode::duck, -40, 3, 10, -90}, -35, -2.5},
+    {{Mode::duck, -40, 3, 10, -90}, -20, -30},
     {{Mode::duck, -40, 3, 10, -15}, -20, -15},
     // Ratio 1 never attenuates.
-    {{Mode::gate, -40, 1, 6, -40}, -200, 0},        {{Mode::duck, -40, 1, 6, -40}, 100, 0},
+    {{Mode::gate, -40, 1, 6, -40}, -200, 0},
+    {{Mode::duck, -40, 1, 6, -40}, 100, 0},
   };
   for (const Point& p : points)
   {
@@ -189,7 +196,8 @@ TEST(GainComputerFilter, HysteresisOpensAtTheThresholdAndClosesBelowItsLowerLeve
   Computer computer(1);
   apply(computer, curve);
   FilterRig rig(computer, 1);
-  const auto state_after = [&](double level, int samples) {
+  const auto state_after = [&](double level, int samples)
+  {
     rig.run(Signal(static_cast<size_t>(samples), level), {1});
     return computer.state(0);
   };
@@ -201,7 +209,7 @@ TEST(GainComputerFilter, HysteresisOpensAtTheThresholdAndClosesBelowItsLowerLeve
   EXPECT_EQ(state_after(-41, 10), State::closed);  // reopening needs T again
   EXPECT_EQ(state_after(-39, 1), State::open);
   EXPECT_EQ(state_after(-47, 5), State::hold);
-  EXPECT_EQ(state_after(-45, 1), State::open);     // back above T - H during the hold
+  EXPECT_EQ(state_after(-45, 1), State::open); // back above T - H during the hold
 }
 
 TEST(GainComputerFilter, HoldKeepsTheGainFromWhenTheLevelFellBelow)
@@ -228,7 +236,8 @@ TEST(GainComputerFilter, TheHoldIsInMillisecondsAtAnyRateAndRoundsToTheNearestSa
     double sample_rate;
     size_t held_samples;
   };
-  for (const Case& c : {Case{3, 1000, 3}, Case{3, 2000, 6}, Case{1.4, 2000, 3}, Case{0.2, 2000, 0}, Case{1e12, 1000, 9}})
+  for (const Case& c :
+       {Case{3, 1000, 3}, Case{3, 2000, 6}, Case{1.4, 2000, 3}, Case{0.2, 2000, 0}, Case{1e12, 1000, 9}})
   {
     SCOPED_TRACE(testing::Message() << c.hold_ms << " ms at " << c.sample_rate << " Hz");
     Computer gate(1);
@@ -249,7 +258,8 @@ TEST(GainComputerFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   const std::vector<Signal> inputs{levels(12000, 2), levels(12000, 3)};
   for (const Curve& curve : curves())
   {
-    const auto render = [&](const std::vector<int64_t>& sizes) {
+    const auto render = [&](const std::vector<int64_t>& sizes)
+    {
       Computer computer(2);
       apply(computer, curve);
       return run_filter(computer, inputs, sizes);

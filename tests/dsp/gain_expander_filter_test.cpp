@@ -1,5 +1,5 @@
-#include "dsp/gain_expander_filter.h"
 #include "dsp/filter_fixtures.h"
+#include "dsp/gain_expander_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -123,9 +123,9 @@ TEST(GainExpanderFilter, SpareTableIsTakenOnlyWhenItMatches)
     double spare_softness;
     bool taken;
   };
-  for (const Case& test : {Case{"built for the new setting", 5.0, 0.01, true},
-                           Case{"built for another softness", 5.0, 0.5, false},
-                           Case{"built for another slope", 6.0, 0.01, false}})
+  for (const Case& test :
+       {Case{"built for the new setting", 5.0, 0.01, true}, Case{"built for another softness", 5.0, 0.5, false},
+        Case{"built for another slope", 6.0, 0.01, false}})
   {
     SCOPED_TRACE(test.name);
     GainExpanderFilter<double> computed(1);

@@ -1,6 +1,6 @@
+#include "dsp/filter_fixtures.h"
 #include "dsp/gain_smoother_filter.h"
 #include "dsp/time_conversion.h"
-#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,10 @@ namespace
 {
 constexpr double rate = 48000;
 
-double weight(double milliseconds) { return one_pole_weight(milliseconds, rate); }
+double weight(double milliseconds)
+{
+  return one_pole_weight(milliseconds, rate);
+}
 
 // A smoother at the tests' rate with the attack and release times.
 void set_up(GainSmootherFilter<double>& smoother, double attack_ms, double release_ms)
@@ -34,7 +37,10 @@ Signal gains(size_t length, unsigned seed)
   for (size_t i = 0; i < length; ++i)
   {
     const size_t phase = (i / 2000) % 4;
-    signal[i] = phase == 0 ? 0.0 : phase == 1 ? -60.0 : phase == 2 ? uniform(random) : -30 + 20 * std::sin(static_cast<double>(i) * 0.003);
+    signal[i] = phase == 0   ? 0.0
+                : phase == 1 ? -60.0
+                : phase == 2 ? uniform(random)
+                             : -30 + 20 * std::sin(static_cast<double>(i) * 0.003);
   }
   return signal;
 }
@@ -129,7 +135,8 @@ TEST(GainSmootherFilter, ASixtyThreePercentStepAfterOneTimeConstant)
 TEST(GainSmootherFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 {
   const std::vector<Signal> inputs{gains(9000, 2), gains(9000, 3)};
-  const auto render = [&](const std::vector<int64_t>& sizes) {
+  const auto render = [&](const std::vector<int64_t>& sizes)
+  {
     GainSmootherFilter<double> smoother(2);
     set_up(smoother, 0.5, 20);
     return run_filter(smoother, inputs, sizes);
@@ -162,19 +169,22 @@ TEST(GainSmootherFilter, TimesOutOfRangeAreClampedAndNaNIsIgnored)
     {"negative rate", [](Smoother& s) { s.set_sample_rate(-48000); }, [](Smoother& s) { s.set_sample_rate(1); }},
     // The times keep their milliseconds at a new rate.
     {"a new rate", [](Smoother& s) { s.set_sample_rate(96000); },
-     [](Smoother& s) {
+     [](Smoother& s)
+     {
        s.set_sample_rate(96000);
        s.set_attack(0.5);
        s.set_release(20);
      }},
   };
   const Signal input = gains(9000, 6);
-  ExpectEachSettingTakenAsTheOneItStandsFor(cases, [&](const std::function<void(Smoother&)>& setting) {
-    Smoother smoother(1);
-    set_up(smoother, 0.5, 20);
-    setting(smoother);
-    return run_filter(smoother, input, {500});
-  });
+  ExpectEachSettingTakenAsTheOneItStandsFor(cases,
+                                            [&](const std::function<void(Smoother&)>& setting)
+                                            {
+                                              Smoother smoother(1);
+                                              set_up(smoother, 0.5, 20);
+                                              setting(smoother);
+                                              return run_filter(smoother, input, {500});
+                                            });
   // No release time: the gain falls at once.
   Smoother smoother(1);
   set_up(smoother, 0.5, 0);
@@ -221,7 +231,8 @@ TEST(GainSmootherFilter, AHeldGainDoesNotReleaseButMayAttack)
   {
     SCOPED_TRACE(testing::Message() << held << " of " << period);
     const Signal hold = holds(input.size(), period, held);
-    const auto render = [&](const std::vector<int64_t>& sizes) {
+    const auto render = [&](const std::vector<int64_t>& sizes)
+    {
       GainSmootherFilter<double> smoother(1, true);
       set_up(smoother, 0.5, 20);
       return run_filter(smoother, {input, hold}, sizes).front();

@@ -1,6 +1,6 @@
+#include "dsp/filter_fixtures.h"
 #include "dsp/level_detector_filter.h"
 #include "dsp/time_conversion.h"
-#include "dsp/filter_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,10 @@ using Detection = Detector::Detection;
 
 constexpr double rate = 48000;
 
-double weight(double milliseconds) { return one_pole_weight(milliseconds, rate); }
+double weight(double milliseconds)
+{
+  return one_pole_weight(milliseconds, rate);
+}
 
 // A detector at the tests' rate whose level follows with the time constant.
 void set_up(Detector& detector, double milliseconds)
@@ -87,15 +90,15 @@ TEST(LevelDetectorFilter, FollowsTheWrittenLevelsOfEachDetectionAndLink)
     double link;
     double crest_db = INFINITY;
   };
-  const std::vector<Case> cases{{Detection::rms, 10, 0},       {Detection::rms, 0.1, 1},       {Detection::rms, 100, 0.5},
-                                {Detection::peak, 10, 0},      {Detection::peak, 0.1, 1},      {Detection::peak, 100, 0.3},
-                                {Detection::rms, 10, 0, 12},   {Detection::rms, 100, 1, 6},    {Detection::rms, 1, 0.5, 0},
+  const std::vector<Case> cases{{Detection::rms, 10, 0},     {Detection::rms, 0.1, 1},    {Detection::rms, 100, 0.5},
+                                {Detection::peak, 10, 0},    {Detection::peak, 0.1, 1},   {Detection::peak, 100, 0.3},
+                                {Detection::rms, 10, 0, 12}, {Detection::rms, 100, 1, 6}, {Detection::rms, 1, 0.5, 0},
                                 {Detection::peak, 10, 0, 12}};
   const std::vector<Signal> inputs{wandering(20000, 1), wandering(20000, 2)};
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(testing::Message() << (c.detection == Detection::rms ? "RMS " : "Peak ") << c.milliseconds << " ms, link "
-                                    << c.link << ", crest " << c.crest_db);
+    SCOPED_TRACE(testing::Message() << (c.detection == Detection::rms ? "RMS " : "Peak ") << c.milliseconds
+                                    << " ms, link " << c.link << ", crest " << c.crest_db);
     Detector detector(2);
     detector.set_detection(c.detection);
     set_up(detector, c.milliseconds);
@@ -123,7 +126,8 @@ TEST(LevelDetectorFilter, ASingleChannelFollowsTheWrittenLevelsWhateverTheBlocks
     for (const double milliseconds : {0.1, 10.0, 100.0})
     {
       SCOPED_TRACE(testing::Message() << (detection == Detection::rms ? "RMS " : "Peak ") << milliseconds << " ms");
-      const auto render = [&](const std::vector<int64_t>& sizes) {
+      const auto render = [&](const std::vector<int64_t>& sizes)
+      {
         Detector detector(1);
         detector.set_detection(detection);
         set_up(detector, milliseconds);
@@ -182,7 +186,8 @@ TEST(LevelDetectorFilter, ACrestAllowanceRaisesRmsAtAnOnsetButNotOnASteadyTone)
   watching.set_crest_allowance(12);
   // A step from silence: the mean square is still near nothing on its
   // first sample, the sample's power less 12 dB is there at once.
-  const Signal step = [] {
+  const Signal step = []
+  {
     Signal s(960, 0.0);
     std::fill(s.begin() + 480, s.end(), 0.5);
     return s;
@@ -208,7 +213,8 @@ TEST(LevelDetectorFilter, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   const std::vector<Signal> inputs{wandering(9000, 3), wandering(9000, 4)};
   for (const Detection detection : {Detection::rms, Detection::peak})
   {
-    const auto render = [&](const std::vector<int64_t>& sizes) {
+    const auto render = [&](const std::vector<int64_t>& sizes)
+    {
       Detector detector(2);
       detector.set_detection(detection);
       set_up(detector, 1);
@@ -264,7 +270,8 @@ TEST(LevelDetectorFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
     {"rate 0", [](Detector& d) { d.set_sample_rate(0); }, [](Detector& d) { d.set_sample_rate(1); }},
     // The time keeps its milliseconds at a new rate.
     {"a new rate", [](Detector& d) { d.set_sample_rate(96000); },
-     [](Detector& d) {
+     [](Detector& d)
+     {
        d.set_sample_rate(96000);
        d.set_time_constant(10);
      }},
@@ -273,15 +280,17 @@ TEST(LevelDetectorFilter, SettingsOutOfRangeAreClampedAndNaNIsIgnored)
   for (const Detection detection : {Detection::rms, Detection::peak})
   {
     SCOPED_TRACE(detection == Detection::rms ? "RMS" : "Peak");
-    ExpectEachSettingTakenAsTheOneItStandsFor(cases, [&](const std::function<void(Detector&)>& setting) {
-      Detector detector(2);
-      set_up(detector, 10);
-      detector.set_detection(detection);
-      detector.set_link(0.5);
-      detector.set_crest_allowance(12);
-      setting(detector);
-      return run_filter(detector, inputs, {333});
-    });
+    ExpectEachSettingTakenAsTheOneItStandsFor(cases,
+                                              [&](const std::function<void(Detector&)>& setting)
+                                              {
+                                                Detector detector(2);
+                                                set_up(detector, 10);
+                                                detector.set_detection(detection);
+                                                detector.set_link(0.5);
+                                                detector.set_crest_allowance(12);
+                                                setting(detector);
+                                                return run_filter(detector, inputs, {333});
+                                              });
   }
   // No time is the sample's power; an endless one the longest, where the
   // level barely moves.

@@ -1,5 +1,5 @@
-#include "dsp/power_filter.h"
 #include "dsp/filter_fixtures.h"
+#include "dsp/power_filter.h"
 
 #include <gtest/gtest.h>
 

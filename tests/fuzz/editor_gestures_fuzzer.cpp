@@ -7,8 +7,8 @@
 #include "fuzz/invariants.h"
 
 #include "plugin/platform/module_resources.h"
-#include "products/expander/editor/editor_layout.h"
 #include "products/expander/chain/varo_expander.h"
+#include "products/expander/editor/editor_layout.h"
 #include "support/bound_expander.h"
 
 #include <array>

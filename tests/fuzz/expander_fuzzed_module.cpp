@@ -8,8 +8,8 @@
 
 #include "support/bound_expander.h"
 
-#include "plugin/binding/processing_setup.h"
 #include "hostlib/parameter_changes.h"
+#include "plugin/binding/processing_setup.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +62,7 @@ class FuzzedExpander final : public FuzzedModule
 {
 public:
   FuzzedExpander()
-      : FuzzedModule(Testing::DescriptionOf("VaroExpander")), binding(expander.binding()), plugin(expander.plugin())
+    : FuzzedModule(Testing::DescriptionOf("VaroExpander")), binding(expander.binding()), plugin(expander.plugin())
   {
     most_queue_values = 3;
     expected.state = SavedState::FromBytes(expander.State());

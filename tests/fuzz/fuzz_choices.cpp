@@ -32,16 +32,13 @@ double NormalizedFrom(FuzzInput& input)
   constexpr double infinity = std::numeric_limits<double>::infinity();
   switch (input.InRange(0, 3))
   {
-  case 0:
-    return input.OneOf({0.0, 1.0, 0.5, -0.0, 0.25, 0.75});
+  case 0: return input.OneOf({0.0, 1.0, 0.5, -0.0, 0.25, 0.75});
   case 1:
     return input.OneOf({0.5000001, 0.4999999, 0.9, 0.9999999999, -0.5, -1e-300, 1.0000001, 2.0, 1e300, -1e300,
-                        std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::quiet_NaN(),
-                        infinity, -infinity});
-  case 2:
-    return input.InRange<std::uint32_t>(0, 1u << 20) / static_cast<double>(1u << 20);
-  default:
-    return input.AnyDouble();
+                        std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::quiet_NaN(), infinity,
+                        -infinity});
+  case 2: return input.InRange<std::uint32_t>(0, 1u << 20) / static_cast<double>(1u << 20);
+  default: return input.AnyDouble();
   }
 }
 

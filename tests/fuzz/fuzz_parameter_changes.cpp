@@ -7,7 +7,7 @@
 namespace Varo::Fuzzing
 {
 FuzzParameterChanges::FuzzParameterChanges(std::vector<QueueShape> shapes, Vst::int32 claimed_queues)
-    : claimed_queues(claimed_queues)
+  : claimed_queues(claimed_queues)
 {
   queues.reserve(shapes.size());
   for (QueueShape& shape : shapes)

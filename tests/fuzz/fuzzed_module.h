@@ -6,8 +6,8 @@
 
 #include "support/module_descriptions.h"
 
-#include "plugin/abi/interfaces.h"
 #include "hostlib/memory_stream.h"
+#include "plugin/abi/interfaces.h"
 
 #include <cstdint>
 #include <memory>

@@ -16,8 +16,8 @@ Vst::ParamID GateParamIdFrom(FuzzInput& input)
 double GateNormalizedFrom(FuzzInput& input)
 {
   constexpr double infinity = std::numeric_limits<double>::infinity();
-  return input.OneOfOr<double>({0.0, 1.0, 0.5, 0.25, 0.75, 0.499, 0.501, 1e-300, -0.0, -1.0, 2.0, infinity,
-                                -infinity, std::numeric_limits<double>::quiet_NaN()},
+  return input.OneOfOr<double>({0.0, 1.0, 0.5, 0.25, 0.75, 0.499, 0.501, 1e-300, -0.0, -1.0, 2.0, infinity, -infinity,
+                                std::numeric_limits<double>::quiet_NaN()},
                                [&] { return input.AnyDouble(); });
 }
 
@@ -28,7 +28,8 @@ std::vector<QueueShape> GateQueuesFrom(FuzzInput& input)
 
 std::vector<std::pair<std::uint32_t, double>> StatePairs(const std::vector<std::uint8_t>& bytes)
 {
-  const auto word = [&bytes](std::size_t at, int size) {
+  const auto word = [&bytes](std::size_t at, int size)
+  {
     std::uint64_t value = 0;
     for (int byte = 0; byte < size; ++byte)
     {

@@ -7,9 +7,9 @@
 
 #include "support/bound_gate.h"
 
-#include "products/gate/parameters/gate_parameters.h"
-#include "plugin/binding/processing_setup.h"
 #include "hostlib/parameter_changes.h"
+#include "plugin/binding/processing_setup.h"
+#include "products/gate/parameters/gate_parameters.h"
 
 #include <algorithm>
 #include <bit>
@@ -40,8 +40,7 @@ std::optional<GateControlValues> Model(const std::vector<std::uint8_t>& bytes)
   {
     return std::nullopt;
   }
-  const std::uint64_t count =
-    bytes[8] | bytes[9] << 8 | bytes[10] << 16 | static_cast<std::uint64_t>(bytes[11]) << 24;
+  const std::uint64_t count = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | static_cast<std::uint64_t>(bytes[11]) << 24;
   if (bytes.size() < 12 + 12 * count)
   {
     return std::nullopt;

@@ -5,10 +5,10 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/promise.h"
 
+#include "plugin/platform/module_resources.h"
 #include "products/gate/editor/gate_lettering.h"
 #include "products/gate/editor/gate_parameter_display.h"
 #include "products/gate/editor/gate_view.h"
-#include "plugin/platform/module_resources.h"
 
 #include <array>
 #include <cmath>
@@ -92,25 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int y = position();
     switch (input.InRange(0, 10))
     {
-    case 0:
-      view.OnMouseDown(x, y, Modifiers(input));
-      break;
+    case 0: view.OnMouseDown(x, y, Modifiers(input)); break;
     case 1:
-    case 2:
-      view.OnMouseDrag(x, y, Modifiers(input));
-      break;
-    case 3:
-      view.OnMouseUp(x, y, Modifiers(input));
-      break;
-    case 4:
-      view.OnMouseWheel(x, y, Modifiers(input), input.InRange(-5, 5));
-      break;
-    case 5:
-      view.OnMouseDoubleClick(x, y, Modifiers(input));
-      break;
-    case 6:
-      view.OnCaptureLost();
-      break;
+    case 2: view.OnMouseDrag(x, y, Modifiers(input)); break;
+    case 3: view.OnMouseUp(x, y, Modifiers(input)); break;
+    case 4: view.OnMouseWheel(x, y, Modifiers(input), input.InRange(-5, 5)); break;
+    case 5: view.OnMouseDoubleClick(x, y, Modifiers(input)); break;
+    case 6: view.OnCaptureLost(); break;
     case 7:
       view.SetParameter(input.InRange(-1, gate_control_count),
                         input.OneOfOr({0.0, 0.5, 1.0}, [&] { return input.AnyDouble(); }));
@@ -130,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        .learn_threshold_db = AnyLevel(input),
                        .samples = input.OneOfOr({0, 64, 480, 1 << 20}, [&] { return input.Raw<std::int32_t>(); }),
                        .sample_rate =
-                           input.OneOfOr({44100.0f, 0.0f}, [&] { return static_cast<float>(input.AnyDouble()); })};
+                         input.OneOfOr({44100.0f, 0.0f}, [&] { return static_cast<float>(input.AnyDouble()); })};
       levels->Push(frame);
       break;
     }

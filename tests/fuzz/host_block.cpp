@@ -6,7 +6,7 @@ namespace Varo::Fuzzing
 {
 HostBlock::HostBlock(bool single, Vst::int32 frames, const std::vector<BusLayout>& inputs,
                      const std::vector<BusLayout>& outputs, bool input_list, bool output_list)
-    : single(single), frame_count(static_cast<std::size_t>(std::max(frames, 0)))
+  : single(single), frame_count(static_cast<std::size_t>(std::max(frames, 0)))
 {
   Lay(input_buses, input_records, inputs, 0.0);
   Lay(output_buses, output_records, outputs, untouched);

@@ -27,8 +27,8 @@ class HostBlock
 public:
   static constexpr double untouched = 0.375;
 
-  HostBlock(bool single, Vst::int32 frames, const std::vector<BusLayout>& inputs,
-            const std::vector<BusLayout>& outputs, bool input_list, bool output_list);
+  HostBlock(bool single, Vst::int32 frames, const std::vector<BusLayout>& inputs, const std::vector<BusLayout>& outputs,
+            bool input_list, bool output_list);
   HostBlock(const HostBlock&) = delete;
   HostBlock& operator=(const HostBlock&) = delete;
 

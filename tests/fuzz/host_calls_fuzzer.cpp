@@ -118,9 +118,9 @@ private:
     setup.maxSamplesPerBlock = input.OneOfOr<Vst::int32>(
       {512, 64, 1, 2, 3, 7, 100, 128, 1024, 4096, 8192, 0, -1, -3, 1 << 30}, [&] { return input.InRange(1, 1 << 16); });
     setup.sampleRate =
-      input.OneOfOr({44100.0, 48000.0, 96000.0, 192000.0, 768000.0, 8000.0, 22050.5, 1.0, 1.4, 2.0, 0.99, 0.0,
-                     -44100.0, 1e-300, 1536000.0, 1536000.5, 2147483647.0, 2147483648.0, 1e9, 1e12, not_a_number,
-                     infinity, -infinity},
+      input.OneOfOr({44100.0,      48000.0,      96000.0, 192000.0, 768000.0,     8000.0,   22050.5,   1.0,
+                     1.4,          2.0,          0.99,    0.0,      -44100.0,     1e-300,   1536000.0, 1536000.5,
+                     2147483647.0, 2147483648.0, 1e9,     1e12,     not_a_number, infinity, -infinity},
                     [&] { return input.AnyDouble(); });
     const Vst::tresult result = processor().setupProcessing(setup);
     if (static_cast<Vst::uint32>(setup.symbolicSampleSize) > 1)
@@ -148,7 +148,7 @@ private:
     for (Vst::SpeakerArrangement& arrangement : arrangements)
     {
       arrangement = input.OneOfOr<Vst::SpeakerArrangement>({Vst::kMono, Vst::kStereo, Vst::kSpeakerL, 0x3F, 0},
-                                                            [&] { return input.Raw<Vst::SpeakerArrangement>(); });
+                                                           [&] { return input.Raw<Vst::SpeakerArrangement>(); });
     }
     return arrangements;
   }
@@ -187,7 +187,8 @@ private:
   {
     BusLayout layout;
     const std::uint8_t shape = input.Byte();
-    layout.channels = (shape & 0x70) == 0 ? input.OneOf<Vst::int32>({0, 1, 2, -1, 3}) : module->description.main_channels;
+    layout.channels =
+      (shape & 0x70) == 0 ? input.OneOf<Vst::int32>({0, 1, 2, -1, 3}) : module->description.main_channels;
     layout.channel_list = (shape & 0x0F) != 0;
     layout.arrays = {(shape & 0x80) == 0 || (shape & 0x01) != 0, (shape & 0x0A) != 0x08, true};
     return layout;
@@ -195,8 +196,8 @@ private:
 
   std::vector<BusLayout> BusLayoutsFrom(Vst::int32 buses)
   {
-    std::vector<BusLayout> layouts(input.OneOf<std::size_t>({static_cast<std::size_t>(buses), 1, 0,
-                                                             static_cast<std::size_t>(buses) + 1}));
+    std::vector<BusLayout> layouts(
+      input.OneOf<std::size_t>({static_cast<std::size_t>(buses), 1, 0, static_cast<std::size_t>(buses) + 1}));
     for (BusLayout& layout : layouts)
     {
       layout = BusLayoutFrom();
@@ -209,8 +210,9 @@ private:
     const Vst::int32 block = std::clamp(block_size, 1, longest_block / 4);
     switch (input.InRange(0, 3))
     {
-    case 0: return input.OneOf<Vst::int32>({block, 0, 1, 2, 17, 300, 513, 5000, block - 1, block + 1, 2 * block + 3,
-                                            -1, std::numeric_limits<Vst::int32>::min()});
+    case 0:
+      return input.OneOf<Vst::int32>({block, 0, 1, 2, 17, 300, 513, 5000, block - 1, block + 1, 2 * block + 3, -1,
+                                      std::numeric_limits<Vst::int32>::min()});
     case 1: return input.InRange(0, 4 * block);
     case 2: return input.InRange(0, 20000);
     default: return block;
@@ -224,16 +226,18 @@ private:
     const double amplitude = input.OneOf({1.0, 0.0, 1e-3, 1e-310, 1e5, loudest});
     const bool poisoned = input.Byte() == 0xFF;
     std::uint64_t noise = input.Raw<std::uint64_t>() | 1;
-    block.FillInputs([&] {
-      noise ^= noise << 13;
-      noise ^= noise >> 7;
-      noise ^= noise << 17;
-      if (poisoned && noise % 17 == 0)
+    block.FillInputs(
+      [&]
       {
-        return noise % 3 == 0 ? not_a_number : noise % 3 == 1 ? infinity : -infinity;
-      }
-      return amplitude * (static_cast<double>(noise >> 11) / static_cast<double>(1ull << 52) - 1.0);
-    });
+        noise ^= noise << 13;
+        noise ^= noise >> 7;
+        noise ^= noise << 17;
+        if (poisoned && noise % 17 == 0)
+        {
+          return noise % 3 == 0 ? not_a_number : noise % 3 == 1 ? infinity : -infinity;
+        }
+        return amplitude * (static_cast<double>(noise >> 11) / static_cast<double>(1ull << 52) - 1.0);
+      });
   }
 
   void Process()
@@ -350,7 +354,8 @@ private:
         bytes[input.InRange<std::size_t>(0, bytes.size() - 1)] = input.Byte();
       }
       break;
-    case 1: {
+    case 1:
+    {
       const auto raw = input.Bytes(input.InRange(0, 50));
       bytes.assign(raw.begin(), raw.end());
       break;
@@ -367,7 +372,8 @@ private:
     const std::uint8_t shape = input.Byte();
     if ((shape & 1) != 0)
     {
-      faults.fail_after_bytes = input.InRange<Vst::int64>(0, static_cast<Vst::int64>(module->description.state_size) + 4);
+      faults.fail_after_bytes =
+        input.InRange<Vst::int64>(0, static_cast<Vst::int64>(module->description.state_size) + 4);
     }
     faults.short_read_fails = (shape & 2) != 0;
     const std::vector<std::uint8_t> before = module->State();
@@ -383,7 +389,7 @@ private:
     else
     {
       result = module->description.state_side == Testing::StateSide::controller ? controller().setState(stream.get())
-                                                                                 : component().setState(stream.get());
+                                                                                : component().setState(stream.get());
     }
     module->Restored(way, before, *stream, result);
   }

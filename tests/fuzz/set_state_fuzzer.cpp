@@ -33,7 +33,8 @@ void RequireFiniteProcessing(FuzzedModule& module)
     for (std::size_t frame = 0; frame < block.Frames(); ++frame)
     {
       const double t = static_cast<double>(frame) / 44100.0;
-      block.SetInput(0, channel, frame, 0.5 / static_cast<double>(channel + 1) * std::sin(2 * std::numbers::pi * 1000 * t));
+      block.SetInput(0, channel, frame,
+                     0.5 / static_cast<double>(channel + 1) * std::sin(2 * std::numbers::pi * 1000 * t));
     }
   }
   Require(module.processor().process(block.Data()) == Vst::kResultOk, "process answers kResultOk");
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StreamFaults faults;
   if ((shape & 4) != 0)
   {
-    faults.fail_after_bytes = input.InRange<Vst::int64>(0, static_cast<Vst::int64>(module->description.state_size) + 12);
+    faults.fail_after_bytes =
+      input.InRange<Vst::int64>(0, static_cast<Vst::int64>(module->description.state_size) + 12);
   }
   faults.short_read_fails = (shape & 8) != 0;
   const RestoreWay way = (shape & 0x30) == 0x10   ? RestoreWay::component

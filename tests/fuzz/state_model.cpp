@@ -89,8 +89,7 @@ RestoreOutcome ExpectedRestore(const PluginBase& plugin, const SavedState& befor
   return outcome;
 }
 
-RestoreOutcome ExpectedComponentRestore(const PluginBase& plugin, const SavedState& before,
-                                        const MemoryStream& stream)
+RestoreOutcome ExpectedComponentRestore(const PluginBase& plugin, const SavedState& before, const MemoryStream& stream)
 {
   const std::vector<StreamCall>& calls = stream.calls();
   Require(calls.size() == 1 && calls[0].kind == StreamCall::Kind::kRead &&

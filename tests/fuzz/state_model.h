@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/expander/chain/plugin_base.h"
 #include "hostlib/memory_stream.h"
+#include "products/expander/chain/plugin_base.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +43,5 @@ RestoreOutcome ExpectedRestore(const PluginBase& plugin, const SavedState& befor
 // leave behind: the whole state from one read of 44 bytes that answered
 // kResultOk and counted all of them, restored; otherwise the state before.
 // Always kResultOk.
-RestoreOutcome ExpectedComponentRestore(const PluginBase& plugin, const SavedState& before,
-                                        const MemoryStream& stream);
+RestoreOutcome ExpectedComponentRestore(const PluginBase& plugin, const SavedState& before, const MemoryStream& stream);
 } // namespace Varo::Fuzzing

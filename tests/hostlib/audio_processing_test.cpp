@@ -1,11 +1,11 @@
 #include "hostlib/audio_processing.h"
 
-#include "hostlib/fake_module_events.h"
-#include "support/allocation_counter.h"
 #include "hostlib/bus_layout.h"
 #include "hostlib/component_handler.h"
+#include "hostlib/fake_module_events.h"
 #include "hostlib/host_error.h"
 #include "hostlib/parameter_changes.h"
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +50,20 @@ TEST_F(MainPlanTest, OneChannelSetsAPlugInUpAsAHostDoesAndStopsIt)
 {
   instance.Initialize();
   {
-    Varo::AudioProcessing processing(instance, {48000.0, 256, Vst::kSample64, Vst::kRealtime},
-                                     Varo::BusPlan::Main(1));
+    Varo::AudioProcessing processing(instance, {48000.0, 256, Vst::kSample64, Vst::kRealtime}, Varo::BusPlan::Main(1));
   }
-  const std::vector<std::string> expected = {
-    "entry", "factory", "create", "initialize Varo Host", "setBusArrangements mono", "setupProcessing 48000 256 1",
-    "activateBus 0 1", "activateBus 1 1", "setActive 1", "setProcessing 1", "setProcessing 0", "setActive 0"};
+  const std::vector<std::string> expected = {"entry",
+                                             "factory",
+                                             "create",
+                                             "initialize Varo Host",
+                                             "setBusArrangements mono",
+                                             "setupProcessing 48000 256 1",
+                                             "activateBus 0 1",
+                                             "activateBus 1 1",
+                                             "setActive 1",
+                                             "setProcessing 1",
+                                             "setProcessing 0",
+                                             "setActive 0"};
   EXPECT_EQ(events.events(), expected);
 }
 

@@ -51,12 +51,14 @@ TEST(ComponentHandler, EditsFromSeveralThreadsAreAllKeptInEachThreadsOrder)
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
   {
-    threads.emplace_back([&handler, t] {
-      for (int i = 0; i < kEdits; ++i)
+    threads.emplace_back(
+      [&handler, t]
       {
-        handler->performEdit(static_cast<Vst::ParamID>(t), i);
-      }
-    });
+        for (int i = 0; i < kEdits; ++i)
+        {
+          handler->performEdit(static_cast<Vst::ParamID>(t), i);
+        }
+      });
   }
   for (std::thread& thread : threads)
   {

@@ -8,10 +8,16 @@ namespace
 {
 std::vector<std::string> reported;
 
-void Observe(const char* event) { reported.emplace_back(event); }
+void Observe(const char* event)
+{
+  reported.emplace_back(event);
+}
 } // namespace
 
-FakeModuleEvents::FakeModuleEvents() { reported.clear(); }
+FakeModuleEvents::FakeModuleEvents()
+{
+  reported.clear();
+}
 
 void FakeModuleEvents::Listen(const Module& module)
 {
@@ -23,5 +29,8 @@ void FakeModuleEvents::Listen(const Module& module)
   observe(&Observe);
 }
 
-const std::vector<std::string>& FakeModuleEvents::events() const { return reported; }
+const std::vector<std::string>& FakeModuleEvents::events() const
+{
+  return reported;
+}
 } // namespace Varo::Testing

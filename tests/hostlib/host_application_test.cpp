@@ -1,8 +1,8 @@
 #include "hostlib/host_application.h"
 
-#include "plugin/abi/iparameter_changes.h"
-#include "plugin/abi/ibstream.h"
 #include "plugin/abi/abi_text.h"
+#include "plugin/abi/ibstream.h"
+#include "plugin/abi/iparameter_changes.h"
 
 #include <gtest/gtest.h>
 

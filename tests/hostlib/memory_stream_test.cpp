@@ -142,10 +142,14 @@ TEST(MemoryStream, SeekMovesFromEachOriginAndRefusesBeforeTheStart)
     Vst::tresult result;
     Vst::int64 position;
   } cases[] = {
-    {5, Vst::kSeekSet, Vst::kResultOk, 5},          {-2, Vst::kSeekCurrent, Vst::kResultOk, 18},
-    {-4, Vst::kSeekEnd, Vst::kResultOk, 40},        {0, Vst::kSeekEnd, Vst::kResultOk, 44},
-    {100, Vst::kSeekSet, Vst::kResultOk, 100},      {-1, Vst::kSeekSet, Vst::kInvalidArgument, 20},
-    {-21, Vst::kSeekCurrent, Vst::kInvalidArgument, 20}, {0, 3, Vst::kInvalidArgument, 20},
+    {5, Vst::kSeekSet, Vst::kResultOk, 5},
+    {-2, Vst::kSeekCurrent, Vst::kResultOk, 18},
+    {-4, Vst::kSeekEnd, Vst::kResultOk, 40},
+    {0, Vst::kSeekEnd, Vst::kResultOk, 44},
+    {100, Vst::kSeekSet, Vst::kResultOk, 100},
+    {-1, Vst::kSeekSet, Vst::kInvalidArgument, 20},
+    {-21, Vst::kSeekCurrent, Vst::kInvalidArgument, 20},
+    {0, 3, Vst::kInvalidArgument, 20},
   };
   for (const auto& entry : cases)
   {

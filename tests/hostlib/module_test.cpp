@@ -1,10 +1,10 @@
 #include "hostlib/module.h"
 
 #include "hostlib/fake_module_events.h"
-#include "plugin/abi/interfaces.h"
-#include "plugin/abi/abi_text.h"
 #include "hostlib/host_error.h"
 #include "hostlib/uid_text.h"
+#include "plugin/abi/abi_text.h"
+#include "plugin/abi/interfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "hostlib/mono_processing.h"
 
-#include "support/allocation_counter.h"
 #include "hostlib/fake_module_events.h"
 #include "hostlib/host_error.h"
 #include "hostlib/parameter_changes.h"
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,18 @@ TEST_F(MonoProcessingTest, SetsThePlugInUpAsAHostDoesAndStopsIt)
   {
     Varo::MonoProcessing processing(instance, {48000.0, 256, Vst::kSample64, Vst::kRealtime});
   }
-  const Strings expected = {"entry", "factory", "create", "initialize Varo Host", "setBusArrangements mono",
-                            "setupProcessing 48000 256 1", "activateBus 0 1", "activateBus 1 1", "setActive 1",
-                            "setProcessing 1", "setProcessing 0", "setActive 0"};
+  const Strings expected = {"entry",
+                            "factory",
+                            "create",
+                            "initialize Varo Host",
+                            "setBusArrangements mono",
+                            "setupProcessing 48000 256 1",
+                            "activateBus 0 1",
+                            "activateBus 1 1",
+                            "setActive 1",
+                            "setProcessing 1",
+                            "setProcessing 0",
+                            "setActive 0"};
   EXPECT_EQ(events.events(), expected);
 }
 

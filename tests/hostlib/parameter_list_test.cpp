@@ -54,9 +54,8 @@ TEST_F(ParameterListTest, FindsAParameterByTitleInAnyCaseOrById)
     const char* name;
     int id;
   };
-  for (const Lookup& lookup : {Lookup{"Gain", 0}, Lookup{"gain REDUCTION", 100}, Lookup{"delay", 1},
-                               Lookup{"101", 101}, Lookup{"3", 3}, Lookup{"Gai", -1}, Lookup{"7", -1},
-                               Lookup{"", -1}, Lookup{"1x", -1}})
+  for (const Lookup& lookup : {Lookup{"Gain", 0}, Lookup{"gain REDUCTION", 100}, Lookup{"delay", 1}, Lookup{"101", 101},
+                               Lookup{"3", 3}, Lookup{"Gai", -1}, Lookup{"7", -1}, Lookup{"", -1}, Lookup{"1x", -1}})
   {
     SCOPED_TRACE(lookup.name);
     const Varo::ParameterDescription* found = list.Find(lookup.name);

@@ -22,11 +22,13 @@ TEST(WideText, Utf8AndUtf16CarryTheSameText)
     std::u16string utf16;
   };
   const Case cases[] = {
-      {"Threshold", u"Threshold"},
-      {"\u2212" "40.0 dB", u"\u221240.0 dB"},
-      {"0.5 \u00b5s", u"0.5 \u00b5s"},
-      {"\U0001F50A loud", u"\U0001F50A loud"},
-      {"", u""},
+    {"Threshold", u"Threshold"},
+    {"\u2212"
+     "40.0 dB",
+     u"\u221240.0 dB"},
+    {"0.5 \u00b5s", u"0.5 \u00b5s"},
+    {"\U0001F50A loud", u"\U0001F50A loud"},
+    {"", u""},
   };
   for (const Case& text : cases)
   {
@@ -38,7 +40,9 @@ TEST(WideText, Utf8AndUtf16CarryTheSameText)
 
 TEST(WideText, BrokenTextBecomesReplacementCharacters)
 {
-  EXPECT_EQ(Wide("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(Wide("a\xFF"
+                 "b"),
+            u"a\uFFFDb");
   EXPECT_EQ(Wide("\xE2\x88"), u"\uFFFD");
   // An overlong encoding of '/'.
   EXPECT_EQ(Wide("\xC0\xAF"), u"\uFFFD");

@@ -35,14 +35,17 @@ constexpr int block_size = 256;
 constexpr int steps = 4096;
 using StepSet = std::bitset<steps + 1>;
 
-double Step(int step) { return static_cast<double>(step) / steps; }
+double Step(int step)
+{
+  return static_cast<double>(step) / steps;
+}
 
 class ConcurrentUse : public testing::TestWithParam<std::string>
 {
 protected:
   ConcurrentUse()
-      : module(MakeStressedModule()), description(module->description),
-        audio_steps(description.automated.size()), host_steps(description.automated.size())
+    : module(MakeStressedModule()), description(module->description), audio_steps(description.automated.size()),
+      host_steps(description.automated.size())
   {
     std::vector<Vst::SpeakerArrangement> arrangements[2];
     for (const BusFacts& bus : description.buses)
@@ -53,10 +56,9 @@ protected:
         buffers[bus.direction].emplace_back(block_size);
       }
     }
-    processor().setBusArrangements(arrangements[Vst::kInput].data(),
-                                   static_cast<Vst::int32>(arrangements[Vst::kInput].size()),
-                                   arrangements[Vst::kOutput].data(),
-                                   static_cast<Vst::int32>(arrangements[Vst::kOutput].size()));
+    processor().setBusArrangements(
+      arrangements[Vst::kInput].data(), static_cast<Vst::int32>(arrangements[Vst::kInput].size()),
+      arrangements[Vst::kOutput].data(), static_cast<Vst::int32>(arrangements[Vst::kOutput].size()));
     Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample64, block_size, 48000.0};
     processor().setupProcessing(setup);
     for (const BusFacts& bus : description.buses)
@@ -193,7 +195,8 @@ protected:
     switch (random() % 8)
     {
     case 0:
-    case 1: {
+    case 1:
+    {
       const int value = step(random);
       if (module->ControllerEditsAreSettings())
       {
@@ -201,15 +204,15 @@ protected:
       }
       return controller().setParamNormalized(description.automated[index], Step(value)) == Vst::kResultOk;
     }
-    case 2: {
+    case 2:
+    {
       const double normalized = controller().getParamNormalized(description.automated[index]);
       return normalized >= 0 && normalized <= 1;
     }
-    case 3:
-      saved = State();
-      return saved.size() == description.state_size && SavedValuesInRange(saved);
+    case 3: saved = State(); return saved.size() == description.state_size && SavedValuesInRange(saved);
     case 4: return saved.empty() || Restore(saved, random() % 2 == 0);
-    case 5: {
+    case 5:
+    {
       std::vector<double> values;
       for (std::size_t control = 0; control < description.automated.size(); ++control)
       {
@@ -284,8 +287,8 @@ TEST_P(ConcurrentUse, AudioOwnAndHostThreadsLeaveOnlyValuesTheySet)
   ASSERT_TRUE(values.has_value());
   for (std::size_t index = 0; index < values->size(); ++index)
   {
-    EXPECT_TRUE(WasSet(index, (*values)[index])) << "parameter " << description.automated[index] << " holds "
-                                                 << (*values)[index];
+    EXPECT_TRUE(WasSet(index, (*values)[index]))
+      << "parameter " << description.automated[index] << " holds " << (*values)[index];
   }
 }
 

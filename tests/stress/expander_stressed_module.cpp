@@ -5,9 +5,9 @@
 #include "support/bound_expander.h"
 #include "support/state_bytes.h"
 
-#include "products/expander/editor/editor_layout.h"
 #include "plugin/abi/icomponent_handler.h"
 #include "plugin/abi/ref_counted.h"
+#include "products/expander/editor/editor_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -52,10 +52,7 @@ public:
   Vst::IAudioProcessor& processor() override { return expander.binding(); }
   Vst::IEditController& controller() override { return expander.binding(); }
 
-  double PlainOf(std::size_t index, double normalized) override
-  {
-    return StoredPlain(Parameter(index), normalized);
-  }
+  double PlainOf(std::size_t index, double normalized) override { return StoredPlain(Parameter(index), normalized); }
   double Default(std::size_t index) override { return Parameter(index).Default(); }
 
   std::optional<std::vector<double>> ValuesIn(const std::vector<std::uint8_t>& state) override
@@ -127,9 +124,11 @@ public:
 
   bool ThirdThreadSet(std::size_t index, double value) override
   {
-    return std::any_of(recorder->values.begin(), recorder->values.end(), [&](const EditRecorder::Edit& edit) {
-      return edit.id == description.automated[index] && StoredPlain(Parameter(index), edit.normalized) == value;
-    });
+    return std::any_of(recorder->values.begin(), recorder->values.end(),
+                       [&](const EditRecorder::Edit& edit) {
+                         return edit.id == description.automated[index] &&
+                                StoredPlain(Parameter(index), edit.normalized) == value;
+                       });
   }
 
   // A host's own preset change goes to the Preset parameter, which only

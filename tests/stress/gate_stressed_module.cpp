@@ -5,11 +5,11 @@
 
 #include "support/bound_gate.h"
 
+#include "hostlib/memory_stream.h"
+#include "plugin/abi/ref_counted.h"
 #include "products/gate/parameters/gate_editor_state.h"
 #include "products/gate/parameters/gate_parameters.h"
 #include "products/gate/parameters/gate_state.h"
-#include "plugin/abi/ref_counted.h"
-#include "hostlib/memory_stream.h"
 
 #include <algorithm>
 #include <atomic>
@@ -51,8 +51,9 @@ public:
   std::optional<std::vector<double>> ValuesIn(const std::vector<std::uint8_t>& state) override
   {
     std::size_t read = 0;
-    const std::optional<GateControlValues> values =
-      ReadGateState([&](std::uint8_t* buffer, std::size_t count) {
+    const std::optional<GateControlValues> values = ReadGateState(
+      [&](std::uint8_t* buffer, std::size_t count)
+      {
         const std::size_t taken = std::min(count, state.size() - read);
         std::memcpy(buffer, state.data() + read, taken);
         read += taken;
@@ -108,24 +109,29 @@ public:
     const auto id = static_cast<Vst::ParamID>(random() % 28 < 22 ? random() % 22 : 100 + random() % 6);
     switch (random() % 5)
     {
-    case 0: {
+    case 0:
+    {
       const double value = static_cast<double>(random() % 1001) / 1000;
       return controller().setParamNormalized(id, value) == Vst::kResultOk;
     }
-    case 1: {
+    case 1:
+    {
       const double value = controller().getParamNormalized(id);
       return value >= 0 && value <= 1;
     }
-    case 2: {
+    case 2:
+    {
       Vst::String128 text{};
       return controller().getParamStringByValue(id, controller().getParamNormalized(id), text) == Vst::kResultOk &&
              text[0] != 0;
     }
-    case 3: {
+    case 3:
+    {
       Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
       return controller().getState(stream.get()) == Vst::kResultOk && stream->bytes().size() == 12;
     }
-    default: {
+    default:
+    {
       Ptr<MemoryStream> stream = MakeObject<MemoryStream>(GateEditorStateBytes({125}));
       return controller().setState(stream.get()) == Vst::kResultOk;
     }

@@ -2,8 +2,8 @@
 
 #include "support/module_descriptions.h"
 
-#include "plugin/abi/interfaces.h"
 #include "hostlib/parameter_changes.h"
+#include "plugin/abi/interfaces.h"
 
 #include <cstdint>
 #include <memory>

@@ -31,28 +31,30 @@ public:
   // `pause`: the longest rest between rounds. Locks are not fair, so a
   // thread that takes one round after round would starve the others.
   Worker(std::string name, std::chrono::microseconds pause, std::function<bool(std::mt19937&)> work)
-      : name(std::move(name)), pause(pause), work(std::move(work))
+    : name(std::move(name)), pause(pause), work(std::move(work))
   {
   }
 
   void Start(const std::atomic<bool>& stop, unsigned seed)
   {
-    thread = std::thread([this, &stop, seed] {
-      std::mt19937 random(seed);
-      while (!stop.load(std::memory_order_relaxed))
+    thread = std::thread(
+      [this, &stop, seed]
       {
-        if (!work(random))
+        std::mt19937 random(seed);
+        while (!stop.load(std::memory_order_relaxed))
         {
-          failures.fetch_add(1, std::memory_order_relaxed);
+          if (!work(random))
+          {
+            failures.fetch_add(1, std::memory_order_relaxed);
+          }
+          rounds.fetch_add(1, std::memory_order_relaxed);
+          if (pause.count() > 0)
+          {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % pause.count()));
+          }
         }
-        rounds.fetch_add(1, std::memory_order_relaxed);
-        if (pause.count() > 0)
-        {
-          std::this_thread::sleep_for(std::chrono::microseconds(random() % pause.count()));
-        }
-      }
-      done.store(true, std::memory_order_release);
-    });
+        done.store(true, std::memory_order_release);
+      });
   }
 
   std::string name;

@@ -10,11 +10,20 @@ thread_local std::size_t* current_count = nullptr;
 
 namespace Varo::Testing
 {
-AllocationCounter::AllocationCounter() : outer(current_count) { current_count = &allocations; }
+AllocationCounter::AllocationCounter() : outer(current_count)
+{
+  current_count = &allocations;
+}
 
-AllocationCounter::~AllocationCounter() { current_count = outer; }
+AllocationCounter::~AllocationCounter()
+{
+  current_count = outer;
+}
 
-std::size_t AllocationCounter::count() const { return allocations; }
+std::size_t AllocationCounter::count() const
+{
+  return allocations;
+}
 } // namespace Varo::Testing
 
 // The nothrow forms of the standard library call these. The array forms are
@@ -32,12 +41,27 @@ void* operator new(std::size_t size)
   throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept
+{
+  std::free(memory);
+}
 
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept
+{
+  std::free(memory);
+}
 
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+  return operator new(size);
+}
 
-void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept
+{
+  std::free(memory);
+}
 
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept
+{
+  std::free(memory);
+}

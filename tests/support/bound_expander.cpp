@@ -1,16 +1,16 @@
 #include "support/bound_expander.h"
 
-#include "plugin/platform/module_resources.h"
-#include "products/expander/chain/varo_expander.h"
 #include "hostlib/host_application.h"
 #include "hostlib/memory_stream.h"
+#include "plugin/platform/module_resources.h"
+#include "products/expander/chain/varo_expander.h"
 
 #include <memory>
 
 namespace Varo::Testing
 {
 BoundExpander::BoundExpander()
-    : object(Ptr<Vst3Plugin>::adopt(new Vst3Plugin(std::make_unique<VaroExpander>(ModuleResources()))))
+  : object(Ptr<Vst3Plugin>::adopt(new Vst3Plugin(std::make_unique<VaroExpander>(ModuleResources()))))
 {
   Ptr<HostApplication> host = MakeObject<HostApplication>();
   object->initialize(host.get());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/expander/binding/expander_vst3_plugin.h"
 #include "plugin/abi/ptr.h"
+#include "products/expander/binding/expander_vst3_plugin.h"
 #include "products/expander/parameters/parameter.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hostlib/host_application.h"
 #include "plugin/abi/interfaces.h"
 #include "plugin/abi/ptr.h"
-#include "hostlib/host_application.h"
 
 namespace Varo::Testing
 {

@@ -12,17 +12,22 @@ namespace
 {
 constexpr double never = std::numeric_limits<double>::infinity();
 // A gain figure from a ratio, -200 for none.
-double RatioDb(double ratio) { return ratio != 0 ? 20 * std::log10(std::abs(ratio)) : -200; }
+double RatioDb(double ratio)
+{
+  return ratio != 0 ? 20 * std::log10(std::abs(ratio)) : -200;
+}
 
 size_t SamplesOf(double milliseconds, double sample_rate)
 {
   return static_cast<size_t>(std::llround(milliseconds * sample_rate / 1000));
 }
 
-double MillisecondsOf(double samples, double sample_rate) { return samples * 1000 / sample_rate; }
+double MillisecondsOf(double samples, double sample_rate)
+{
+  return samples * 1000 / sample_rate;
+}
 
-double EnergyRatioDb(const Signal& output, size_t output_begin, const Signal& input, size_t input_begin,
-                     size_t length)
+double EnergyRatioDb(const Signal& output, size_t output_begin, const Signal& input, size_t input_begin, size_t length)
 {
   double in = 0, out = 0;
   for (size_t i = 0; i < length && input_begin + i < input.size() && output_begin + i < output.size(); ++i)
@@ -104,14 +109,10 @@ const char* LearnOutcomeName(LearnOutcome outcome)
 {
   switch (outcome)
   {
-  case LearnOutcome::none:
-    return "none";
-  case LearnOutcome::listening:
-    return "still listening";
-  case LearnOutcome::set:
-    return "set";
-  case LearnOutcome::no_quiet_passage:
-    return "no quiet passage";
+  case LearnOutcome::none: return "none";
+  case LearnOutcome::listening: return "still listening";
+  case LearnOutcome::set: return "set";
+  case LearnOutcome::no_quiet_passage: return "no quiet passage";
   }
   return "?";
 }
@@ -305,7 +306,7 @@ WanderingFigures MeasureWandering(double seconds, unsigned seed)
   settings.hysteresis_db = 6;
   settings.hold_ms = 50;
   const WanderingNoise wandering = WanderingNoiseAround(rate, seconds, settings.threshold_db - settings.hysteresis_db,
-                                                       settings.hysteresis_db + 2, seed);
+                                                        settings.hysteresis_db + 2, seed);
   const GateRun run = RunGate(settings, wandering.signal, nullptr, rate);
 
   WanderingFigures figures;
@@ -351,8 +352,7 @@ TransientFigures MeasureTransients(const DrumMaterial& material, const GateSetti
   TransientFigures figures;
   for (const DrumMaterial::Hit& hit : material.hits)
   {
-    auto kept = [&](double milliseconds)
-    {
+    auto kept = [&](double milliseconds) {
       return EnergyRatioDb(run.output[0], hit.onset + delay, material.signal, hit.onset, SamplesOf(milliseconds, rate));
     };
     first_1_ms.push_back(kept(1));
@@ -371,8 +371,8 @@ ToneFigures MeasureToneBelowThreshold(double frequency, double below_db, double 
 {
   constexpr double rate = 48000;
   const GateSettings settings;
-  const GateRun run = RunGate(settings, SteadyTone(rate, seconds, frequency, settings.threshold_db - below_db), nullptr,
-                              rate);
+  const GateRun run =
+    RunGate(settings, SteadyTone(rate, seconds, frequency, settings.threshold_db - below_db), nullptr, rate);
   ToneFigures figures;
   for (const GateMeters& meters : run.meters)
   {

@@ -13,7 +13,10 @@ namespace
 {
 constexpr double two_pi = 2 * std::numbers::pi;
 
-double Amplitude(double decibels) { return std::pow(10.0, decibels / 20); }
+double Amplitude(double decibels)
+{
+  return std::pow(10.0, decibels / 20);
+}
 
 size_t Samples(double seconds, double sample_rate)
 {
@@ -215,8 +218,8 @@ public:
         current = next;
         sum += weights[k] * next;
       }
-      const double envelope = Rise(i, attack_length) * Rise(voiced - 1 - i, release_length) *
-                              (0.85 + 0.15 * std::sin(std::numbers::pi * x));
+      const double envelope =
+        Rise(i, attack_length) * Rise(voiced - 1 - i, release_length) * (0.85 + 0.15 * std::sin(std::numbers::pi * x));
       out[begin + voiced_begin + i] += amplitude * envelope * sum;
     }
   }
@@ -299,11 +302,8 @@ struct Partial
   double re = 1, im = 0, step_re = 1, step_im = 0, amplitude = 0;
 
   Partial(double frequency, double sample_rate, double phase, double amplitude)
-    : re(std::cos(phase)),
-      im(std::sin(phase)),
-      step_re(std::cos(two_pi * frequency / sample_rate)),
-      step_im(std::sin(two_pi * frequency / sample_rate)),
-      amplitude(amplitude)
+    : re(std::cos(phase)), im(std::sin(phase)), step_re(std::cos(two_pi * frequency / sample_rate)),
+      step_im(std::sin(two_pi * frequency / sample_rate)), amplitude(amplitude)
   {
   }
 
@@ -330,9 +330,15 @@ size_t MaterialFrameLength(double sample_rate)
   return static_cast<size_t>(std::llround(material_frame_ms * sample_rate / 1000));
 }
 
-size_t MaterialFrameCount(size_t samples, double sample_rate) { return samples / MaterialFrameLength(sample_rate); }
+size_t MaterialFrameCount(size_t samples, double sample_rate)
+{
+  return samples / MaterialFrameLength(sample_rate);
+}
 
-double DecibelsFromPower(double power) { return power > 0 ? 10 * std::log10(power) : -200; }
+double DecibelsFromPower(double power)
+{
+  return power > 0 ? 10 * std::log10(power) : -200;
+}
 
 double RmsDb(const Signal& signal, size_t begin, size_t end)
 {
@@ -521,8 +527,7 @@ DrumMaterial DrumsWithBleed(const DrumOptions& options)
     double low = 0;
     const double high_coefficient = 1 - std::exp(-two_pi * 1500 / rate);
     const size_t longest = std::min(length - onset, Samples(1.2, rate));
-    double body_amplitude = 0, body_decay = 0, noise_amplitude = 0, noise_decay = 0, start_f = 0, end_f = 0,
-           drop_s = 0;
+    double body_amplitude = 0, body_decay = 0, noise_amplitude = 0, noise_decay = 0, start_f = 0, end_f = 0, drop_s = 0;
     switch (drum)
     {
     case Drum::kick:
@@ -586,8 +591,7 @@ DrumMaterial DrumsWithBleed(const DrumOptions& options)
       // A fill of sixteenth-note toms across the last beat.
       for (size_t t = 0; t < 4; ++t)
       {
-        hit_at(start + (6 + 0.5 * static_cast<double>(t)) * eighth, Drum::tom, random.Between(-4, -1),
-               tom_pitches[t]);
+        hit_at(start + (6 + 0.5 * static_cast<double>(t)) * eighth, Drum::tom, random.Between(-4, -1), tom_pitches[t]);
       }
     }
     else
@@ -735,8 +739,8 @@ Signal MusicBed(double sample_rate, double seconds, double level_db, unsigned se
   Random random(seed);
   Signal music(length, 0);
   // Triads and sevenths of a few common progressions, as semitones above A2.
-  const std::vector<std::vector<int>> chords = {
-    {3, 7, 10, 15}, {0, 3, 7, 12}, {8, 12, 15, 20}, {10, 14, 17, 22}, {5, 8, 12, 15}, {7, 10, 14, 19}};
+  const std::vector<std::vector<int>> chords = {{3, 7, 10, 15},   {0, 3, 7, 12},  {8, 12, 15, 20},
+                                                {10, 14, 17, 22}, {5, 8, 12, 15}, {7, 10, 14, 19}};
   const double fade = 0.5;
   double start = 0;
   size_t chord = random.Below(chords.size());

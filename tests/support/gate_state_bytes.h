@@ -15,7 +15,8 @@ inline std::vector<std::uint8_t> GateStateOf(std::initializer_list<std::pair<std
                                              std::vector<std::uint8_t> after = {})
 {
   std::vector<std::uint8_t> bytes(magic, magic + 4);
-  const auto put = [&bytes](std::uint64_t value, int size) {
+  const auto put = [&bytes](std::uint64_t value, int size)
+  {
     for (int byte = 0; byte < size; ++byte)
     {
       bytes.push_back(static_cast<std::uint8_t>(value >> (8 * byte)));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "plugin/abi/interfaces.h"
-#include "plugin/abi/abi_text.h"
 #include "hostlib/memory_stream.h"
 #include "hostlib/module.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/abi_text.h"
+#include "plugin/abi/interfaces.h"
 
 #include <gtest/gtest.h>
 

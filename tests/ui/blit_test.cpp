@@ -81,16 +81,16 @@ TEST_P(BlitGeometry, AlphaBlendsExactlyTheClippedArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Areas, BlitGeometry,
-    ::testing::Values(BlitCase{"Inside", {3, 4, 13, 12}, 2, 1, {0, 0, 30, 25}},
-                      BlitCase{"ClippedByTheArea", {3, 4, 13, 12}, 2, 1, {5, 0, 9, 10}},
-                      BlitCase{"PastTheDestinationTopLeft", {-4, -3, 10, 8}, 0, 0, {-100, -100, 100, 100}},
-                      BlitCase{"PastTheDestinationBottomRight", {22, 18, 40, 30}, 1, 2, {0, 0, 30, 25}},
-                      BlitCase{"PastTheSourceEdge", {0, 0, 20, 20}, 10, 5, {0, 0, 30, 25}},
-                      BlitCase{"SourceStartsBeforeIt", {5, 5, 15, 15}, -3, -2, {0, 0, 30, 25}},
-                      BlitCase{"ClipMissesIt", {3, 4, 13, 12}, 2, 1, {14, 0, 30, 25}},
-                      BlitCase{"EmptyArea", {3, 4, 3, 12}, 0, 0, {0, 0, 30, 25}}),
-    [](const auto& info) { return info.param.name; });
+  Areas, BlitGeometry,
+  ::testing::Values(BlitCase{"Inside", {3, 4, 13, 12}, 2, 1, {0, 0, 30, 25}},
+                    BlitCase{"ClippedByTheArea", {3, 4, 13, 12}, 2, 1, {5, 0, 9, 10}},
+                    BlitCase{"PastTheDestinationTopLeft", {-4, -3, 10, 8}, 0, 0, {-100, -100, 100, 100}},
+                    BlitCase{"PastTheDestinationBottomRight", {22, 18, 40, 30}, 1, 2, {0, 0, 30, 25}},
+                    BlitCase{"PastTheSourceEdge", {0, 0, 20, 20}, 10, 5, {0, 0, 30, 25}},
+                    BlitCase{"SourceStartsBeforeIt", {5, 5, 15, 15}, -3, -2, {0, 0, 30, 25}},
+                    BlitCase{"ClipMissesIt", {3, 4, 13, 12}, 2, 1, {14, 0, 30, 25}},
+                    BlitCase{"EmptyArea", {3, 4, 3, 12}, 0, 0, {0, 0, 30, 25}}),
+  [](const auto& info) { return info.param.name; });
 
 struct BlendCase
 {
@@ -115,17 +115,16 @@ TEST_P(PixelBlend, GivesTheRoundedMix)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pixels, PixelBlend,
-    ::testing::Values(
-        BlendCase{"OpaqueOverReplaces", 0xFF102030, 0xFFA0B0C0, {BlendMethod::alpha, 1.0}, 0xFF102030},
-        BlendCase{"ClearOverKeeps", 0x00102030, 0xFFA0B0C0, {BlendMethod::alpha, 1.0}, 0xFFA0B0C0},
-        BlendCase{"HalfOverMixes", 0x80FF0000, 0xFF0000FF, {BlendMethod::alpha, 1.0}, 0xFF80007F},
-        BlendCase{"OverAClearDestination", 0x80FF0000, 0x00000000, {BlendMethod::alpha, 1.0}, 0x80800000},
-        BlendCase{"WeightScalesTheAlpha", 0xFFFF0000, 0xFF0000FF, {BlendMethod::alpha, 0.5}, 0xFF80007F},
-        BlendCase{"CopyKeepsTheSourceAlpha", 0x40102030, 0xFFA0B0C0, {BlendMethod::copy, 1.0}, 0x40102030},
-        BlendCase{"WeightedCopyMixes", 0x00FF0000, 0xFF0000FF, {BlendMethod::copy, 0.5}, 0x7F80007F},
-        BlendCase{"ZeroWeightKeeps", 0xFFFF0000, 0xFF0000FF, {BlendMethod::copy, 0.0}, 0xFF0000FF}),
-    [](const auto& info) { return info.param.name; });
+  Pixels, PixelBlend,
+  ::testing::Values(BlendCase{"OpaqueOverReplaces", 0xFF102030, 0xFFA0B0C0, {BlendMethod::alpha, 1.0}, 0xFF102030},
+                    BlendCase{"ClearOverKeeps", 0x00102030, 0xFFA0B0C0, {BlendMethod::alpha, 1.0}, 0xFFA0B0C0},
+                    BlendCase{"HalfOverMixes", 0x80FF0000, 0xFF0000FF, {BlendMethod::alpha, 1.0}, 0xFF80007F},
+                    BlendCase{"OverAClearDestination", 0x80FF0000, 0x00000000, {BlendMethod::alpha, 1.0}, 0x80800000},
+                    BlendCase{"WeightScalesTheAlpha", 0xFFFF0000, 0xFF0000FF, {BlendMethod::alpha, 0.5}, 0xFF80007F},
+                    BlendCase{"CopyKeepsTheSourceAlpha", 0x40102030, 0xFFA0B0C0, {BlendMethod::copy, 1.0}, 0x40102030},
+                    BlendCase{"WeightedCopyMixes", 0x00FF0000, 0xFF0000FF, {BlendMethod::copy, 0.5}, 0x7F80007F},
+                    BlendCase{"ZeroWeightKeeps", 0xFFFF0000, 0xFF0000FF, {BlendMethod::copy, 0.0}, 0xFF0000FF}),
+  [](const auto& info) { return info.param.name; });
 
 TEST(BlitReference, AlphaOverMatchesTheFloatingPointFormulaForEveryCoverage)
 {

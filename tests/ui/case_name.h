@@ -9,7 +9,7 @@ namespace Varo::Testing
 // Brought into each test's own namespace with a using-declaration, where
 // GoogleTest finds it by argument-dependent lookup.
 template <typename Case>
-  requires std::convertible_to<decltype(Case::name), const char*>
+requires std::convertible_to<decltype(Case::name), const char*>
 void PrintTo(const Case& test_case, std::ostream* out)
 {
   *out << test_case.name;

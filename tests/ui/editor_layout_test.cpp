@@ -1,11 +1,11 @@
 #include "ui/expander_editor_fixture.h"
 #include "ui/fake_resources.h"
-#include "ui/test_png_writer.h"
 #include "ui/recording_editor_host.h"
 #include "ui/test_images.h"
+#include "ui/test_png_writer.h"
 
-#include "ui/controls/bitmap_control.h"
 #include "products/expander/editor/editor_layout.h"
+#include "ui/controls/bitmap_control.h"
 #include "ui/controls/knob_control.h"
 
 #include <gtest/gtest.h>

@@ -184,14 +184,16 @@ TEST_F(EditorPainting, TheLastValueFromTheAudioThreadIsPaintedWhileTheEditorRefr
 {
   OpenWindow();
   std::atomic<bool> done{false};
-  std::thread audio([this, &done] {
-    for (int block = 0; block < 20000; ++block)
+  std::thread audio(
+    [this, &done]
     {
-      editor.SetParameterFromPlug(block % 5, (block % 97) / 96.0);
-    }
-    editor.SetParameterFromPlug(2, 0.5);
-    done.store(true);
-  });
+      for (int block = 0; block < 20000; ++block)
+      {
+        editor.SetParameterFromPlug(block % 5, (block % 97) / 96.0);
+      }
+      editor.SetParameterFromPlug(2, 0.5);
+      done.store(true);
+    });
   while (!done.load())
   {
     Refresh();

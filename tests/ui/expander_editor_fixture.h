@@ -3,8 +3,8 @@
 #include "ui/recording_editor_host.h"
 #include "ui/test_images.h"
 
-#include "ui/controls/editor.h"
 #include "products/expander/editor/editor_layout.h"
+#include "ui/controls/editor.h"
 
 #include <gtest/gtest.h>
 

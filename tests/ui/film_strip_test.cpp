@@ -25,13 +25,13 @@ TEST_P(KnobFrame, IsTheNearestOf43Steps)
   EXPECT_EQ(FilmStrip(image, 43).FrameForValue(GetParam().value), GetParam().frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, KnobFrame,
-    ::testing::Values(FrameCase{0.0, 1}, FrameCase{1.0, 43}, FrameCase{0.5, 22}, FrameCase{0.301511, 14},
-                      FrameCase{0.100504, 5}, FrameCase{0.707107, 31}, FrameCase{0.5 / 42 - 1e-9, 1},
-                      FrameCase{0.5 / 42 + 1e-9, 2}, FrameCase{1 - 0.5 / 42 + 1e-9, 43}, FrameCase{-0.01, 1},
-                      FrameCase{-5.0, 1}, FrameCase{1.5, 43}, FrameCase{1e300, 43}, FrameCase{-1e300, 1},
-                      FrameCase{std::numeric_limits<double>::quiet_NaN(), 1}));
+INSTANTIATE_TEST_SUITE_P(Values, KnobFrame,
+                         ::testing::Values(FrameCase{0.0, 1}, FrameCase{1.0, 43}, FrameCase{0.5, 22},
+                                           FrameCase{0.301511, 14}, FrameCase{0.100504, 5}, FrameCase{0.707107, 31},
+                                           FrameCase{0.5 / 42 - 1e-9, 1}, FrameCase{0.5 / 42 + 1e-9, 2},
+                                           FrameCase{1 - 0.5 / 42 + 1e-9, 43}, FrameCase{-0.01, 1}, FrameCase{-5.0, 1},
+                                           FrameCase{1.5, 43}, FrameCase{1e300, 43}, FrameCase{-1e300, 1},
+                                           FrameCase{std::numeric_limits<double>::quiet_NaN(), 1}));
 
 TEST(FilmStrip, StackedFramesStartEveryFrameHeightDown)
 {

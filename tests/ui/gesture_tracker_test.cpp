@@ -36,88 +36,112 @@ struct PairingCase
 };
 
 const PairingCase pairing_cases[] = {
-    {"APressBeginsTheEditOfItsParameterAndTheEndEndsIt",
-     [](GestureTracker& gestures)
-     {
-       gestures.Press(1, 3, 10, 20, left_button);
-       gestures.End();
-     },
-     {{Kind::begin_edit, 3}, {Kind::end_edit, 3}}, nothing, nothing},
-    {"APressHoldsItsControlUntilTheEnd",
-     [](GestureTracker& gestures) { gestures.Press(1, 3, 10, 20, left_button); }, {{Kind::begin_edit, 3}}, 1, 3},
-    {"ARightPressAsksForTheMenuAndHoldsNothing",
-     [](GestureTracker& gestures) { EXPECT_FALSE(gestures.Press(1, 3, 10, 20, right_button)); },
-     {{Kind::popup_menu, 3, 0, 10, 20}}, nothing, nothing},
-    {"ARightPressOnAControlWithoutAParameterHoldsIt",
-     [](GestureTracker& gestures) { EXPECT_TRUE(gestures.Press(0, nothing, 10, 20, right_button)); }, {}, 0,
-     nothing},
-    {"APressOnNothingEndsTheEditBefore",
-     [](GestureTracker& gestures)
-     {
-       gestures.Press(1, 3, 10, 20, left_button);
-       EXPECT_FALSE(gestures.Press(nothing, nothing, 0, 0, left_button));
-     },
-     {{Kind::begin_edit, 3}, {Kind::end_edit, 3}}, nothing, nothing},
-    {"ASecondPressEndsTheFirstsEditBeforeItsOwnBegins",
-     [](GestureTracker& gestures)
-     {
-       gestures.Press(1, 3, 10, 20, left_button);
-       gestures.Press(2, 4, 30, 20, left_button);
-     },
-     {{Kind::begin_edit, 3}, {Kind::end_edit, 3}, {Kind::begin_edit, 4}}, 2, 4},
-    {"ARightPressDuringADragEndsItBeforeTheMenu",
-     [](GestureTracker& gestures)
-     {
-       gestures.Press(1, 3, 10, 20, left_button);
-       gestures.Press(2, 4, 30, 20, {.left = true, .right = true});
-     },
-     {{Kind::begin_edit, 3}, {Kind::end_edit, 3}, {Kind::popup_menu, 4, 0, 30, 20}}, nothing, nothing},
-    {"AValueInsideTheOpenEditJoinsIt",
-     [](GestureTracker& gestures)
-     {
-       gestures.Press(1, 3, 10, 20, left_button);
-       gestures.Perform(3, 0.25);
-       gestures.Perform(3, 0.5);
-       gestures.End();
-     },
-     {{Kind::begin_edit, 3}, {Kind::set_param, 3, 0.25}, {Kind::set_param, 3, 0.5}, {Kind::end_edit, 3}}, nothing,
-     nothing},
-    {"AValueWithoutAPressComesAsAnEditOfItsOwn",
-     [](GestureTracker& gestures) { gestures.Perform(2, 0.75); },
-     {{Kind::begin_edit, 2}, {Kind::set_param, 2, 0.75}, {Kind::end_edit, 2}}, nothing, nothing},
-    {"AValueOfAnotherParameterEndsTheOpenEditFirst",
-     [](GestureTracker& gestures)
-     {
-       gestures.Press(1, 3, 10, 20, left_button);
-       gestures.Perform(2, 0.75);
-       gestures.End();
-     },
-     {{Kind::begin_edit, 3}, {Kind::end_edit, 3}, {Kind::begin_edit, 2}, {Kind::set_param, 2, 0.75},
-      {Kind::end_edit, 2}},
-     nothing, nothing},
-    {"AValueWithoutAParameterReachesNoHost",
-     [](GestureTracker& gestures)
-     {
-       gestures.Press(0, nothing, 10, 20, left_button);
-       gestures.Perform(nothing, 0.5);
-     },
-     {}, 0, nothing},
-    {"EndingTwiceEndsOnce",
-     [](GestureTracker& gestures)
-     {
-       gestures.Press(1, 3, 10, 20, left_button);
-       gestures.End();
-       gestures.End();
-     },
-     {{Kind::begin_edit, 3}, {Kind::end_edit, 3}}, nothing, nothing},
-    {"OfferingTheMenuNeedsTheRightButtonAndAParameter",
-     [](GestureTracker& gestures)
-     {
-       EXPECT_FALSE(gestures.OfferMenu(3, 1, 2, left_button));
-       EXPECT_FALSE(gestures.OfferMenu(nothing, 1, 2, right_button));
-       EXPECT_TRUE(gestures.OfferMenu(3, 1, 2, right_button));
-     },
-     {{Kind::popup_menu, 3, 0, 1, 2}}, nothing, nothing},
+  {"APressBeginsTheEditOfItsParameterAndTheEndEndsIt",
+   [](GestureTracker& gestures)
+   {
+     gestures.Press(1, 3, 10, 20, left_button);
+     gestures.End();
+   },
+   {{Kind::begin_edit, 3}, {Kind::end_edit, 3}},
+   nothing,
+   nothing},
+  {"APressHoldsItsControlUntilTheEnd",
+   [](GestureTracker& gestures) { gestures.Press(1, 3, 10, 20, left_button); },
+   {{Kind::begin_edit, 3}},
+   1,
+   3},
+  {"ARightPressAsksForTheMenuAndHoldsNothing",
+   [](GestureTracker& gestures) { EXPECT_FALSE(gestures.Press(1, 3, 10, 20, right_button)); },
+   {{Kind::popup_menu, 3, 0, 10, 20}},
+   nothing,
+   nothing},
+  {"ARightPressOnAControlWithoutAParameterHoldsIt",
+   [](GestureTracker& gestures) { EXPECT_TRUE(gestures.Press(0, nothing, 10, 20, right_button)); },
+   {},
+   0,
+   nothing},
+  {"APressOnNothingEndsTheEditBefore",
+   [](GestureTracker& gestures)
+   {
+     gestures.Press(1, 3, 10, 20, left_button);
+     EXPECT_FALSE(gestures.Press(nothing, nothing, 0, 0, left_button));
+   },
+   {{Kind::begin_edit, 3}, {Kind::end_edit, 3}},
+   nothing,
+   nothing},
+  {"ASecondPressEndsTheFirstsEditBeforeItsOwnBegins",
+   [](GestureTracker& gestures)
+   {
+     gestures.Press(1, 3, 10, 20, left_button);
+     gestures.Press(2, 4, 30, 20, left_button);
+   },
+   {{Kind::begin_edit, 3}, {Kind::end_edit, 3}, {Kind::begin_edit, 4}},
+   2,
+   4},
+  {"ARightPressDuringADragEndsItBeforeTheMenu",
+   [](GestureTracker& gestures)
+   {
+     gestures.Press(1, 3, 10, 20, left_button);
+     gestures.Press(2, 4, 30, 20, {.left = true, .right = true});
+   },
+   {{Kind::begin_edit, 3}, {Kind::end_edit, 3}, {Kind::popup_menu, 4, 0, 30, 20}},
+   nothing,
+   nothing},
+  {"AValueInsideTheOpenEditJoinsIt",
+   [](GestureTracker& gestures)
+   {
+     gestures.Press(1, 3, 10, 20, left_button);
+     gestures.Perform(3, 0.25);
+     gestures.Perform(3, 0.5);
+     gestures.End();
+   },
+   {{Kind::begin_edit, 3}, {Kind::set_param, 3, 0.25}, {Kind::set_param, 3, 0.5}, {Kind::end_edit, 3}},
+   nothing,
+   nothing},
+  {"AValueWithoutAPressComesAsAnEditOfItsOwn",
+   [](GestureTracker& gestures) { gestures.Perform(2, 0.75); },
+   {{Kind::begin_edit, 2}, {Kind::set_param, 2, 0.75}, {Kind::end_edit, 2}},
+   nothing,
+   nothing},
+  {"AValueOfAnotherParameterEndsTheOpenEditFirst",
+   [](GestureTracker& gestures)
+   {
+     gestures.Press(1, 3, 10, 20, left_button);
+     gestures.Perform(2, 0.75);
+     gestures.End();
+   },
+   {{Kind::begin_edit, 3}, {Kind::end_edit, 3}, {Kind::begin_edit, 2}, {Kind::set_param, 2, 0.75}, {Kind::end_edit, 2}},
+   nothing,
+   nothing},
+  {"AValueWithoutAParameterReachesNoHost",
+   [](GestureTracker& gestures)
+   {
+     gestures.Press(0, nothing, 10, 20, left_button);
+     gestures.Perform(nothing, 0.5);
+   },
+   {},
+   0,
+   nothing},
+  {"EndingTwiceEndsOnce",
+   [](GestureTracker& gestures)
+   {
+     gestures.Press(1, 3, 10, 20, left_button);
+     gestures.End();
+     gestures.End();
+   },
+   {{Kind::begin_edit, 3}, {Kind::end_edit, 3}},
+   nothing,
+   nothing},
+  {"OfferingTheMenuNeedsTheRightButtonAndAParameter",
+   [](GestureTracker& gestures)
+   {
+     EXPECT_FALSE(gestures.OfferMenu(3, 1, 2, left_button));
+     EXPECT_FALSE(gestures.OfferMenu(nothing, 1, 2, right_button));
+     EXPECT_TRUE(gestures.OfferMenu(3, 1, 2, right_button));
+   },
+   {{Kind::popup_menu, 3, 0, 1, 2}},
+   nothing,
+   nothing},
 };
 
 class GesturePairing : public ::testing::TestWithParam<PairingCase>
@@ -152,12 +176,12 @@ struct MovementCase
 };
 
 const MovementCase movement_cases[] = {
-    {"UpAndLeft", 40, 50, 30, 20, GestureTracker::Movement{-10, -30}},
-    {"SidewaysOnly", 40, 50, 45, 50, GestureTracker::Movement{5, 0}},
-    {"NotMoved", 40, 50, 40, 50, std::nullopt},
-    {"AcrossTheWholeRangeDown", 0, smallest, 0, largest, GestureTracker::Movement{0, largest}},
-    {"AcrossTheWholeRangeUp", largest, largest, smallest, smallest, GestureTracker::Movement{smallest, smallest}},
-    {"FromTheLargestToZero", largest, 0, 0, 0, GestureTracker::Movement{-largest, 0}},
+  {"UpAndLeft", 40, 50, 30, 20, GestureTracker::Movement{-10, -30}},
+  {"SidewaysOnly", 40, 50, 45, 50, GestureTracker::Movement{5, 0}},
+  {"NotMoved", 40, 50, 40, 50, std::nullopt},
+  {"AcrossTheWholeRangeDown", 0, smallest, 0, largest, GestureTracker::Movement{0, largest}},
+  {"AcrossTheWholeRangeUp", largest, largest, smallest, smallest, GestureTracker::Movement{smallest, smallest}},
+  {"FromTheLargestToZero", largest, 0, 0, 0, GestureTracker::Movement{-largest, 0}},
 };
 
 class GestureMovement : public ::testing::TestWithParam<MovementCase>
@@ -205,17 +229,17 @@ struct ChangeCase
 
 // Screen rows grow downwards, so a knob's span up the screen is negative.
 const ChangeCase change_cases[] = {
-    {"DragAKnobsHeightTimesItsGearingUp", GestureTracker::DragChange(-172, -43, 4, left_button), 1.0},
-    {"DragAPixelDown", GestureTracker::DragChange(1, -43, 4, left_button), -1.0 / 172},
-    {"ShiftMakesTheDragTenTimesFiner", GestureTracker::DragChange(-172, -43, 4, {.shift = true}), 0.1},
-    {"ControlMakesTheDragTenTimesFiner", GestureTracker::DragChange(-172, -43, 4, {.control = true}), 0.1},
-    {"AltChangesNothing", GestureTracker::DragChange(-172, -43, 4, {.alt = true}), 1.0},
-    {"DragAlongAPositiveSpan", GestureTracker::DragChange(125, 250, 1, left_button), 0.5},
-    {"AWheelNotch", GestureTracker::WheelChange(1, 0, {}), 0.01},
-    {"AFineWheelNotch", GestureTracker::WheelChange(-3, 0, {.control = true}), -0.003},
-    {"ANotchOfAParameterWithStepsIsAStep", GestureTracker::WheelChange(2, 4, {}), 0.5},
-    {"StepsAreNotMadeFiner", GestureTracker::WheelChange(-1, 2, {.shift = true}), -0.5},
-    {"NoNotch", GestureTracker::WheelChange(0, 0, {}), 0.0},
+  {"DragAKnobsHeightTimesItsGearingUp", GestureTracker::DragChange(-172, -43, 4, left_button), 1.0},
+  {"DragAPixelDown", GestureTracker::DragChange(1, -43, 4, left_button), -1.0 / 172},
+  {"ShiftMakesTheDragTenTimesFiner", GestureTracker::DragChange(-172, -43, 4, {.shift = true}), 0.1},
+  {"ControlMakesTheDragTenTimesFiner", GestureTracker::DragChange(-172, -43, 4, {.control = true}), 0.1},
+  {"AltChangesNothing", GestureTracker::DragChange(-172, -43, 4, {.alt = true}), 1.0},
+  {"DragAlongAPositiveSpan", GestureTracker::DragChange(125, 250, 1, left_button), 0.5},
+  {"AWheelNotch", GestureTracker::WheelChange(1, 0, {}), 0.01},
+  {"AFineWheelNotch", GestureTracker::WheelChange(-3, 0, {.control = true}), -0.003},
+  {"ANotchOfAParameterWithStepsIsAStep", GestureTracker::WheelChange(2, 4, {}), 0.5},
+  {"StepsAreNotMadeFiner", GestureTracker::WheelChange(-1, 2, {.shift = true}), -0.5},
+  {"NoNotch", GestureTracker::WheelChange(0, 0, {}), 0.0},
 };
 
 class GestureChange : public ::testing::TestWithParam<ChangeCase>

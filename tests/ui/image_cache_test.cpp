@@ -1,7 +1,7 @@
 #include "ui/case_name.h"
 #include "ui/fake_resources.h"
-#include "ui/test_png_writer.h"
 #include "ui/test_images.h"
+#include "ui/test_png_writer.h"
 
 #include "ui/core/image_cache.h"
 
@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Names, FileName,
                          ::testing::Values(NameCase{"resources/img/Background.png", true}, NameCase{"a.PNG", true},
                                            NameCase{"a.Png", true}, NameCase{".png", true},
                                            NameCase{"dir.png/file.png", true}, NameCase{"a.png.bak", false},
-                                           NameCase{"a.jpg", false}, NameCase{"a.pn", false},
-                                           NameCase{"a.pngx", false}, NameCase{"png", false}, NameCase{"", false}));
+                                           NameCase{"a.jpg", false}, NameCase{"a.pn", false}, NameCase{"a.pngx", false},
+                                           NameCase{"png", false}, NameCase{"", false}));
 
 TEST_F(ImageCacheTest, AResourceMustBeLongerThanSevenBytes)
 {
@@ -115,6 +115,9 @@ TEST_F(ImageCacheTest, AFailedLoadIsTriedAgainLater)
   EXPECT_EQ(AlphaOf(image->At(0, 0)), 255u);
 }
 
-TEST(SharedImageCache, IsOneCacheForTheProcess) { EXPECT_EQ(&ImageCache::Shared(), &ImageCache::Shared()); }
+TEST(SharedImageCache, IsOneCacheForTheProcess)
+{
+  EXPECT_EQ(&ImageCache::Shared(), &ImageCache::Shared());
+}
 } // namespace
 } // namespace Varo::Testing

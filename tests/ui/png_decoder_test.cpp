@@ -89,25 +89,26 @@ std::vector<Pixel> GradientPixels(int width, int height)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Formats, PngDecoding,
-    ::testing::Values(
-        DecodeCase{"RgbBecomesOpaque",
-                   Image(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 251, 252}),
-                   {0xFF010203, 0xFFFAFBFC}},
-        DecodeCase{"RgbaKeepsItsAlpha",
-                   Image(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 200, 100, 50, 128}),
-                   {0x00010203, 0x80C86432}},
-        DecodeCase{"GreyIsWidened", Image(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 77}), {0xFF000000, 0xFF4D4D4D}},
-        DecodeCase{"GreyWithAlpha", Image(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {90, 30}), {0x1E5A5A5A}},
-        DecodeCase{"OneBitGreyIsScaled", Image(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
-                   {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}},
-        DecodeCase{"SixteenBitKeepsTheHighByte",
-                   Image(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x12, 0xAB, 0xAB, 0xFF, 0xFF}), {0xFF12ABFF}},
-        DecodeCase{"PaletteIsLookedUp", Paletted({}), {0xFF46505A, 0xFF0A141E, 0xFF28323C}},
-        DecodeCase{"PaletteTransparency", Paletted({0, 128}), {0xFF46505A, 0x000A141E, 0x8028323C}},
-        DecodeCase{"InterlacedRows", Interlaced(Image(9, 9, PNG_COLOR_TYPE_RGB, 8, GradientRgb(9, 9))),
-                   GradientPixels(9, 9)}),
-    [](const auto& info) { return info.param.name; });
+  Formats, PngDecoding,
+  ::testing::Values(DecodeCase{"RgbBecomesOpaque",
+                               Image(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 251, 252}),
+                               {0xFF010203, 0xFFFAFBFC}},
+                    DecodeCase{"RgbaKeepsItsAlpha",
+                               Image(2, 1, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 200, 100, 50, 128}),
+                               {0x00010203, 0x80C86432}},
+                    DecodeCase{"GreyIsWidened", Image(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 77}), {0xFF000000, 0xFF4D4D4D}},
+                    DecodeCase{"GreyWithAlpha", Image(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {90, 30}), {0x1E5A5A5A}},
+                    DecodeCase{"OneBitGreyIsScaled",
+                               Image(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
+                               {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}},
+                    DecodeCase{"SixteenBitKeepsTheHighByte",
+                               Image(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x12, 0xAB, 0xAB, 0xFF, 0xFF}),
+                               {0xFF12ABFF}},
+                    DecodeCase{"PaletteIsLookedUp", Paletted({}), {0xFF46505A, 0xFF0A141E, 0xFF28323C}},
+                    DecodeCase{"PaletteTransparency", Paletted({0, 128}), {0xFF46505A, 0x000A141E, 0x8028323C}},
+                    DecodeCase{"InterlacedRows", Interlaced(Image(9, 9, PNG_COLOR_TYPE_RGB, 8, GradientRgb(9, 9))),
+                               GradientPixels(9, 9)}),
+  [](const auto& info) { return info.param.name; });
 
 TEST(PngDecoding, AnImageOfTheKnobStripsSizeRoundTrips)
 {
@@ -120,11 +121,14 @@ TEST(PngDecoding, AnImageOfTheKnobStripsSizeRoundTrips)
   }
   const std::optional<Bitmap> decoded = DecodePng(EncodePng(strip, true));
   ASSERT_TRUE(decoded);
-  EXPECT_TRUE(std::equal(decoded->Pixels().begin(), decoded->Pixels().end(), strip.Pixels().begin(),
-                         strip.Pixels().end()));
+  EXPECT_TRUE(
+    std::equal(decoded->Pixels().begin(), decoded->Pixels().end(), strip.Pixels().begin(), strip.Pixels().end()));
 }
 
-std::vector<std::uint8_t> ValidPng() { return EncodePng(Bitmap(8, 8, 0xFF336699), false); }
+std::vector<std::uint8_t> ValidPng()
+{
+  return EncodePng(Bitmap(8, 8, 0xFF336699), false);
+}
 
 struct DamageCase
 {
@@ -136,39 +140,44 @@ class DamagedPng : public ::testing::TestWithParam<DamageCase>
 {
 };
 
-TEST_P(DamagedPng, GivesNothing) { EXPECT_FALSE(DecodePng(GetParam().damage())); }
+TEST_P(DamagedPng, GivesNothing)
+{
+  EXPECT_FALSE(DecodePng(GetParam().damage()));
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, DamagedPng,
-    ::testing::Values(DamageCase{"Empty", [] { return std::vector<std::uint8_t>{}; }},
-                      DamageCase{"NotAPng",
-                                 [] {
-                                   return std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0};
-                                 }},
-                      DamageCase{"SignatureOnly",
-                                 [] {
-                                   std::vector<std::uint8_t> bytes = ValidPng();
-                                   bytes.resize(8);
-                                   return bytes;
-                                 }},
-                      DamageCase{"CutInTheHeader",
-                                 [] {
-                                   std::vector<std::uint8_t> bytes = ValidPng();
-                                   bytes.resize(20);
-                                   return bytes;
-                                 }},
-                      DamageCase{"CutInTheImageData",
-                                 [] {
-                                   std::vector<std::uint8_t> bytes = ValidPng();
-                                   bytes.resize(bytes.size() - 20);
-                                   return bytes;
-                                 }},
-                      DamageCase{"HeaderChecksumWrong",
-                                 [] {
-                                   std::vector<std::uint8_t> bytes = ValidPng();
-                                   bytes[20] ^= 0x01;
-                                   return bytes;
-                                 }}),
-    [](const auto& info) { return info.param.name; });
+  Inputs, DamagedPng,
+  ::testing::Values(DamageCase{"Empty", [] { return std::vector<std::uint8_t>{}; }},
+                    DamageCase{"NotAPng", []
+                               { return std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}; }},
+                    DamageCase{"SignatureOnly",
+                               []
+                               {
+                                 std::vector<std::uint8_t> bytes = ValidPng();
+                                 bytes.resize(8);
+                                 return bytes;
+                               }},
+                    DamageCase{"CutInTheHeader",
+                               []
+                               {
+                                 std::vector<std::uint8_t> bytes = ValidPng();
+                                 bytes.resize(20);
+                                 return bytes;
+                               }},
+                    DamageCase{"CutInTheImageData",
+                               []
+                               {
+                                 std::vector<std::uint8_t> bytes = ValidPng();
+                                 bytes.resize(bytes.size() - 20);
+                                 return bytes;
+                               }},
+                    DamageCase{"HeaderChecksumWrong",
+                               []
+                               {
+                                 std::vector<std::uint8_t> bytes = ValidPng();
+                                 bytes[20] ^= 0x01;
+                                 return bytes;
+                               }}),
+  [](const auto& info) { return info.param.name; });
 } // namespace
 } // namespace Varo::Testing

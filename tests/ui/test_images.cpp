@@ -49,9 +49,8 @@ int PaintedFrame(const Bitmap& surface, int left, int top, int frame_size)
 Pixel SourceOver(Pixel source, Pixel destination)
 {
   const double coverage = AlphaOf(source) / 255.0;
-  const auto channel = [coverage](std::uint32_t over, std::uint32_t under) {
-    return static_cast<std::uint32_t>(std::lround(over * coverage + under * (1.0 - coverage)));
-  };
+  const auto channel = [coverage](std::uint32_t over, std::uint32_t under)
+  { return static_cast<std::uint32_t>(std::lround(over * coverage + under * (1.0 - coverage))); };
   return PackPixel(channel(255, AlphaOf(destination)), channel(RedOf(source), RedOf(destination)),
                    channel(GreenOf(source), GreenOf(destination)), channel(BlueOf(source), BlueOf(destination)));
 }

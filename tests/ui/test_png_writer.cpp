@@ -15,7 +15,10 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t count)
 
 void Flush(png_structp) {}
 
-[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void OnError(png_structp png, png_const_charp)
+{
+  png_longjmp(png, 1);
+}
 
 bool WriteAll(png_structp png, png_infop info, const PngImage& image, png_bytepp rows)
 {

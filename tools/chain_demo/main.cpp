@@ -55,9 +55,8 @@ int main()
     chain.process(input.data() + done, output.data() + done, static_cast<int64_t>(size));
   }
 
-  std::printf("Expander: attack %g ms, release %g ms, threshold %g dB, slope %g, softness %g, %g Hz\n",
-              settings.attack, settings.release, settings.threshold, settings.slope, settings.softness,
-              settings.sample_rate);
+  std::printf("Expander: attack %g ms, release %g ms, threshold %g dB, slope %g, softness %g, %g Hz\n", settings.attack,
+              settings.release, settings.threshold, settings.slope, settings.softness, settings.sample_rate);
   std::printf("%8s %10s %10s\n", "time s", "in dB", "out dB");
   const auto window = static_cast<size_t>(sample_rate / 10);
   for (size_t start = 0; start + window <= input.size(); start += window)

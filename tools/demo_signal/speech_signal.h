@@ -16,7 +16,8 @@ inline constexpr double pi = 3.14159265358979323846;
 // Gain of harmonic `frequency` through two vowel formants.
 inline double formants(double frequency, double first, double second)
 {
-  const auto peak = [&](double centre, double width) {
+  const auto peak = [&](double centre, double width)
+  {
     const double distance = (frequency - centre) / width;
     return std::exp(-0.5 * distance * distance);
   };

@@ -69,13 +69,16 @@ int main(int argc, char** argv)
     std::cerr << "usage: editor_snapshot MODULE.so OUTPUT.png [STATE]\n";
     return 2;
   }
-  return Varo::RunOnVirtualDisplay("editor_snapshot", 640, 480, [&](Display* display) {
-    std::string error;
-    const std::unique_ptr<Varo::LoadedModule> module = Varo::LoadedModule::Load(argv[1], error);
-    if (!module)
-    {
-      throw std::runtime_error(error);
-    }
-    Varo::Snapshot(*module, display, argv[2], argc == 4 ? argv[3] : "");
-  });
+  return Varo::RunOnVirtualDisplay("editor_snapshot", 640, 480,
+                                   [&](Display* display)
+                                   {
+                                     std::string error;
+                                     const std::unique_ptr<Varo::LoadedModule> module =
+                                       Varo::LoadedModule::Load(argv[1], error);
+                                     if (!module)
+                                     {
+                                       throw std::runtime_error(error);
+                                     }
+                                     Varo::Snapshot(*module, display, argv[2], argc == 4 ? argv[3] : "");
+                                   });
 }

@@ -9,13 +9,13 @@
 // rendered with.
 #include "tools/view_host/linux/editor_snapshot.h"
 
-#include "plugin/abi/interfaces.h"
 #include "hostlib/host_error.h"
 #include "hostlib/memory_stream.h"
-#include "hostlib/mono_processing.h"
 #include "hostlib/module.h"
+#include "hostlib/mono_processing.h"
 #include "hostlib/parameter_changes.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/interfaces.h"
 
 #include <sndfile.h>
 
@@ -157,6 +157,6 @@ int main(int argc, char** argv)
   }
   const int scale = argc >= 4 ? std::atoi(argv[3]) : 100;
   const Varo::Scene scene = argc == 6 ? Varo::Scene{argv[4], argv[5]} : Varo::Scene{};
-  return Varo::RunOnVirtualDisplay("gate_editor_snapshot", 1400, 800, [&](Display* display)
-                                   { Varo::Snapshot(argv[1], display, argv[2], scale, scene); });
+  return Varo::RunOnVirtualDisplay("gate_editor_snapshot", 1400, 800,
+                                   [&](Display* display) { Varo::Snapshot(argv[1], display, argv[2], scale, scene); });
 }

@@ -30,6 +30,12 @@ std::array<KnobLabels, expander_parameters.size()> knob_labels();
 
 constexpr std::string_view title = "Expander/NoiseGate";
 
-constexpr double knob_centre_x(int knob) { return knob_lefts[knob] + knob_size / 2.0; }
-constexpr double knob_centre_y() { return knob_top + knob_size / 2.0; }
+constexpr double knob_centre_x(int knob)
+{
+  return knob_lefts[knob] + knob_size / 2.0;
+}
+constexpr double knob_centre_y()
+{
+  return knob_top + knob_size / 2.0;
+}
 } // namespace Varo::EditorLayout

@@ -18,7 +18,10 @@ constexpr uint32_t texture_seed = 0x5eed0369;
 constexpr Colour khaki = {0.553, 0.533, 0.416};
 constexpr double pi = 3.14159265358979323846;
 
-uint32_t to_byte(double value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); }
+uint32_t to_byte(double value)
+{
+  return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+}
 
 // Brightness offset of the brushed grain: long thin streaks running down the
 // panel, a few broad soft bands, and a fine grain on top.

@@ -26,7 +26,10 @@ double knob_pointer_degrees(int frame)
 }
 
 // Cairo measures angles clockwise from the positive x axis; ours start at straight up.
-double cairo_radians(double degrees_from_up) { return (degrees_from_up - 90) * pi / 180; }
+double cairo_radians(double degrees_from_up)
+{
+  return (degrees_from_up - 90) * pi / 180;
+}
 
 void circle(cairo_t* context, double x, double y, double radius)
 {

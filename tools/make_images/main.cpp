@@ -2,8 +2,8 @@
 // VaroExpander's Background.png and KNB02uni43.png, VaroGate's glyph atlas
 // GateGlyphs.png with its table GateGlyphs.txt. The same program gives the
 // same files on any machine with the fonts of scripts/setup.
-#include "tools/make_images/background_painter.h"
 #include "tools/make_images/artwork_layout.h"
+#include "tools/make_images/background_painter.h"
 #include "tools/make_images/glyph_atlas_painter.h"
 #include "tools/make_images/knob_strip_painter.h"
 #include "tools/make_images/png_writer.h"

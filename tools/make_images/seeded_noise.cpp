@@ -16,9 +16,15 @@ uint32_t mix(uint32_t value)
   return value;
 }
 
-double smoothstep(double t) { return t * t * (3 - 2 * t); }
+double smoothstep(double t)
+{
+  return t * t * (3 - 2 * t);
+}
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t)
+{
+  return a + (b - a) * t;
+}
 } // namespace
 
 double SeededNoise::lattice(int32_t x, int32_t y) const

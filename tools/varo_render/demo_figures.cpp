@@ -44,7 +44,7 @@ std::vector<double> FramePowers(const std::string& path, int& rate)
     for (int channel = 0; channel < info.channels; ++channel)
     {
       const double sample =
-          samples[frame * static_cast<std::size_t>(info.channels) + static_cast<std::size_t>(channel)];
+        samples[frame * static_cast<std::size_t>(info.channels) + static_cast<std::size_t>(channel)];
       sum += sample * sample;
     }
     powers[frame] = sum / info.channels;
@@ -52,7 +52,10 @@ std::vector<double> FramePowers(const std::string& path, int& rate)
   return powers;
 }
 
-double Decibels(double power) { return 10 * std::log10(power); }
+double Decibels(double power)
+{
+  return 10 * std::log10(power);
+}
 
 struct Stretch
 {

@@ -6,8 +6,8 @@
 namespace Varo
 {
 DigitalSilence::DigitalSilence(std::size_t channels, double sample_rate)
-    : channels(std::max<std::size_t>(channels, 1)), sample_rate(sample_rate),
-      shortest(std::max<std::int64_t>(1, std::llround(shortest_seconds * sample_rate)))
+  : channels(std::max<std::size_t>(channels, 1)), sample_rate(sample_rate),
+    shortest(std::max<std::int64_t>(1, std::llround(shortest_seconds * sample_rate)))
 {
 }
 

@@ -40,11 +40,8 @@ std::optional<std::size_t> FirstMain(const std::vector<BusDescription>& buses)
 
 std::string PlanText(const ChannelPlan& plan)
 {
-  const auto channels = [](int count)
-  {
-    return count == 1   ? std::string("mono")
-           : count == 2 ? std::string("stereo")
-                        : std::to_string(count) + " channels";
+  const auto channels = [](int count) {
+    return count == 1 ? std::string("mono") : count == 2 ? std::string("stereo") : std::to_string(count) + " channels";
   };
   if (plan.sidechain_channels == 0)
   {
@@ -66,14 +63,14 @@ std::size_t ChannelsBefore(const std::vector<Vst::SpeakerArrangement>& arrangeme
 
 EffectInstance::EffectInstance(std::shared_ptr<const Module> module, const ProcessingSetup& setup,
                                std::span<const ChannelPlan> plans, const EffectSettings& settings)
-    : instance(std::move(module)), handler(MakeObject<ComponentHandler>()), parameter_list(Initialized(instance)),
-      single(setup.sample_size == Vst::kSample32), max_frames(static_cast<std::size_t>(setup.max_samples_per_block))
+  : instance(std::move(module)), handler(MakeObject<ComponentHandler>()), parameter_list(Initialized(instance)),
+    single(setup.sample_size == Vst::kSample32), max_frames(static_cast<std::size_t>(setup.max_samples_per_block))
 {
   controller().setComponentHandler(handler.get());
   Arrange(plans);
   processing = std::make_unique<AudioProcessing>(instance, setup, *bus_plan);
-  output_changes = MakeObject<ParameterChanges>(static_cast<Vst::int32>(parameter_list.all().size()) + 8,
-                                                reported_points);
+  output_changes =
+    MakeObject<ParameterChanges>(static_cast<Vst::int32>(parameter_list.all().size()) + 8, reported_points);
   input_pointers.resize(processing->input_channels());
   output_pointers.resize(processing->output_channels());
   input_pointers32.resize(processing->input_channels());
@@ -141,10 +138,9 @@ void EffectInstance::Arrange(std::span<const ChannelPlan> plans)
       candidate.active_outputs.push_back(main);
     }
     // Hosts offer arrangements until the plug-in takes one; the set-up offers the taken one again.
-    if (instance.processor()->setBusArrangements(candidate.inputs.data(),
-                                                 static_cast<Vst::int32>(candidate.inputs.size()),
-                                                 candidate.outputs.data(),
-                                                 static_cast<Vst::int32>(candidate.outputs.size())) == Vst::kResultOk)
+    if (instance.processor()->setBusArrangements(
+          candidate.inputs.data(), static_cast<Vst::int32>(candidate.inputs.size()), candidate.outputs.data(),
+          static_cast<Vst::int32>(candidate.outputs.size())) == Vst::kResultOk)
     {
       chosen = plan;
       main_input_first = ChannelsBefore(candidate.inputs, *main_input);
@@ -194,8 +190,7 @@ void EffectInstance::Restore(const EffectSettings& settings)
                       std::to_string(settings.state.size()) + " bytes)");
     }
   }
-  Ptr<ParameterChanges> changes =
-      MakeObject<ParameterChanges>(static_cast<Vst::int32>(settings.values.size()) + 1, 1);
+  Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(static_cast<Vst::int32>(settings.values.size()) + 1, 1);
   for (const ParameterValue& value : settings.values)
   {
     controller().setParamNormalized(value.id, value.normalized);
@@ -228,7 +223,8 @@ bool EffectInstance::TakesUnchangingState(MemoryStream& stream, const std::vecto
   // so its bytes say nothing. Move one setting away and restore again: a
   // state that is read brings it back.
   const auto& all = parameter_list.all();
-  const auto moved = std::find_if(all.begin(), all.end(), [](const ParameterDescription& parameter)
+  const auto moved = std::find_if(all.begin(), all.end(),
+                                  [](const ParameterDescription& parameter)
                                   { return parameter.setting() && parameter.automatable() && !parameter.bypass(); });
   if (moved == all.end())
   {

@@ -63,8 +63,8 @@ class EffectInstance
 public:
   // Tries the plans in order. Throws UserError when the plug-in takes none
   // of them or refuses the state, HostError when it refuses another step.
-  EffectInstance(std::shared_ptr<const Module> module, const ProcessingSetup& setup,
-                 std::span<const ChannelPlan> plans, const EffectSettings& settings);
+  EffectInstance(std::shared_ptr<const Module> module, const ProcessingSetup& setup, std::span<const ChannelPlan> plans,
+                 const EffectSettings& settings);
 
   const ChannelPlan& plan() const { return chosen; }
   Vst::uint32 latency() const { return processing->latency(); }

@@ -34,8 +34,8 @@ std::vector<ChannelPlan> Plans(int channels, int sidechain_channels)
 
 EffectRack::EffectRack(const std::shared_ptr<const Module>& module, const ProcessingSetup& setup, int channels,
                        int sidechain_channels, const EffectSettings& settings)
-    : channels(static_cast<std::size_t>(channels)), sidechain_channels(static_cast<std::size_t>(sidechain_channels)),
-      max_frames(static_cast<std::size_t>(setup.max_samples_per_block))
+  : channels(static_cast<std::size_t>(channels)), sidechain_channels(static_cast<std::size_t>(sidechain_channels)),
+    max_frames(static_cast<std::size_t>(setup.max_samples_per_block))
 {
   const std::vector<ChannelPlan> plans = Plans(channels, sidechain_channels);
   instances.push_back(std::make_unique<EffectInstance>(module, setup, plans, settings));

@@ -9,14 +9,20 @@ namespace Varo
 {
 namespace
 {
-std::string ReductionText(double db) { return std::isinf(db) ? "full (silenced)" : DecibelText(db); }
+std::string ReductionText(double db)
+{
+  return std::isinf(db) ? "full (silenced)" : DecibelText(db);
+}
 
 nlohmann::ordered_json JsonNumber(double value)
 {
   return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
 }
 
-nlohmann::ordered_json PeakDb(double peak) { return peak > 0 ? JsonNumber(20 * std::log10(peak)) : nullptr; }
+nlohmann::ordered_json PeakDb(double peak)
+{
+  return peak > 0 ? JsonNumber(20 * std::log10(peak)) : nullptr;
+}
 } // namespace
 
 std::string SummaryLine(const FileReport& report)
@@ -65,14 +71,14 @@ nlohmann::ordered_json ReportJson(const FileReport& report, const std::string& p
   json["channels"] = report.channels;
   json["format"] = report.format;
   json["speed"] = report.seconds_taken > 0
-                      ? JsonNumber(static_cast<double>(report.frames) / report.sample_rate / report.seconds_taken)
-                      : nullptr;
+                    ? JsonNumber(static_cast<double>(report.frames) / report.sample_rate / report.seconds_taken)
+                    : nullptr;
   json["instances"] = report.instances;
   json["channels_per_instance"] = report.channels_per_instance;
   json["latency_samples"] = report.latency;
   json["primed_frames"] = report.primed_frames;
   json["requantising"] =
-      report.requantising.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(report.requantising);
+    report.requantising.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(report.requantising);
   nlohmann::ordered_json settings = nlohmann::ordered_json::object();
   for (const SettingInEffect& setting : report.settings)
   {

@@ -12,7 +12,10 @@ namespace
 {
 volatile std::sig_atomic_t signalled = 0;
 
-void RaiseFlag(int signal) { signalled = signal; }
+void RaiseFlag(int signal)
+{
+  signalled = signal;
+}
 
 constexpr int signals_value[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -22,7 +25,9 @@ struct sigaction previous_pipe;
 // Without SA_RESTART, so that a read waiting on a pipe returns to be told.
 void Catch(int signal, struct sigaction& before)
 {
-  struct sigaction action{};
+  struct sigaction action
+  {
+  };
   action.sa_handler = RaiseFlag;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
@@ -41,7 +46,9 @@ InterruptGuard::InterruptGuard()
   {
     Catch(signals_value[index], previous[index]);
   }
-  struct sigaction ignore{};
+  struct sigaction ignore
+  {
+  };
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previous_pipe);
@@ -64,5 +71,8 @@ void InterruptGuard::Check()
   }
 }
 
-int InterruptGuard::Signal() { return signalled; }
+int InterruptGuard::Signal()
+{
+  return signalled;
+}
 } // namespace Varo

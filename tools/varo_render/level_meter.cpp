@@ -7,10 +7,9 @@
 namespace Varo
 {
 LevelMeter::LevelMeter(int channels, double sample_rate, double window_seconds)
-    : channels(static_cast<std::size_t>(channels)),
-      frames_per_window(
-          std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(window_seconds * sample_rate)))),
-      input_sums(this->channels), output_sums(this->channels)
+  : channels(static_cast<std::size_t>(channels)),
+    frames_per_window(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(window_seconds * sample_rate)))),
+    input_sums(this->channels), output_sums(this->channels)
 {
   levels.window_seconds = static_cast<double>(frames_per_window) / sample_rate;
 }

@@ -23,7 +23,7 @@ bool SpeaksOfReduction(const ParameterDescription& parameter)
 
 MeterTimeline::MeterTimeline(Vst::IEditController& controller, const ParameterList& parameters, std::size_t instances,
                              std::size_t window_frames, std::int64_t latency)
-    : controller(controller), window(static_cast<std::int64_t>(window_frames)), latency(latency)
+  : controller(controller), window(static_cast<std::int64_t>(window_frames)), latency(latency)
 {
   for (const ParameterDescription& parameter : parameters.all())
   {
@@ -80,8 +80,8 @@ void MeterTimeline::Add(std::size_t instance, Vst::IParameterChanges& reported, 
         const auto steps = static_cast<double>(state_lanes[lane].states.size() - 1);
         value = std::min(steps, std::floor(normalized * (steps + 1)));
       }
-      pending.push_back({block_start + offset - latency, instance, static_cast<std::size_t>(track - tracks.begin()),
-                         value});
+      pending.push_back(
+        {block_start + offset - latency, instance, static_cast<std::size_t>(track - tracks.begin()), value});
     }
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/abi/iparameter_changes.h"
 #include "hostlib/parameter_list.h"
+#include "plugin/abi/iparameter_changes.h"
 #include "tools/varo_render/reduction_statistics.h"
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 namespace Varo
 {
@@ -84,20 +84,20 @@ std::filesystem::path ParsePath(std::string_view option, std::string_view value)
 
 // The options that switch something on, and those that name a file.
 constexpr std::pair<std::string_view, bool RenderOptions::*> flag_options[] = {
-    {"bypass", &RenderOptions::bypass},
-    {"quiet", &RenderOptions::quiet},
-    {"help", &RenderOptions::help},
-    {"version", &RenderOptions::version},
-    {"list-params", &RenderOptions::list_params},
+  {"bypass", &RenderOptions::bypass},
+  {"quiet", &RenderOptions::quiet},
+  {"help", &RenderOptions::help},
+  {"version", &RenderOptions::version},
+  {"list-params", &RenderOptions::list_params},
 };
 constexpr std::pair<std::string_view, std::optional<std::filesystem::path> RenderOptions::*> path_options[] = {
-    {"state", &RenderOptions::state},
-    {"save-state", &RenderOptions::save_state},
-    {"plot", &RenderOptions::plot},
-    {"json", &RenderOptions::json},
-    {"plugin", &RenderOptions::plugin},
-    {"sidechain", &RenderOptions::sidechain},
-    {"output-dir", &RenderOptions::output_dir},
+  {"state", &RenderOptions::state},
+  {"save-state", &RenderOptions::save_state},
+  {"plot", &RenderOptions::plot},
+  {"json", &RenderOptions::json},
+  {"plugin", &RenderOptions::plugin},
+  {"sidechain", &RenderOptions::sidechain},
+  {"output-dir", &RenderOptions::output_dir},
 };
 
 std::string ParseType(std::string_view value)
@@ -143,7 +143,10 @@ private:
   std::optional<std::string> encoding_before_pending;
 };
 
-bool IsRaw(const std::optional<std::string>& type) { return type && AsciiLowercase(*type) == "raw"; }
+bool IsRaw(const std::optional<std::string>& type)
+{
+  return type && AsciiLowercase(*type) == "raw";
+}
 
 constexpr const char* raw_only = "--rate and --channels describe a raw input: give them before it, after --type raw";
 
@@ -353,7 +356,7 @@ RenderOptions Parser::Parse()
       throw UserError("usage: varo-render IN... --output-dir DIR [options]; see varo-render --help");
     }
     const bool raw_input =
-        std::any_of(files.begin(), files.end(), [](const FileArgument& file) { return file.raw.has_value(); });
+      std::any_of(files.begin(), files.end(), [](const FileArgument& file) { return file.raw.has_value(); });
     if (pending_raw.rate || pending_raw.channels || raw_input)
     {
       throw UserError("--output-dir reads each input by its header: render raw audio one file at a time");
@@ -428,7 +431,10 @@ RenderOptions Parser::Parse()
 }
 } // namespace
 
-RenderOptions ParseOptions(std::span<const std::string_view> arguments) { return Parser(arguments).Parse(); }
+RenderOptions ParseOptions(std::span<const std::string_view> arguments)
+{
+  return Parser(arguments).Parse();
+}
 
 std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>& shortcuts)
 {
@@ -463,7 +469,7 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
     text += "  " + left + std::string(help) + "\n";
   };
   line("--set NAME=VALUE", "any parameter by its name or ID (see --list-params), the value in its own text "
-                          "form, read by the plug-in: --set Threshold=-40, --set \"Detector=Peak\"");
+                           "form, read by the plug-in: --set Threshold=-40, --set \"Detector=Peak\"");
   for (const ShortcutHelp& shortcut : shortcuts)
   {
     line("--" + shortcut.option + " " + shortcut.placeholder, shortcut.help);
@@ -472,33 +478,36 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
   line("--state FILE", "load a state the plug-in saved first; the settings above override it");
   line("--save-state FILE", "write the plug-in's state once everything is applied");
   line("--sidechain FILE", "feed FILE to the plug-in's sidechain input (same sampling rate) as the key it "
-                          "listens to: a Sidechain choice (VaroGate's) is set to External unless --set names it");
+                           "listens to: a Sidechain choice (VaroGate's) is set to External unless --set names it");
   line("--list-params", "print the plug-in's parameters: names, ranges, defaults, units, values");
   text += "\nFiles:\n";
   line("--type T", "format of '-' (sox style: it names the file after it, or a piped one when it comes "
-                  "last) or, with --output-dir, of the outputs: " + FormatTypeNames());
+                   "last) or, with --output-dir, of the outputs: " +
+                     FormatTypeNames());
   line("--output-dir DIR", "render every IN into DIR under its own name");
   line("--suffix TEXT", "with --output-dir, add TEXT to each name before its extension");
   line("-j N, --jobs N", "files rendered at once with --output-dir; default: one per core");
-  line("--encoding NAME", "sample encoding of OUT instead of IN's: " + EncodingNames() +
-                            "; before a raw IN, that of IN");
+  line("--encoding NAME",
+       "sample encoding of OUT instead of IN's: " + EncodingNames() + "; before a raw IN, that of IN");
   line("--rate HZ", "with --type raw before IN (sox style): the sampling rate of IN, which has no header to "
                     "tell it");
   line("--channels N", "with --type raw before IN: its channel count; --encoding before it gives its samples");
   line("--bitrate KBPS", "MP3 (constant) or Opus bit rate of OUT, in kilobits per second; default: IN's when it "
-                        "is of the same codec");
+                         "is of the same codec");
   line("--quality Q", "MP3, Vorbis or Opus quality of OUT (variable rate), 0 (smallest) to 10 (best)");
   line("--no-dither", "round to 16 bits or fewer without TPDF dither (it is on by default)");
   text += "\nRendering:\n";
   line("--no-prime", "start from the plug-in's reset state; by default it first runs over the first second "
-                    "of IN played backwards, output discarded, as if it had been playing before");
+                     "of IN played backwards, output discarded, as if it had been playing before");
   line("--block N", "frames the host hands over per call; 1.." + std::to_string(max_block) + ", default 512");
   line("--precision 32|64", "sample size the plug-in processes in; default 64");
   line("--plugin PATH|NAME", "the module: a .vst3 bundle or its binary, or a name such as VaroGate, looked up as "
-                            "NAME.vst3 in " + module.searched + " (the environment variable VST3_PATH, set, "
-                            "lists folders to search, separated by ':', instead of the host folders); default "
-                            "VaroExpander. Now: " +
-                            (module.found.empty() ? std::string("found nowhere") : module.found));
+                             "NAME.vst3 in " +
+                               module.searched +
+                               " (the environment variable VST3_PATH, set, "
+                               "lists folders to search, separated by ':', instead of the host folders); default "
+                               "VaroExpander. Now: " +
+                               (module.found.empty() ? std::string("found nowhere") : module.found));
   text += "\nReports:\n";
   line("--plot FILE", "draw the static curve and the levels, gain and meters over time; .png, .svg, .pdf");
   line("--json FILE", "write the report as JSON, one object per file ('-': standard output)");

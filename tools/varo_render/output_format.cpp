@@ -24,14 +24,13 @@ struct Alias
 };
 
 constexpr Alias aliases[] = {
-    {"aif", "aiff", 0},
-    {"aifc", "aiff", 0},
-    {"snd", "au", 0},
-    {"ogg", "oga", 0},
-    {"opus", "oga", SF_FORMAT_OPUS},
-    {"mp3", "m1a", SF_FORMAT_MPEG_LAYER_III},
+  {"aif", "aiff", 0},
+  {"aifc", "aiff", 0},
+  {"snd", "au", 0},
+  {"ogg", "oga", 0},
+  {"opus", "oga", SF_FORMAT_OPUS},
+  {"mp3", "m1a", SF_FORMAT_MPEG_LAYER_III},
 };
-
 
 std::vector<SF_FORMAT_INFO> ListFormats(int count_command, int item_command)
 {
@@ -96,15 +95,11 @@ std::vector<int> PreferredSubtypes(int input_subtype)
   case SF_FORMAT_FLOAT:
   case SF_FORMAT_DOUBLE:
     return {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE, SF_FORMAT_PCM_32, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16};
-  case SF_FORMAT_PCM_32:
-    return {SF_FORMAT_PCM_32, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16};
+  case SF_FORMAT_PCM_32: return {SF_FORMAT_PCM_32, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16};
   case SF_FORMAT_PCM_S8:
-  case SF_FORMAT_PCM_U8:
-    return {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, SF_FORMAT_PCM_16, SF_FORMAT_PCM_24};
-  case SF_FORMAT_PCM_16:
-    return {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT};
-  default:
-    return {SF_FORMAT_PCM_24, SF_FORMAT_PCM_32, SF_FORMAT_FLOAT, SF_FORMAT_PCM_16};
+  case SF_FORMAT_PCM_U8: return {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, SF_FORMAT_PCM_16, SF_FORMAT_PCM_24};
+  case SF_FORMAT_PCM_16: return {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT};
+  default: return {SF_FORMAT_PCM_24, SF_FORMAT_PCM_32, SF_FORMAT_FLOAT, SF_FORMAT_PCM_16};
   }
 }
 
@@ -191,7 +186,7 @@ int MajorFor(const std::filesystem::path& output, const std::optional<std::strin
     }
     throw UserError(extension.empty() ? "cannot tell the format of " + output.string() + ": it has no extension"
                                       : "unknown output format '." + extension + "' of " + output.string() +
-                                            " (known: " + KnownExtensions() + ")");
+                                          " (known: " + KnownExtensions() + ")");
   }
   return found;
 }
@@ -245,17 +240,17 @@ const Encoding& FindEncoding(const std::string& name)
 const std::vector<Encoding>& Encodings()
 {
   static const std::vector<Encoding> encodings{
-      {"pcm8", "8-bit PCM", {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8}},
-      {"pcm16", "16-bit PCM", {SF_FORMAT_PCM_16}},
-      {"pcm24", "24-bit PCM", {SF_FORMAT_PCM_24}},
-      {"pcm32", "32-bit PCM", {SF_FORMAT_PCM_32}},
-      {"float", "32-bit float", {SF_FORMAT_FLOAT}},
-      {"double", "64-bit float", {SF_FORMAT_DOUBLE}},
-      {"ulaw", "u-law", {SF_FORMAT_ULAW}},
-      {"alaw", "A-law", {SF_FORMAT_ALAW}},
-      {"vorbis", "Vorbis", {SF_FORMAT_VORBIS}},
-      {"opus", "Opus", {SF_FORMAT_OPUS}},
-      {"mp3", "MP3", {SF_FORMAT_MPEG_LAYER_III}},
+    {"pcm8", "8-bit PCM", {SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8}},
+    {"pcm16", "16-bit PCM", {SF_FORMAT_PCM_16}},
+    {"pcm24", "24-bit PCM", {SF_FORMAT_PCM_24}},
+    {"pcm32", "32-bit PCM", {SF_FORMAT_PCM_32}},
+    {"float", "32-bit float", {SF_FORMAT_FLOAT}},
+    {"double", "64-bit float", {SF_FORMAT_DOUBLE}},
+    {"ulaw", "u-law", {SF_FORMAT_ULAW}},
+    {"alaw", "A-law", {SF_FORMAT_ALAW}},
+    {"vorbis", "Vorbis", {SF_FORMAT_VORBIS}},
+    {"opus", "Opus", {SF_FORMAT_OPUS}},
+    {"mp3", "MP3", {SF_FORMAT_MPEG_LAYER_III}},
   };
   return encodings;
 }
@@ -336,7 +331,10 @@ OutputFormat ChooseOutputFormat(const std::filesystem::path& output, const std::
                   std::to_string(input.samplerate) + " Hz");
 }
 
-std::string FormatTypeNames() { return KnownExtensions(); }
+std::string FormatTypeNames()
+{
+  return KnownExtensions();
+}
 
 void CheckInputType(const std::string& type, const SF_INFO& input, const std::string& shown)
 {
@@ -412,9 +410,9 @@ Compression CompressionFor(const SF_INFO& format, std::optional<double> bitrate_
 SF_INFO RawInputFormat(const RawLayout& layout, const std::string& shown, const std::string& argument)
 {
   std::vector<std::string> missing;
-  for (const auto& [given, option] : {std::pair{layout.rate.has_value(), "--rate"},
-                                      std::pair{layout.channels.has_value(), "--channels"},
-                                      std::pair{layout.encoding.has_value(), "--encoding"}})
+  for (const auto& [given, option] :
+       {std::pair{layout.rate.has_value(), "--rate"}, std::pair{layout.channels.has_value(), "--channels"},
+        std::pair{layout.encoding.has_value(), "--encoding"}})
   {
     if (!given)
     {
@@ -451,13 +449,12 @@ SF_INFO RawInputFormat(const RawLayout& layout, const std::string& shown, const 
 std::optional<double> KeptBitrate(const SF_INFO& input, std::uintmax_t input_bytes, const SF_INFO& output)
 {
   const int subtype = input.format & SF_FORMAT_SUBMASK;
-  if (subtype != (output.format & SF_FORMAT_SUBMASK) || input.samplerate <= 0 || input.frames <= 0 ||
-      input_bytes == 0)
+  if (subtype != (output.format & SF_FORMAT_SUBMASK) || input.samplerate <= 0 || input.frames <= 0 || input_bytes == 0)
   {
     return std::nullopt;
   }
   const double kbps =
-      static_cast<double>(input_bytes) * 8 / (static_cast<double>(input.frames) / input.samplerate) / 1000;
+    static_cast<double>(input_bytes) * 8 / (static_cast<double>(input.frames) / input.samplerate) / 1000;
   if (subtype == SF_FORMAT_MPEG_LAYER_III)
   {
     // The nearest of the rates MP3 frames are made at.

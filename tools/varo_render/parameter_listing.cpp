@@ -18,7 +18,7 @@ constexpr int most_choices = 16;
 std::size_t Width(const std::string& text)
 {
   return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string Flags(const ParameterDescription& parameter)
@@ -58,8 +58,9 @@ std::string Flags(const ParameterDescription& parameter)
 
 std::string BusText(const BusDescription& bus)
 {
-  const std::string channels =
-      bus.channels == 1 ? "mono" : bus.channels == 2 ? "stereo" : std::to_string(bus.channels) + " channels";
+  const std::string channels = bus.channels == 1   ? "mono"
+                               : bus.channels == 2 ? "stereo"
+                                                   : std::to_string(bus.channels) + " channels";
   return "\"" + bus.name + "\" " + channels + (bus.type == Vst::kAux ? ", auxiliary" : ", main") +
          (bus.default_active ? "" : ", inactive until asked for");
 }
@@ -73,8 +74,8 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
   const EffectInstance instance(module, {listing_rate, 512, Vst::kSample64, Vst::kOffline}, plans, settings);
   Vst::IEditController& controller = instance.controller();
 
-  std::string text = probe.name() + (probe.vendor().empty() ? "" : " by " + probe.vendor()) + ": " +
-                     plugin_path.string() + "\n";
+  std::string text =
+    probe.name() + (probe.vendor().empty() ? "" : " by " + probe.vendor()) + ": " + plugin_path.string() + "\n";
   for (const BusDescription& bus : probe.buses().inputs)
   {
     text += "  input " + BusText(bus) + "\n";
@@ -101,16 +102,16 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
     }
     else
     {
-      range = ShownValueWithoutUnit(controller, parameter, 0.0) + " .. " +
-              ShownValueWithoutUnit(controller, parameter, 1.0);
+      range =
+        ShownValueWithoutUnit(controller, parameter, 0.0) + " .. " + ShownValueWithoutUnit(controller, parameter, 1.0);
     }
     rows.push_back({std::to_string(parameter.id), parameter.title,
+                    parameter.read_only()
+                      ? std::string("-")
+                      : ShownValueWithoutUnit(controller, parameter, controller.getParamNormalized(parameter.id)),
+                    range,
                     parameter.read_only() ? std::string("-")
-                                          : ShownValueWithoutUnit(controller, parameter,
-                                                                  controller.getParamNormalized(parameter.id)),
-                    range, parameter.read_only() ? std::string("-")
-                                                 : ShownValueWithoutUnit(controller, parameter,
-                                                                         parameter.default_normalized),
+                                          : ShownValueWithoutUnit(controller, parameter, parameter.default_normalized),
                     ShownUnit(parameter), Flags(parameter)});
   }
   std::array<std::size_t, 7> widths{};

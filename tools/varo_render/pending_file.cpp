@@ -103,7 +103,10 @@ PendingFile::~PendingFile()
   }
 }
 
-std::string PendingFile::shown() const { return standard_output() ? "standard output" : named.string(); }
+std::string PendingFile::shown() const
+{
+  return standard_output() ? "standard output" : named.string();
+}
 
 void PendingFile::Commit()
 {

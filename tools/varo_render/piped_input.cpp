@@ -9,8 +9,7 @@
 
 namespace Varo
 {
-PipedInput::PipedInput()
-    : kept(FreshTemporaryPath(std::filesystem::temp_directory_path(), "varo-render-input"))
+PipedInput::PipedInput() : kept(FreshTemporaryPath(std::filesystem::temp_directory_path(), "varo-render-input"))
 {
   std::string failure;
   try

@@ -49,10 +49,19 @@ double PowerDb(double power_ratio)
   return power_ratio > 0 ? 10 * std::log10(power_ratio) : -std::numeric_limits<double>::infinity();
 }
 
-std::string LegendNumber(double value) { return TypesetNumber(value, "%.4g"); }
+std::string LegendNumber(double value)
+{
+  return TypesetNumber(value, "%.4g");
+}
 
-double FloorTo(double value, double step) { return std::floor(value / step) * step; }
-double CeilTo(double value, double step) { return std::ceil(value / step) * step; }
+double FloorTo(double value, double step)
+{
+  return std::floor(value / step) * step;
+}
+double CeilTo(double value, double step)
+{
+  return std::ceil(value / step) * step;
+}
 
 // The value below which `fraction` of the finite values lie.
 double Percentile(std::vector<double> values, double fraction)
@@ -87,8 +96,8 @@ Colour StateColour(std::size_t state, std::size_t states)
 std::vector<std::string> SettingsLines(Canvas& canvas, const PlotData& data)
 {
   char details[96];
-  std::snprintf(details, sizeof details, "%.0f Hz, %d channel%s, %d-bit processing%s", data.sample_rate,
-                data.channels, data.channels == 1 ? "" : "s", data.precision, data.bypassed ? ", BYPASSED" : "");
+  std::snprintf(details, sizeof details, "%.0f Hz, %d channel%s, %d-bit processing%s", data.sample_rate, data.channels,
+                data.channels == 1 ? "" : "s", data.precision, data.bypassed ? ", BYPASSED" : "");
   std::vector<std::string> parts;
   std::string rest = data.settings_line;
   while (!rest.empty())
@@ -173,28 +182,28 @@ std::vector<LegendEntry> GateLegend(const PlotData& data, double threshold, cons
   if (gate.hysteresis_db > 0)
   {
     legend.push_back({"T \u2212 H = " + LegendNumber(threshold - gate.hysteresis_db) + " dB (hysteresis " +
-                          LegendNumber(gate.hysteresis_db) + " dB)",
+                        LegendNumber(gate.hysteresis_db) + " dB)",
                       closing_line});
   }
   const std::optional<double> silent_edge = gate.duck ? data.curve.silent_above_db : data.curve.silent_below_db;
   if (gate.mutes)
   {
     const std::string where = silent_edge ? std::string(gate.duck ? ": silent above " : ": silent below ") +
-                                                TypesetNumber(*silent_edge, "%.1f") + " dBFS"
+                                              TypesetNumber(*silent_edge, "%.1f") + " dBFS"
                                           : " (full mute)";
     legend.push_back({"range \u2212inf" + where, {silence_shade}, true});
   }
   else if (gate.range_db && *gate.range_db < 0)
   {
     legend.push_back(
-        {"range " + LegendNumber(*gate.range_db) + " dB: out = in \u2212 " + LegendNumber(-*gate.range_db) + " dB",
-         range_line});
+      {"range " + LegendNumber(*gate.range_db) + " dB: out = in \u2212 " + LegendNumber(-*gate.range_db) + " dB",
+       range_line});
   }
   if (data.knee_db && *data.knee_db > 0)
   {
-    legend.push_back(
-        {"knee " + LegendNumber(*data.knee_db) + " dB, " + (gate.duck ? "above T \u2212 H" : "below T"), {knee_shade},
-         true});
+    legend.push_back({"knee " + LegendNumber(*data.knee_db) + " dB, " + (gate.duck ? "above T \u2212 H" : "below T"),
+                      {knee_shade},
+                      true});
   }
   // Silence a muting range does not account for.
   const bool other_side = gate.duck ? data.curve.silent_below_db.has_value() : data.curve.silent_above_db.has_value();
@@ -226,10 +235,10 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
     canvas.VerticalBand(area, area.x_min, *data.curve.silent_below_db, silence_shade, 0);
     if (!gate)
     {
-      legend.push_back({"input below " + TypesetNumber(*data.curve.silent_below_db, "%.1f") +
-                            " dBFS: output is digital silence",
-                        {silence_shade},
-                        true});
+      legend.push_back(
+        {"input below " + TypesetNumber(*data.curve.silent_below_db, "%.1f") + " dBFS: output is digital silence",
+         {silence_shade},
+         true});
     }
   }
   if (data.curve.silent_above_db)
@@ -237,10 +246,10 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
     canvas.VerticalBand(area, *data.curve.silent_above_db, area.x_max, silence_shade, 0);
     if (!gate)
     {
-      legend.push_back({"input above " + TypesetNumber(*data.curve.silent_above_db, "%.1f") +
-                            " dBFS: output is digital silence",
-                        {silence_shade},
-                        true});
+      legend.push_back(
+        {"input above " + TypesetNumber(*data.curve.silent_above_db, "%.1f") + " dBFS: output is digital silence",
+         {silence_shade},
+         true});
     }
   }
   const Colour knee_shade{threshold_colour.red, threshold_colour.green, threshold_colour.blue, 0.16};
@@ -287,9 +296,8 @@ void DrawStaticCurve(Canvas& canvas, const PlotArea& area, const PlotData& data)
   else
   {
     std::string measured = "measured curve";
-    if (const std::optional<double> slope = data.threshold_db && !data.bypassed
-                                                ? MeasuredSlope(data.curve.rising, *data.threshold_db)
-                                                : std::nullopt)
+    if (const std::optional<double> slope =
+          data.threshold_db && !data.bypassed ? MeasuredSlope(data.curve.rising, *data.threshold_db) : std::nullopt)
     {
       measured += ", " + TypesetNumber(*slope, "%.3g") + " dB per dB below the threshold";
     }
@@ -321,7 +329,7 @@ TimelineColumns Columns(const Timeline& timeline, double pixels)
 {
   const std::size_t windows = timeline.input_power.size();
   const auto group =
-      std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(static_cast<double>(windows) / pixels)));
+    std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(static_cast<double>(windows) / pixels)));
   TimelineColumns columns;
   for (std::size_t start = 0; start < windows; start += group)
   {
@@ -381,21 +389,24 @@ StateLane MeasuredLane(const Timeline& timeline)
       continue;
     }
     const double reduction = -PowerDb(timeline.output_power[window] / input);
-    lane.windows[window] = reduction >= ReductionStatistics::silenced_db ? 0
+    lane.windows[window] = reduction >= ReductionStatistics::silenced_db  ? 0
                            : reduction > ReductionStatistics::reducing_db ? 1
-                                                                           : 2;
+                                                                          : 2;
   }
   return lane;
 }
 
-std::string ClockLabel(double seconds) { return ClockText(std::llround(seconds)); }
+std::string ClockLabel(double seconds)
+{
+  return ClockText(std::llround(seconds));
+}
 
 // Ticks at a whole number of seconds or minutes for a clock-face axis.
 std::vector<double> ClockTicks(double duration, int most)
 {
   double step = 7200;
-  for (double candidate : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1200.0, 1800.0,
-                           3600.0, 7200.0})
+  for (double candidate :
+       {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1200.0, 1800.0, 3600.0, 7200.0})
   {
     if (duration / candidate <= most)
     {
@@ -423,7 +434,7 @@ void DrawLane(Canvas& canvas, const PlotArea& area, const StateLane& lane, const
   // A ducker's state says where its gain is headed, as a gate's does: the
   // wrong way round for a reader who thinks of the ducker as switched on.
   const std::string title =
-      duck && GateStates(lane) ? lane.title + " (a ducker reads Closed while it pulls the level down)" : lane.title;
+    duck && GateStates(lane) ? lane.title + " (a ducker reads Closed while it pulls the level down)" : lane.title;
   canvas.Text(area.left, area.top - 5, title, 12, Align::kStart, Align::kEnd, true);
   std::vector<LegendEntry> legend;
   for (std::size_t state = 0; state < lane.states.size(); ++state)
@@ -441,8 +452,8 @@ void DrawLane(Canvas& canvas, const PlotArea& area, const StateLane& lane, const
     {
       ++counts[lane.windows[window]];
     }
-    const auto most = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto most =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     if (most == counts.end() || most->first < 0)
     {
       continue;
@@ -542,7 +553,7 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
   const bool clock = duration >= 60;
   const std::vector<double> time_ticks = clock ? ClockTicks(duration, 12) : Ticks(0, duration, 12);
   const std::function<std::string(double)> time_label =
-      clock ? std::function<std::string(double)>(ClockLabel) : std::function<std::string(double)>();
+    clock ? std::function<std::string(double)>(ClockLabel) : std::function<std::string(double)>();
   const LineStyle input_line{input_colour, 1.3};
   const LineStyle output_line{output_colour, 1.6};
   const LineStyle threshold_line{threshold_colour, 1.4, {7, 4}};
@@ -606,7 +617,7 @@ void DrawTimeline(Canvas& canvas, PlotArea levels, const std::vector<PlotArea>& 
     // Below the time axis, where the panels' titles leave it room.
     canvas.LegendRow(gain.right(), gain.bottom() + 40,
                      {{"digital silence in " + data.detector_signal + " (" +
-                           LegendNumber(1000 * DigitalSilence::shortest_seconds) + " ms or longer)",
+                         LegendNumber(1000 * DigitalSilence::shortest_seconds) + " ms or longer)",
                        {silence_shade},
                        true}});
   }
@@ -708,7 +719,7 @@ void WritePlot(const std::filesystem::path& path, const std::filesystem::path& s
   for (std::size_t lane = 0; lane < lanes.size(); ++lane)
   {
     lane_areas.push_back(
-        {left, top + 280 + 24 + static_cast<double>(lane) * lane_spacing, width, lane_height, 0, 1, 0, 1});
+      {left, top + 280 + 24 + static_cast<double>(lane) * lane_spacing, width, lane_height, 0, 1, 0, 1});
   }
   const double gain_top = top + 280 + 50 + lane_room;
   const PlotArea gain{left, gain_top, width, top + size - gain_top, 0, 1, 0, 1};

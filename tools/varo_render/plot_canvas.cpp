@@ -68,7 +68,7 @@ cairo_surface_t* MakeSurface(int width, int height, CanvasKind kind, const std::
 } // namespace
 
 Canvas::Canvas(int width, int height, CanvasKind kind, const std::filesystem::path& path)
-    : kind(kind), path(path), surface(MakeSurface(width, height, kind, path)), cairo(cairo_create(surface))
+  : kind(kind), path(path), surface(MakeSurface(width, height, kind, path)), cairo(cairo_create(surface))
 {
   cairo_set_source_rgb(cairo, 1, 1, 1);
   cairo_paint(cairo);
@@ -131,8 +131,7 @@ void Canvas::Rectangle(double left, double top, double width, double height, Col
 }
 
 void Canvas::Axes(const PlotArea& area, const std::vector<double>& x_ticks, const std::vector<double>& y_ticks,
-                  std::string_view x_title, std::string_view y_title,
-                  const std::function<std::string(double)>& x_label)
+                  std::string_view x_title, std::string_view y_title, const std::function<std::string(double)>& x_label)
 {
   cairo_set_line_width(cairo, 1);
   SetSource(cairo, grid_colour);

@@ -97,8 +97,7 @@ public:
   // Grid lines at the ticks, a frame, tick labels and axis titles; the x
   // labels only when `x_title` is not empty, written by `x_label` when given.
   void Axes(const PlotArea& area, const std::vector<double>& x_ticks, const std::vector<double>& y_ticks,
-            std::string_view x_title, std::string_view y_title,
-            const std::function<std::string(double)>& x_label = {});
+            std::string_view x_title, std::string_view y_title, const std::function<std::string(double)>& x_label = {});
   // A rectangle in canvas pixels.
   void Rectangle(double left, double top, double width, double height, Colour colour);
 

@@ -1,7 +1,7 @@
 #include "tools/varo_render/plugin_probe.h"
 
-#include "plugin/abi/abi_text.h"
 #include "hostlib/host_error.h"
+#include "plugin/abi/abi_text.h"
 
 namespace Varo
 {

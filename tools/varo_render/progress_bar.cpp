@@ -18,11 +18,14 @@ constexpr int narrowest_bar = 10;
 } // namespace
 
 ProgressBar::ProgressBar(std::FILE* stream, bool shown, double total_seconds, int files)
-    : stream(stream), shown(shown && total_seconds > 0), total(total_seconds), files(files)
+  : stream(stream), shown(shown && total_seconds > 0), total(total_seconds), files(files)
 {
 }
 
-ProgressBar::~ProgressBar() { Finish(); }
+ProgressBar::~ProgressBar()
+{
+  Finish();
+}
 
 std::string ProgressBar::Line(double done_seconds, double total_seconds, double elapsed_seconds, int files_done,
                               int files, int columns)

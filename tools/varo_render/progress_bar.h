@@ -30,8 +30,8 @@ public:
   void Finish();
 
   // The line for `columns` columns; public for the tests of its layout.
-  static std::string Line(double done_seconds, double total_seconds, double elapsed_seconds, int files_done,
-                          int files, int columns);
+  static std::string Line(double done_seconds, double total_seconds, double elapsed_seconds, int files_done, int files,
+                          int columns);
 
 private:
   void Draw();

@@ -57,7 +57,7 @@ class FrameSource
 {
 public:
   FrameSource(SoundFile& file, std::size_t ahead_frames, bool padded)
-      : file(file), channels(static_cast<std::size_t>(file.info().channels)), padded(padded)
+    : file(file), channels(static_cast<std::size_t>(file.info().channels)), padded(padded)
   {
     ahead.resize(ahead_frames * channels);
     const auto read = static_cast<std::size_t>(file.Read(ahead));
@@ -86,7 +86,7 @@ public:
     if (frames < wanted && !ended)
     {
       const auto read =
-          static_cast<std::size_t>(file.Read(block.subspan(frames * channels, (wanted - frames) * channels)));
+        static_cast<std::size_t>(file.Read(block.subspan(frames * channels, (wanted - frames) * channels)));
       Sanitize(block.subspan(frames * channels, read * channels));
       ended = read < wanted - frames;
       frames += read;
@@ -182,9 +182,9 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   report.input = job.input_shown;
 
   SoundFile input = SoundFile::OpenToRead(
-      job.read_from, job.input_shown,
-      job.input.raw ? std::optional(RawInputFormat(*job.input.raw, job.input_shown, job.input.path.string()))
-                    : std::nullopt);
+    job.read_from, job.input_shown,
+    job.input.raw ? std::optional(RawInputFormat(*job.input.raw, job.input_shown, job.input.path.string()))
+                  : std::nullopt);
   if (job.input.type)
   {
     CheckInputType(*job.input.type, input.info(), job.input_shown);
@@ -194,9 +194,9 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   // A codec written again keeps the input's size unless asked otherwise.
   std::error_code size_error;
   const std::optional<double> bitrate =
-      options.bitrate_kbps || options.quality
-          ? options.bitrate_kbps
-          : KeptBitrate(input_info, std::filesystem::file_size(job.read_from, size_error), format.info);
+    options.bitrate_kbps || options.quality
+      ? options.bitrate_kbps
+      : KeptBitrate(input_info, std::filesystem::file_size(job.read_from, size_error), format.info);
   const Compression compression = CompressionFor(format.info, bitrate, options.quality);
   if (!format.note.empty())
   {
@@ -238,8 +238,8 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   const bool bypassed = bypass != nullptr && bypass->normalized >= 0.5;
   const auto& values = context.settings.values;
   const bool bypass_asked =
-      bypass != nullptr &&
-      std::any_of(values.begin(), values.end(), [&](const ParameterValue& value) { return value.id == bypass->id; });
+    bypass != nullptr &&
+    std::any_of(values.begin(), values.end(), [&](const ParameterValue& value) { return value.id == bypass->id; });
   if (bypassed && !bypass_asked && !context.settings.state.empty())
   {
     report.warnings.push_back("the state file " + context.settings.state_name +
@@ -264,8 +264,7 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   if (bits > 0)
   {
     quantizer.emplace(bits, options.dither);
-    report.requantising =
-        (quantizer->dithers() ? "TPDF dither to " : "rounded to ") + std::to_string(bits) + " bits";
+    report.requantising = (quantizer->dithers() ? "TPDF dither to " : "rounded to ") + std::to_string(bits) + " bits";
   }
 
   LevelMeter meter(input_info.channels, rate);
@@ -359,8 +358,8 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
     meters.Advance(processed);
     const auto skipped = static_cast<std::size_t>(std::min<std::int64_t>(to_drop, static_cast<std::int64_t>(frames)));
     to_drop -= static_cast<std::int64_t>(skipped);
-    const auto due = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(frames - skipped), read - emitted));
+    const auto due =
+      static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(frames - skipped), read - emitted));
     if (due > 0)
     {
       emit(out.data() + skipped * channels, due);
@@ -442,9 +441,9 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
                               " (NaN or infinity) replaced by silence");
   }
   if (const std::optional<std::string> warning = BelowThresholdWarning(
-          report.settings, bypassed,
-          {job.input_shown, report.input_peak,
-           sidechain ? std::optional<std::string>(options.sidechain->string()) : std::nullopt, key_peak}))
+        report.settings, bypassed,
+        {job.input_shown, report.input_peak,
+         sidechain ? std::optional<std::string>(options.sidechain->string()) : std::nullopt, key_peak}))
   {
     report.warnings.push_back(*warning);
   }
@@ -480,9 +479,9 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
     plot.ladder = LadderFor(plot.threshold_db, LongestTimeMs(report.settings));
     plot.ladder.both_ways = plot.gate.has_value() && !bypassed;
     plot.curve_tone_hz = ProbeFrequency(report.settings, rate);
-    plot.curve = MeasureStaticCurve({context.module, context.settings, rate, input_info.channels,
-                                     static_cast<int>(key_channels), plot.curve_tone_hz},
-                                    plot.ladder, [] { InterruptGuard::Check(); });
+    plot.curve = MeasureStaticCurve(
+      {context.module, context.settings, rate, input_info.channels, static_cast<int>(key_channels), plot.curve_tone_hz},
+      plot.ladder, [] { InterruptGuard::Check(); });
     plot.timeline = meter.timeline();
     if (metered)
     {

@@ -137,11 +137,12 @@ void CheckBatchPaths(const RenderOptions& options, const std::vector<FileJob>& j
     reads.push_back({"input", job.input.path});
     if (!read_names.insert(Canonical(job.input.path)).second)
     {
-      const auto first = std::find_if(jobs.begin(), jobs.end(), [&](const FileJob& other)
-                                      { return Canonical(other.input.path) == Canonical(job.input.path); });
+      const auto first =
+        std::find_if(jobs.begin(), jobs.end(),
+                     [&](const FileJob& other) { return Canonical(other.input.path) == Canonical(job.input.path); });
       throw UserError(first->input_shown == job.input_shown
-                          ? "the input " + job.input_shown + " is given twice"
-                          : "the inputs " + first->input_shown + " and " + job.input_shown + " are one file");
+                        ? "the input " + job.input_shown + " is given twice"
+                        : "the inputs " + first->input_shown + " and " + job.input_shown + " are one file");
     }
   }
   if (options.state)
@@ -193,8 +194,8 @@ double SecondsOf(const std::filesystem::path& path)
   }
   sf_close(file);
   return info.samplerate > 0 && info.frames > 0 && info.frames < (sf_count_t{1} << 48)
-             ? static_cast<double>(info.frames) / info.samplerate
-             : 0;
+           ? static_cast<double>(info.frames) / info.samplerate
+           : 0;
 }
 
 // What a run prints, from any of its threads: the settings once, then each
@@ -203,9 +204,8 @@ class Reporter
 {
 public:
   Reporter(const RenderOptions& options, bool batch)
-      : quiet(options.quiet), batch(batch),
-        summary((options.output && options.output->piped()) || (options.json && *options.json == "-") ? stderr
-                                                                                                         : stdout)
+    : quiet(options.quiet), batch(batch),
+      summary((options.output && options.output->piped()) || (options.json && *options.json == "-") ? stderr : stdout)
   {
   }
 
@@ -308,8 +308,7 @@ Loaded Load(const RenderOptions& options, bool listing)
     loaded.module = std::make_shared<const Module>(loaded.path);
     const PluginProbe probe(loaded.module);
     loaded.name = probe.name();
-    ResolvedSettings resolved =
-        ResolveSettings(probe, options.settings, options.bypass, options.sidechain.has_value());
+    ResolvedSettings resolved = ResolveSettings(probe, options.settings, options.bypass, options.sidechain.has_value());
     loaded.settings.values = std::move(resolved.values);
     loaded.settings.implied = std::move(resolved.implied);
     if (listing)
@@ -363,7 +362,7 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
   for (const FileArgument& input : options.inputs)
   {
     jobs.push_back(
-        {input.path, input.path.string(), input, {BatchOutput(options, input.path), options.batch_type, std::nullopt}});
+      {input.path, input.path.string(), input, {BatchOutput(options, input.path), options.batch_type, std::nullopt}});
   }
   CheckBatchPaths(options, jobs);
   const bool make_folder = CheckOutputFolder(*options.output_dir);
@@ -436,7 +435,7 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t threads =
-      std::min<std::size_t>(jobs.size(), options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
+    std::min<std::size_t>(jobs.size(), options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
   std::vector<std::thread> workers;
   for (std::size_t thread = 1; thread < threads; ++thread)
   {
@@ -452,9 +451,9 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
   if (const int signal = InterruptGuard::Signal(); signal != 0)
   {
     const auto done =
-        std::count_if(reports.begin(), reports.end(), [](const FileReport& report) { return report.rendered; });
+      std::count_if(reports.begin(), reports.end(), [](const FileReport& report) { return report.rendered; });
     throw Interrupted(signal, "interrupted; " + std::to_string(done) + " of " + std::to_string(jobs.size()) +
-                                  " files were written whole, nothing of the others");
+                                " files were written whole, nothing of the others");
   }
 
   std::vector<std::string> failed;
@@ -473,8 +472,9 @@ int RenderBatch(const RenderOptions& options, const Loaded& loaded, Reporter& re
       failures += (failures.empty() ? "" : ", ") + name;
     }
     std::FILE* stream = failed.empty() ? reporter.summary_stream() : stderr;
-    std::fprintf(stream, "%s%zu of %zu files rendered%s%s\n", failed.empty() ? "" : "varo-render: ",
-                 jobs.size() - failed.size(), jobs.size(), failed.empty() ? "" : "; failed: ", failures.c_str());
+    std::fprintf(stream, "%s%zu of %zu files rendered%s%s\n",
+                 failed.empty() ? "" : "varo-render: ", jobs.size() - failed.size(), jobs.size(),
+                 failed.empty() ? "" : "; failed: ", failures.c_str());
   }
   if (options.json)
   {

@@ -30,8 +30,7 @@ int IntegerBits(int subtype)
 }
 
 SampleQuantizer::SampleQuantizer(int bits, bool dither)
-    : bits(bits), scale(std::ldexp(1.0, bits - 1)), lowest(-scale), highest(scale - 1),
-      dithering(dither && bits <= 16)
+  : bits(bits), scale(std::ldexp(1.0, bits - 1)), lowest(-scale), highest(scale - 1), dithering(dither && bits <= 16)
 {
 }
 

@@ -80,8 +80,8 @@ std::string TakesText(Vst::IEditController& controller, const ParameterDescripti
 
 void Keep(std::vector<ParameterValue>& values, ParameterValue value)
 {
-  const auto found = std::find_if(values.begin(), values.end(),
-                                  [&](const ParameterValue& kept) { return kept.id == value.id; });
+  const auto found =
+    std::find_if(values.begin(), values.end(), [&](const ParameterValue& kept) { return kept.id == value.id; });
   if (found != values.end())
   {
     *found = value;
@@ -97,8 +97,10 @@ void ImplyExternalKey(Vst::IEditController& controller, const ParameterList& par
 {
   const auto source = std::find_if(parameters.all().begin(), parameters.all().end(),
                                    [](const ParameterDescription& parameter)
-                                   { return SameWord(parameter.title, "Sidechain") && parameter.list() &&
-                                            parameter.setting() && parameter.step_count > 0; });
+                                   {
+                                     return SameWord(parameter.title, "Sidechain") && parameter.list() &&
+                                            parameter.setting() && parameter.step_count > 0;
+                                   });
   if (source == parameters.all().end() ||
       std::any_of(resolved.values.begin(), resolved.values.end(),
                   [&](const ParameterValue& value) { return value.id == source->id; }))
@@ -191,8 +193,8 @@ std::vector<ShortcutHelp> ShortcutHelpFor(const PluginProbe* probe)
     const ParameterDescription* parameter = probe != nullptr ? probe->parameters().Find(shortcut.title) : nullptr;
     if (parameter == nullptr)
     {
-      help.push_back({std::string(shortcut.option), "VALUE",
-                      "VaroExpander's " + std::string(shortcut.title) + ", a plain number"});
+      help.push_back(
+        {std::string(shortcut.option), "VALUE", "VaroExpander's " + std::string(shortcut.title) + ", a plain number"});
       continue;
     }
     std::string placeholder = ShownUnit(*parameter);
@@ -201,7 +203,7 @@ std::vector<ShortcutHelp> ShortcutHelpFor(const PluginProbe* probe)
     const PlainRange range = RangeOf(probe->controller(), *parameter);
     help.push_back({std::string(shortcut.option), placeholder.empty() ? "VALUE" : placeholder,
                     parameter->title + ": " + RangeText(range, *parameter) + ", default " +
-                        ShownValue(probe->controller(), *parameter, parameter->default_normalized)});
+                      ShownValue(probe->controller(), *parameter, parameter->default_normalized)});
   }
   return help;
 }

@@ -25,8 +25,8 @@ struct ResolvedSettings
 // Sidechain is set to its choice External unless a setting names it. Throws
 // UserError for an unknown parameter, a meter, a value out of range or
 // unreadable.
-ResolvedSettings ResolveSettings(const PluginProbe& probe, const std::vector<SettingRequest>& requests,
-                                 bool bypass, bool keyed);
+ResolvedSettings ResolveSettings(const PluginProbe& probe, const std::vector<SettingRequest>& requests, bool bypass,
+                                 bool keyed);
 
 // The shortcut options for --help, with ranges and defaults from the probe
 // when there is one.

@@ -17,9 +17,13 @@ std::vector<SettingInEffect> ReadSettingsInEffect(Vst::IEditController& controll
       continue;
     }
     const double normalized = controller.getParamNormalized(parameter.id);
-    settings.push_back({parameter.id, parameter.title, ShownUnit(parameter),
+    settings.push_back({parameter.id,
+                        parameter.title,
+                        ShownUnit(parameter),
                         ShownValue(controller, parameter, normalized),
-                        controller.normalizedParamToPlain(parameter.id, normalized), normalized, {}});
+                        controller.normalizedParamToPlain(parameter.id, normalized),
+                        normalized,
+                        {}});
   }
   return settings;
 }

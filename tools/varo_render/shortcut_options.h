@@ -15,10 +15,10 @@ struct Shortcut
 };
 
 inline constexpr std::array<Shortcut, 5> shortcut_table{{
-    {"attack", "Attack"},
-    {"release", "Release"},
-    {"threshold", "Threshold"},
-    {"slope", "Slope"},
-    {"softness", "Softness"},
+  {"attack", "Attack"},
+  {"release", "Release"},
+  {"threshold", "Threshold"},
+  {"slope", "Slope"},
+  {"softness", "Softness"},
 }};
 } // namespace Varo

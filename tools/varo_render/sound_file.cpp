@@ -58,8 +58,8 @@ struct Signature
 };
 
 constexpr Signature signatures[] = {
-    {"RIFF", "WAV", 1}, {"RIFX", "WAV", 2}, {"RF64", "RF64", 0}, {"FORM", "AIFF", 2}, {"fLaC", "FLAC", 0},
-    {"OggS", "Ogg", 0}, {".snd", "AU", 0},  {"caff", "CAF", 0},  {"ID3", "MP3", 0},   {"wvpk", "WavPack", 0},
+  {"RIFF", "WAV", 1}, {"RIFX", "WAV", 2}, {"RF64", "RF64", 0}, {"FORM", "AIFF", 2}, {"fLaC", "FLAC", 0},
+  {"OggS", "Ogg", 0}, {".snd", "AU", 0},  {"caff", "CAF", 0},  {"ID3", "MP3", 0},   {"wvpk", "WavPack", 0},
 };
 
 // Why libsndfile could not open `path`, told from what the file holds.
@@ -91,8 +91,8 @@ std::string OpenFailure(const std::filesystem::path& path, const std::string& li
       std::uint64_t claimed = 0;
       for (int index = 0; index < 4; ++index)
       {
-        const std::size_t at = signature.size_order == 1 ? 7 - static_cast<std::size_t>(index)
-                                                         : 4 + static_cast<std::size_t>(index);
+        const std::size_t at =
+          signature.size_order == 1 ? 7 - static_cast<std::size_t>(index) : 4 + static_cast<std::size_t>(index);
         claimed = claimed << 8 | static_cast<std::uint8_t>(start[at]);
       }
       // 0 and the largest sizes are the "length unknown" of streamed files.
@@ -115,14 +115,14 @@ std::string OpenFailure(const std::filesystem::path& path, const std::string& li
 } // namespace
 
 SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, std::string shown)
-    : file(file), file_info(info), shown(std::move(shown))
+  : file(file), file_info(info), shown(std::move(shown))
 {
 }
 
 SoundFile::SoundFile(SoundFile&& other) noexcept
-    : file(std::exchange(other.file, nullptr)), file_info(other.file_info), shown(std::move(other.shown)),
-      frames_read(other.frames_read), read_failure(std::move(other.read_failure)),
-      header_claim(std::move(other.header_claim))
+  : file(std::exchange(other.file, nullptr)), file_info(other.file_info), shown(std::move(other.shown)),
+    frames_read(other.frames_read), read_failure(std::move(other.read_failure)),
+    header_claim(std::move(other.header_claim))
 {
 }
 
@@ -192,8 +192,8 @@ void SoundFile::NoteHeaderClaims()
     const long long there = LeadingInteger(line.substr(should + 11));
     if (there >= 0 && there < claimed)
     {
-      header_claim = "its header promises " + std::to_string(claimed) + " bytes of audio, the file holds " +
-                     std::to_string(there);
+      header_claim =
+        "its header promises " + std::to_string(claimed) + " bytes of audio, the file holds " + std::to_string(there);
     }
   }
 }

@@ -74,9 +74,9 @@ class Probe
 {
 public:
   explicit Probe(const CurveSetup& setup)
-      : rack(FreshRack(setup)), channels(static_cast<std::size_t>(setup.channels)),
-        keys(static_cast<std::size_t>(setup.sidechain_channels)), input(block_size * channels), key(block_size * keys),
-        output(block_size * channels)
+    : rack(FreshRack(setup)), channels(static_cast<std::size_t>(setup.channels)),
+      keys(static_cast<std::size_t>(setup.sidechain_channels)), input(block_size * channels), key(block_size * keys),
+      output(block_size * channels)
   {
     if (setup.tone_hz > 0)
     {
@@ -144,7 +144,10 @@ private:
   std::size_t phase = 0;
 };
 
-double Level(const CurveLadder& ladder, long step) { return ladder.lowest_db + static_cast<double>(step) * ladder.step_db; }
+double Level(const CurveLadder& ladder, long step)
+{
+  return ladder.lowest_db + static_cast<double>(step) * ladder.step_db;
+}
 
 // The ladder's points from the lowest level up, measured climbing or coming down.
 std::vector<CurvePoint> MeasureBranch(const CurveSetup& setup, const CurveLadder& ladder, bool falling,
@@ -159,7 +162,7 @@ std::vector<CurvePoint> MeasureBranch(const CurveSetup& setup, const CurveLadder
     const double level_db = Level(ladder, falling ? steps - step : step);
     const double gain = probe.Hold(level_db, hold_frames);
     points.push_back(
-        {level_db, gain > 0 ? level_db + 20 * std::log10(gain) : -std::numeric_limits<double>::infinity()});
+      {level_db, gain > 0 ? level_db + 20 * std::log10(gain) : -std::numeric_limits<double>::infinity()});
     between();
   }
   if (falling)
@@ -182,7 +185,10 @@ bool Silenced(const CurveSetup& setup, const CurveLadder& ladder, double level_d
   return probe.Hold(level_db, hold_frames) == 0;
 }
 
-bool Silent(const CurvePoint& point) { return point.output_db == -std::numeric_limits<double>::infinity(); }
+bool Silent(const CurvePoint& point)
+{
+  return point.output_db == -std::numeric_limits<double>::infinity();
+}
 
 // How many steps from the bottom (or the top) are silent on every branch measured.
 std::size_t SilentRun(const StaticCurve& curve, bool from_top)
@@ -219,7 +225,8 @@ std::optional<double> SilenceEdge(const CurveSetup& setup, const CurveLadder& la
   for (int halving = 0; halving < 12; ++halving)
   {
     const double middle = (silent + sounding) / 2;
-    const bool both = Silenced(setup, ladder, middle, false) && (!ladder.both_ways || Silenced(setup, ladder, middle, true));
+    const bool both =
+      Silenced(setup, ladder, middle, false) && (!ladder.both_ways || Silenced(setup, ladder, middle, true));
     (both ? silent : sounding) = middle;
     between();
   }
@@ -227,8 +234,7 @@ std::optional<double> SilenceEdge(const CurveSetup& setup, const CurveLadder& la
 }
 } // namespace
 
-StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder,
-                               const std::function<void()>& between)
+StaticCurve MeasureStaticCurve(const CurveSetup& setup, const CurveLadder& ladder, const std::function<void()>& between)
 {
   StaticCurve curve;
   curve.rising = MeasureBranch(setup, ladder, false, between);

@@ -2,5 +2,8 @@
 
 namespace Varo
 {
-bool SameWord(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }
+bool SameWord(std::string_view a, std::string_view b)
+{
+  return SameIgnoringAsciiCase(a, b);
+}
 } // namespace Varo

@@ -28,7 +28,10 @@ bool ListensToKey(const std::vector<SettingInEffect>& settings, bool sidechain_g
   return sidechain_given && SettingText(settings, "sidechain").value_or("external") == "external";
 }
 
-bool Ducks(const std::vector<SettingInEffect>& settings) { return SettingText(settings, "mode") == "duck"; }
+bool Ducks(const std::vector<SettingInEffect>& settings)
+{
+  return SettingText(settings, "mode") == "duck";
+}
 
 std::optional<std::string> BelowThresholdWarning(const std::vector<SettingInEffect>& settings, bool bypassed,
                                                  const KeyPeaks& peaks)
@@ -41,7 +44,8 @@ std::optional<std::string> BelowThresholdWarning(const std::vector<SettingInEffe
   const bool keyed = ListensToKey(settings, peaks.sidechain_name.has_value());
   const double loudest = keyed ? peaks.sidechain_peak : peaks.input_peak;
   const std::string turned = keyed ? peaks.input_name : "it";
-  const std::string outcome = Ducks(settings) ? "none of " + turned + " is ducked" : "all of " + turned + " is turned down";
+  const std::string outcome =
+    Ducks(settings) ? "none of " + turned + " is ducked" : "all of " + turned + " is turned down";
   if (keyed && loudest <= 0)
   {
     return *peaks.sidechain_name + ", the key, is digital silence: " + outcome;

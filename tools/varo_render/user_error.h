@@ -20,7 +20,7 @@ class Interrupted : public std::runtime_error
 {
 public:
   explicit Interrupted(int signal, const std::string& what = "interrupted; nothing was written")
-      : std::runtime_error(what), number(signal)
+    : std::runtime_error(what), number(signal)
   {
   }
 

@@ -19,7 +19,10 @@ std::string DecibelText(double db, const char* unit)
   return text;
 }
 
-std::string PeakText(double peak) { return peak > 0 ? DecibelText(20 * std::log10(peak), "dBFS") : "silent"; }
+std::string PeakText(double peak)
+{
+  return peak > 0 ? DecibelText(20 * std::log10(peak), "dBFS") : "silent";
+}
 
 std::string ShownUnit(const ParameterDescription& parameter)
 {
@@ -27,7 +30,7 @@ std::string ShownUnit(const ParameterDescription& parameter)
 }
 
 std::string ShownValueWithoutUnit(Vst::IEditController& controller, const ParameterDescription& parameter,
-                          Vst::ParamValue normalized)
+                                  Vst::ParamValue normalized)
 {
   if (std::optional<std::string> text = ValueText(controller, parameter.id, normalized))
   {
@@ -42,7 +45,7 @@ std::string ShownValueWithoutUnit(Vst::IEditController& controller, const Parame
 }
 
 std::string ShownValue(Vst::IEditController& controller, const ParameterDescription& parameter,
-                      Vst::ParamValue normalized)
+                       Vst::ParamValue normalized)
 {
   std::string text = ShownValueWithoutUnit(controller, parameter, normalized);
   const std::string unit = ShownUnit(parameter);

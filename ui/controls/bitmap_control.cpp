@@ -3,8 +3,7 @@
 namespace Varo
 {
 BitmapControl::BitmapControl(int left, int top, const FilmStrip& strip, int parameter_index, const Blend& blend)
-    : Control({left, top, left + strip.FrameWidth(), top + strip.FrameHeight()}, parameter_index, blend),
-      strip(strip)
+  : Control({left, top, left + strip.FrameWidth(), top + strip.FrameHeight()}, parameter_index, blend), strip(strip)
 {
 }
 

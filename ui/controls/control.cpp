@@ -5,7 +5,7 @@
 namespace Varo
 {
 Control::Control(const Rect& bounds, int parameter_index, const Blend& blend)
-    : bounds(bounds), parameter_index(parameter_index), blend(blend)
+  : bounds(bounds), parameter_index(parameter_index), blend(blend)
 {
 }
 

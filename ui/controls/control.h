@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/controls/gesture_tracker.h"
 #include "ui/core/bitmap.h"
 #include "ui/core/blend.h"
-#include "ui/controls/gesture_tracker.h"
 #include "ui/core/mouse_modifiers.h"
 #include "ui/core/rect.h"
 

@@ -5,7 +5,7 @@
 namespace Varo
 {
 Editor::Editor(EditorHost& host, int width, int height, int frames_per_second)
-    : frames_per_second(frames_per_second), surface(width, height), gestures(host)
+  : frames_per_second(frames_per_second), surface(width, height), gestures(host)
 {
 }
 
@@ -143,5 +143,8 @@ void Editor::OnCaptureLost()
 
 void Editor::OnMouseOver(int, int, const MouseModifiers&) {}
 
-bool Editor::OnKeyDown(int, int, int) { return false; }
+bool Editor::OnKeyDown(int, int, int)
+{
+  return false;
+}
 } // namespace Varo

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/core/bitmap.h"
 #include "ui/controls/control.h"
 #include "ui/controls/editor_host.h"
 #include "ui/controls/gesture_tracker.h"
+#include "ui/core/bitmap.h"
 #include "ui/core/mouse_modifiers.h"
 #include "ui/core/rect.h"
 #include "ui/core/window_content.h"

@@ -7,13 +7,19 @@
 namespace Varo
 {
 FilmStrip::FilmStrip(const Bitmap& image, int frames, bool side_by_side)
-    : image(&image), frames(std::max(frames, 1)), side_by_side(side_by_side)
+  : image(&image), frames(std::max(frames, 1)), side_by_side(side_by_side)
 {
 }
 
-int FilmStrip::FrameWidth() const { return side_by_side ? image->Width() / frames : image->Width(); }
+int FilmStrip::FrameWidth() const
+{
+  return side_by_side ? image->Width() / frames : image->Width();
+}
 
-int FilmStrip::FrameHeight() const { return side_by_side ? image->Height() : image->Height() / frames; }
+int FilmStrip::FrameHeight() const
+{
+  return side_by_side ? image->Height() : image->Height() / frames;
+}
 
 int FilmStrip::FrameForValue(double value) const
 {
@@ -40,8 +46,7 @@ int FilmStrip::FrameOffset(int frame) const
   return static_cast<int>(0.5 + static_cast<double>(extent) * (frame - 1) / frames);
 }
 
-void FilmStrip::Draw(Bitmap& surface, const Rect& destination, double value, const Rect& clip,
-                     const Blend& blend) const
+void FilmStrip::Draw(Bitmap& surface, const Rect& destination, double value, const Rect& clip, const Blend& blend) const
 {
   const int offset = FrameOffset(FrameForValue(value));
   Blit(surface, destination, *image, side_by_side ? offset : 0, side_by_side ? 0 : offset, clip, blend);

@@ -4,8 +4,7 @@ namespace Varo
 {
 KnobControl::KnobControl(int left, int top, const FilmStrip& strip, int parameter_index, DragDirection direction,
                          double gearing)
-    : BitmapControl(left, top, strip, parameter_index, {BlendMethod::alpha, 1.0}), direction(direction),
-      gearing(gearing)
+  : BitmapControl(left, top, strip, parameter_index, {BlendMethod::alpha, 1.0}), direction(direction), gearing(gearing)
 {
 }
 
@@ -14,8 +13,8 @@ void KnobControl::OnMouseDrag(int, int, int dx, int dy, const MouseModifiers& mo
   const Rect& bounds = Bounds();
   // Screen rows grow downwards, so moving up (negative dy) raises the value.
   const double change = direction == DragDirection::vertical
-                            ? GestureTracker::DragChange(dy, bounds.top - bounds.bottom, gearing, modifiers)
-                            : GestureTracker::DragChange(dx, bounds.right - bounds.left, gearing, modifiers);
+                          ? GestureTracker::DragChange(dy, bounds.top - bounds.bottom, gearing, modifiers)
+                          : GestureTracker::DragChange(dx, bounds.right - bounds.left, gearing, modifiers);
   SetValueFromEditor(Value() + change, gestures);
 }
 

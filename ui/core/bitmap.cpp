@@ -14,5 +14,8 @@ Bitmap::Bitmap(int width, int height, Pixel fill) : width(width), height(height)
   pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
-void Bitmap::Fill(Pixel pixel) { std::fill(pixels.begin(), pixels.end(), pixel); }
+void Bitmap::Fill(Pixel pixel)
+{
+  std::fill(pixels.begin(), pixels.end(), pixel);
+}
 } // namespace Varo

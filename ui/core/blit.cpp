@@ -23,10 +23,9 @@ Pixel Over(Pixel source, Pixel destination, std::uint32_t coverage)
 
 Pixel Mixed(Pixel source, Pixel destination, std::uint32_t coverage)
 {
-  return PackPixel(Mix(AlphaOf(source), AlphaOf(destination), coverage),
-                   Mix(RedOf(source), RedOf(destination), coverage),
-                   Mix(GreenOf(source), GreenOf(destination), coverage),
-                   Mix(BlueOf(source), BlueOf(destination), coverage));
+  return PackPixel(
+    Mix(AlphaOf(source), AlphaOf(destination), coverage), Mix(RedOf(source), RedOf(destination), coverage),
+    Mix(GreenOf(source), GreenOf(destination), coverage), Mix(BlueOf(source), BlueOf(destination), coverage));
 }
 
 std::uint32_t Scaled(std::uint32_t value, double weight)
@@ -35,15 +34,14 @@ std::uint32_t Scaled(std::uint32_t value, double weight)
 }
 } // namespace
 
-void Blit(Bitmap& destination, const Rect& destination_area, const Bitmap& source, int source_left,
-          int source_top, const Rect& clip, const Blend& blend)
+void Blit(Bitmap& destination, const Rect& destination_area, const Bitmap& source, int source_left, int source_top,
+          const Rect& clip, const Blend& blend)
 {
   const int offset_x = source_left - destination_area.left;
   const int offset_y = source_top - destination_area.top;
   const Rect source_in_destination{-offset_x, -offset_y, source.Width() - offset_x, source.Height() - offset_y};
-  const Rect area = destination_area.Intersection(clip)
-                        .Intersection(destination.Bounds())
-                        .Intersection(source_in_destination);
+  const Rect area =
+    destination_area.Intersection(clip).Intersection(destination.Bounds()).Intersection(source_in_destination);
   if (area.IsEmpty())
   {
     return;

@@ -387,7 +387,7 @@ void Canvas::DrawText(const GlyphFont& font, std::string_view text, float x, flo
     const int glyph_top = line - glyph.top;
     pen += glyph.advance;
     const Rect area =
-        Rect{glyph_left, glyph_top, glyph_left + glyph.width, glyph_top + glyph.height}.Intersection(clip);
+      Rect{glyph_left, glyph_top, glyph_left + glyph.width, glyph_top + glyph.height}.Intersection(clip);
     for (int y = area.top; y < area.bottom; ++y)
     {
       const Pixel* from = image.Row(glyph.y + y - glyph_top) + glyph.x - glyph_left;

@@ -30,7 +30,7 @@ class GlyphFont
 {
 public:
   GlyphFont(std::string name, int scale_percent, int ascent, int descent, const Bitmap& image)
-      : name(std::move(name)), scale_percent(scale_percent), ascent(ascent), descent(descent), image(&image)
+    : name(std::move(name)), scale_percent(scale_percent), ascent(ascent), descent(descent), image(&image)
   {
   }
 

@@ -31,7 +31,10 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
 }
 
 // libpng's default handlers print to stderr; the plug-in logs nothing.
-[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void OnError(png_structp png, png_const_charp)
+{
+  png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 struct DecodedRows

@@ -3,10 +3,10 @@
 // drives. No thread of our own: everything runs in the host's main loop.
 #include "plugin/platform/linux/x_error_trap.h"
 
-#include "plugin/platform/editor_window.h"
+#include "plugin/abi/irun_loop.h"
 #include "plugin/abi/ptr.h"
 #include "plugin/abi/ref_counted.h"
-#include "plugin/abi/irun_loop.h"
+#include "plugin/platform/editor_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
@@ -28,8 +28,8 @@ namespace
 constexpr Time double_click_milliseconds = 500;
 constexpr int double_click_distance = 2;
 
-constexpr long window_events = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                               LeaveWindowMask | StructureNotifyMask;
+constexpr long window_events =
+  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
 // No crossing events while the pointer is grabbed: a LeaveNotify that comes
 // after the grab began says that the grab has gone.
 constexpr unsigned int pointer_events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
@@ -47,12 +47,9 @@ unsigned int ButtonMaskOf(unsigned int button)
 {
   switch (button)
   {
-  case Button1:
-    return Button1Mask;
-  case Button3:
-    return Button3Mask;
-  default:
-    return 0;
+  case Button1: return Button1Mask;
+  case Button3: return Button3Mask;
+  default: return 0;
   }
 }
 
@@ -60,8 +57,7 @@ unsigned int ButtonMaskOf(unsigned int button)
 class ChannelPlacement
 {
 public:
-  explicit ChannelPlacement(unsigned long mask)
-      : mask(mask), shift(std::countr_zero(mask)), width(std::popcount(mask))
+  explicit ChannelPlacement(unsigned long mask) : mask(mask), shift(std::countr_zero(mask)), width(std::popcount(mask))
   {
   }
 
@@ -246,7 +242,7 @@ bool X11EditorWindow::MakeImage()
   }
   // XDestroyImage frees the pixels with free().
   image->data = static_cast<char*>(
-      std::calloc(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height), 1));
+    std::calloc(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height), 1));
   return image->data != nullptr;
 }
 
@@ -386,18 +382,10 @@ void X11EditorWindow::Handle(const XEvent& event)
     }
     break;
   }
-  case ButtonPress:
-    OnButtonPress(event.xbutton);
-    break;
-  case ButtonRelease:
-    OnButtonRelease(event.xbutton);
-    break;
-  case MotionNotify:
-    OnMotion(event.xmotion);
-    break;
-  case LeaveNotify:
-    OnLeave(event.xcrossing);
-    break;
+  case ButtonPress: OnButtonPress(event.xbutton); break;
+  case ButtonRelease: OnButtonRelease(event.xbutton); break;
+  case MotionNotify: OnMotion(event.xmotion); break;
+  case LeaveNotify: OnLeave(event.xcrossing); break;
   case UnmapNotify:
     // An unmapped window loses its grab.
     if (captured)
@@ -409,8 +397,7 @@ void X11EditorWindow::Handle(const XEvent& event)
     window = 0;
     LoseCapture();
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -423,10 +410,8 @@ void X11EditorWindow::OnButtonPress(const XButtonEvent& event)
     editor.OnMouseWheel(event.x, event.y, ModifiersOf(event.state), event.button == Button4 ? 1 : -1);
     return;
   case Button1:
-  case Button3:
-    break;
-  default:
-    return;
+  case Button3: break;
+  default: return;
   }
   // X reports the state before the press; the editor expects the pressed
   // button among the modifiers, as Windows gives them.
@@ -494,7 +479,7 @@ void X11EditorWindow::Capture()
 {
   const unsigned long request = NextRequest(display);
   const int status =
-      XGrabPointer(display, window, False, pointer_events, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XGrabPointer(display, window, False, pointer_events, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
   // Without the grab the press's own implicit grab holds the pointer, and
   // crossing events say nothing about it.
   grab_request = status == GrabSuccess ? std::optional<unsigned long>(request) : std::nullopt;
@@ -529,8 +514,8 @@ void X11EditorWindow::PaintArea(const Rect& area)
   editor.Paint(clipped);
   // The usual visual holds 0x00RRGGBB words in the machine's byte order, as
   // the surface does: rows are copied, not converted pixel by pixel.
-  const bool same_layout = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                           image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+  const bool same_layout = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                           image->blue_mask == 0xFF &&
                            image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
   for (int y = clipped.top; y < clipped.bottom; ++y)
   {
@@ -538,7 +523,7 @@ void X11EditorWindow::PaintArea(const Rect& area)
     if (same_layout)
     {
       auto* target =
-          reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+        reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
       std::copy(row + clipped.left, row + clipped.right, target + clipped.left);
       continue;
     }

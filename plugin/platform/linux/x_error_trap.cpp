@@ -8,7 +8,7 @@ XErrorTrap* innermost = nullptr;
 } // namespace
 
 XErrorTrap::XErrorTrap(Display* display)
-    : display(display), outer(innermost), previous(XSetErrorHandler(&XErrorTrap::Handle))
+  : display(display), outer(innermost), previous(XSetErrorHandler(&XErrorTrap::Handle))
 {
   innermost = this;
 }

@@ -138,8 +138,7 @@ void Win32EditorWindow::FitContent()
     return;
   }
   const Bitmap& surface = editor.Surface();
-  SetWindowPos(window, nullptr, 0, 0, surface.Width(), surface.Height(),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, 0, 0, surface.Width(), surface.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
 }
@@ -169,8 +168,7 @@ void Win32EditorWindow::Paint(HWND handle)
   {
     return;
   }
-  const Rect area =
-      Rect{update.left, update.top, update.right, update.bottom}.Intersection(editor.Surface().Bounds());
+  const Rect area = Rect{update.left, update.top, update.right, update.bottom}.Intersection(editor.Surface().Bounds());
   PAINTSTRUCT paint{};
   const HDC device = BeginPaint(handle, &paint);
   if (!area.IsEmpty())
@@ -187,9 +185,7 @@ LRESULT Win32EditorWindow::Handle(HWND handle, UINT message, WPARAM wparam, LPAR
   const int y = GET_Y_LPARAM(lparam);
   switch (message)
   {
-  case WM_PAINT:
-    Paint(handle);
-    return 0;
+  case WM_PAINT: Paint(handle); return 0;
   case WM_TIMER:
     if (wparam == refresh_timer)
     {
@@ -264,9 +260,7 @@ LRESULT Win32EditorWindow::Handle(HWND handle, UINT message, WPARAM wparam, LPAR
     }
     return DefWindowProcW(handle, message, wparam, lparam);
   }
-  case WM_CLOSE:
-    Close();
-    return 0;
+  case WM_CLOSE: Close(); return 0;
   case WM_DESTROY:
     // Destroyed with the host's window rather than by Close.
     SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
@@ -275,10 +269,8 @@ LRESULT Win32EditorWindow::Handle(HWND handle, UINT message, WPARAM wparam, LPAR
     WindowGone();
     return 0;
   case WM_SETFOCUS:
-  case WM_KILLFOCUS:
-    return 0;
-  default:
-    return DefWindowProcW(handle, message, wparam, lparam);
+  case WM_KILLFOCUS: return 0;
+  default: return DefWindowProcW(handle, message, wparam, lparam);
   }
 }
 

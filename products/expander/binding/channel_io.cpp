@@ -26,8 +26,8 @@ ChannelIo::ChannelIo(std::string_view text)
 
 bool ChannelIo::IsLegal(int inputs, int outputs) const
 {
-  return std::any_of(pairs.begin(), pairs.end(), [&](const Pair& pair) {
-    return (inputs < 0 || pair.inputs == inputs) && (outputs < 0 || pair.outputs == outputs);
-  });
+  return std::any_of(pairs.begin(), pairs.end(),
+                     [&](const Pair& pair)
+                     { return (inputs < 0 || pair.inputs == inputs) && (outputs < 0 || pair.outputs == outputs); });
 }
 } // namespace Varo

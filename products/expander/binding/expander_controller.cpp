@@ -1,9 +1,9 @@
 #include "products/expander/binding/expander_vst3_plugin.h"
 
+#include "base/text/number_text.h"
+#include "plugin/abi/abi_text.h"
 #include "plugin/binding/normalized_value.h"
 #include "plugin/binding/parameter_record.h"
-#include "plugin/abi/abi_text.h"
-#include "base/text/number_text.h"
 
 #include <cctype>
 #include <cmath>
@@ -27,14 +27,14 @@ void Vst3Plugin::CreateParameterList()
   // Every short title is empty.
   parameter_list.clear();
   parameter_list.push_back(
-      ParameterRecord(preset_id, "Preset", "", "", plugin->PresetCount(), 0.0, Vst::kIsProgramChange));
+    ParameterRecord(preset_id, "Preset", "", "", plugin->PresetCount(), 0.0, Vst::kIsProgramChange));
   parameter_list.push_back(
-      ParameterRecord(bypass_id, "Bypass", "", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList | Vst::kIsBypass));
+    ParameterRecord(bypass_id, "Bypass", "", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList | Vst::kIsBypass));
   for (int index = 0; index < plugin->ParameterCount(); ++index)
   {
     const Parameter& parameter = *plugin->GetParam(index);
-    parameter_list.push_back(ParameterRecord(static_cast<Vst::ParamID>(index), parameter.Name(), "",
-                                             parameter.Label(), 0, parameter.NormalizedFromPlain(parameter.Default()),
+    parameter_list.push_back(ParameterRecord(static_cast<Vst::ParamID>(index), parameter.Name(), "", parameter.Label(),
+                                             0, parameter.NormalizedFromPlain(parameter.Default()),
                                              parameter.Automatable() ? Vst::kCanAutomate : 0));
   }
 }

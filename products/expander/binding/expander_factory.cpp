@@ -1,9 +1,9 @@
 #include "products/expander/binding/expander_vst3_plugin.h"
 
 #include "VaroExpander/module_facts.h"
-#include "products/expander/chain/varo_expander.h"
-#include "plugin/platform/module_resources.h"
 #include "plugin/binding/shared_factory.h"
+#include "plugin/platform/module_resources.h"
+#include "products/expander/chain/varo_expander.h"
 
 #include <memory>
 #include <mutex>

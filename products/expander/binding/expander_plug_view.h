@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/binding/editor_view_base.h"
 #include "plugin/abi/iplug_view.h"
 #include "plugin/abi/ptr.h"
+#include "plugin/binding/editor_view_base.h"
 
 #include <optional>
 

@@ -14,9 +14,8 @@ constexpr BusDescription main_output{"Output", Vst::kMain, Vst::kMono, true};
 } // namespace
 
 Vst3Plugin::Vst3Plugin(std::unique_ptr<PluginBase> new_plugin)
-  : plugin(std::move(new_plugin)), channel_io(plugin->ChannelIo()),
-    inputs(static_cast<size_t>(channel_io.MaxInputs())), outputs(static_cast<size_t>(channel_io.MaxOutputs())),
-    read_pointers(inputs.size()), write_pointers(outputs.size())
+  : plugin(std::move(new_plugin)), channel_io(plugin->ChannelIo()), inputs(static_cast<size_t>(channel_io.MaxInputs())),
+    outputs(static_cast<size_t>(channel_io.MaxOutputs())), read_pointers(inputs.size()), write_pointers(outputs.size())
 {
   plugin->SetHost(this);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "products/expander/binding/channel_io.h"
-#include "plugin/platform/editor_window.h"
 #include "plugin/binding/host_edits.h"
 #include "plugin/binding/single_object_plugin.h"
+#include "plugin/platform/editor_window.h"
+#include "products/expander/binding/channel_io.h"
 
 #include "plugin/abi/interfaces.h"
 #include "plugin/abi/ptr.h"
@@ -22,8 +22,8 @@ namespace Varo
 class Vst3Plugin : public SingleObjectPlugin<Vst::IEditController2, Vst::IUnitInfo>, public PluginHost
 {
 public:
-  static constexpr Vst::ParamID bypass_id = 0x62706173;  // "bpas"
-  static constexpr Vst::ParamID preset_id = 0x70727374;  // "prst"
+  static constexpr Vst::ParamID bypass_id = 0x62706173; // "bpas"
+  static constexpr Vst::ParamID preset_id = 0x70727374; // "prst"
 
   explicit Vst3Plugin(std::unique_ptr<PluginBase> plugin);
 

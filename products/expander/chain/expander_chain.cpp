@@ -17,8 +17,8 @@ ExpanderChain::ExpanderChain()
 
 void ExpanderChain::set_rate(int32_t rate)
 {
-  for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&input_adapter, &power_detector, &smoother,
-                                                               &gain_curve, &gain_applier, &output_adapter})
+  for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&input_adapter, &power_detector, &smoother, &gain_curve,
+                                                               &gain_applier, &output_adapter})
   {
     filter->set_input_rate(rate);
     filter->set_output_rate(rate);

@@ -15,13 +15,9 @@ PluginBase::PluginBase(const char* channel_io, int parameter_count, int preset_c
 
 PluginBase::~PluginBase() = default;
 
-void PluginBase::ApplyBlockSize(int32_t)
-{
-}
+void PluginBase::ApplyBlockSize(int32_t) {}
 
-void PluginBase::PrepareParam(int, double)
-{
-}
+void PluginBase::PrepareParam(int, double) {}
 
 void PluginBase::OnActivate(bool)
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/controls/editor.h"
-#include "ui/controls/editor_host.h"
-#include "products/expander/parameters/parameter.h"
 #include "products/expander/chain/plugin_host.h"
 #include "products/expander/chain/plugin_mutex.h"
+#include "products/expander/parameters/parameter.h"
 #include "products/expander/parameters/preset.h"
+#include "ui/controls/editor.h"
+#include "ui/controls/editor_host.h"
 
 #include <atomic>
 #include <cstddef>

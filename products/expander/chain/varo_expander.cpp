@@ -64,9 +64,7 @@ void VaroExpander::ApplyParam(int index)
   case attack: chain.smoother.set_attack(smoothing_weight(value, SampleRate())); break;
   case release: chain.smoother.set_release(smoothing_weight(value, SampleRate())); break;
   case threshold: chain.gain_curve.set_threshold(threshold_factor(value)); break;
-  case slope:
-    spare ? chain.gain_curve.set_slope(value, spare_table) : chain.gain_curve.set_slope(value);
-    break;
+  case slope: spare ? chain.gain_curve.set_slope(value, spare_table) : chain.gain_curve.set_slope(value); break;
   case softness:
     spare ? chain.gain_curve.set_softness(softness_factor(value), spare_table)
           : chain.gain_curve.set_softness(softness_factor(value));

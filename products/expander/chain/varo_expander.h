@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/core/resource_lookup.h"
 #include "products/expander/chain/plugin_base.h"
+#include "ui/core/resource_lookup.h"
 
-#include "products/expander/chain/expander_chain.h"
 #include "dsp/gain_table.h"
+#include "products/expander/chain/expander_chain.h"
 
 #include <mutex>
 

@@ -22,15 +22,14 @@ void AttachExpanderControls(Editor& editor, const Bitmap& background, const Bitm
 
 std::unique_ptr<Editor> BuildExpanderEditor(EditorHost& host, ImageCache& images, const ResourceLookup& resources)
 {
-  const Bitmap* background =
-      images.Load(EditorLayout::background_resource, EditorLayout::background_file, resources);
+  const Bitmap* background = images.Load(EditorLayout::background_resource, EditorLayout::background_file, resources);
   const Bitmap* knob_strip = images.Load(EditorLayout::knob_resource, EditorLayout::knob_file, resources);
   if (background == nullptr || knob_strip == nullptr)
   {
     return nullptr;
   }
-  auto editor = std::make_unique<Editor>(host, EditorLayout::width, EditorLayout::height,
-                                         EditorLayout::frames_per_second);
+  auto editor =
+    std::make_unique<Editor>(host, EditorLayout::width, EditorLayout::height, EditorLayout::frames_per_second);
   AttachExpanderControls(*editor, *background, *knob_strip);
   return editor;
 }

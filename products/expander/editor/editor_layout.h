@@ -1,9 +1,9 @@
 #pragma once
 
 #include "products/expander/editor/editor_images.h"
-#include "ui/core/bitmap.h"
 #include "ui/controls/editor.h"
 #include "ui/controls/editor_host.h"
+#include "ui/core/bitmap.h"
 #include "ui/core/image_cache.h"
 #include "ui/core/resource_lookup.h"
 

@@ -1,8 +1,8 @@
 #include "products/expander/parameters/parameter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace Varo

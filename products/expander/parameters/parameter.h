@@ -21,8 +21,8 @@ public:
   // The first value text could be longer than this only for huge numbers.
   static constexpr size_t text_size = 32;
 
-  void Define(const char* name, double default_value, double minimum, double maximum, double step,
-              const char* label, double shape);
+  void Define(const char* name, double default_value, double minimum, double maximum, double step, const char* label,
+              double shape);
 
   double Value() const { return value.load(std::memory_order_relaxed); }
   void Set(double plain) { value.store(plain, std::memory_order_relaxed); }

@@ -1,9 +1,9 @@
 #include "products/gate/binding/gate_editor_link.h"
 
+#include "plugin/binding/stream_bytes.h"
+#include "plugin/platform/module_resources.h"
 #include "products/gate/editor/gate_lettering.h"
 #include "products/gate/editor/gate_plug_view.h"
-#include "plugin/platform/module_resources.h"
-#include "plugin/binding/stream_bytes.h"
 
 #include <cstring>
 #include <exception>

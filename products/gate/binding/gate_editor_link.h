@@ -1,11 +1,11 @@
 #pragma once
 
+#include "plugin/abi/iplug_view.h"
+#include "plugin/binding/product_plugin.h"
 #include "products/gate/binding/gate_processor.h"
 #include "products/gate/editor/gate_parameter_display.h"
 #include "products/gate/editor/gate_view_client.h"
 #include "products/gate/parameters/gate_editor_state.h"
-#include "plugin/binding/product_plugin.h"
-#include "plugin/abi/iplug_view.h"
 
 #include <optional>
 

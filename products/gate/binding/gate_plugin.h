@@ -1,8 +1,8 @@
 #pragma once
 
+#include "plugin/binding/product_plugin.h"
 #include "products/gate/binding/gate_editor_link.h"
 #include "products/gate/binding/gate_processor.h"
-#include "plugin/binding/product_plugin.h"
 
 namespace Varo
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "products/gate/editor/level_frame.h"
-#include "products/gate/chain/gate_chain.h"
 #include "plugin/binding/product.h"
+#include "products/gate/chain/gate_chain.h"
+#include "products/gate/editor/level_frame.h"
 
 #include <memory>
 

@@ -110,9 +110,10 @@ GateSettings sanitized(const GateSettings& given)
   s.release_ms = within(s.release_ms, 0, huge, defaults.release_ms);
   s.lookahead_ms = within(s.lookahead_ms, 0, GateSettings::max_lookahead_ms, defaults.lookahead_ms);
   s.reactivity_ms = within(s.reactivity_ms, 0, huge, defaults.reactivity_ms);
-  s.sidechain_highpass_hz = within(s.sidechain_highpass_hz, GateSettings::highpass_off_hz, huge,
-                                   defaults.sidechain_highpass_hz);
-  s.sidechain_lowpass_hz = within(s.sidechain_lowpass_hz, 1, GateSettings::lowpass_off_hz, defaults.sidechain_lowpass_hz);
+  s.sidechain_highpass_hz =
+    within(s.sidechain_highpass_hz, GateSettings::highpass_off_hz, huge, defaults.sidechain_highpass_hz);
+  s.sidechain_lowpass_hz =
+    within(s.sidechain_lowpass_hz, 1, GateSettings::lowpass_off_hz, defaults.sidechain_lowpass_hz);
   s.stereo_link = within(s.stereo_link, 0, 1, defaults.stereo_link);
   s.mix = within(s.mix, 0, 1, defaults.mix);
   // Output gains up to 10^30 stay far from overflowing a factor.
@@ -179,8 +180,7 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     smoother(channels, true), delay(channels), key_delay(channels),
     mix(channels, DryWetFilter<double>::Wet::decibel_gain),
     sidechain_blend(static_cast<size_t>(channels), std::vector<double>(static_cast<size_t>(max_block))),
-    silence_window(samples_in(sidechain_silence_ms, sample_rate)),
-    silent_samples(silence_window), learn(sample_rate),
+    silence_window(samples_in(sidechain_silence_ms, sample_rate)), silent_samples(silence_window), learn(sample_rate),
     learn_levels(static_cast<size_t>(channels))
 {
   for (int channel = 0; channel < channels; ++channel)
@@ -198,8 +198,8 @@ GateChain::Graph::Graph(double sample_rate, int channels, int sidechain_channels
     mix.connect_input(3 * channel + 2, key_delay, channel);
   }
   const auto whole_rate = static_cast<int32_t>(std::lround(sample_rate));
-  for (BaseFilter* filter : std::initializer_list<BaseFilter*>{&main_input, &sidechain_input, &highpass, &lowpass,
-                                                               &detector, &computer, &smoother, &delay, &key_delay, &mix})
+  for (BaseFilter* filter : std::initializer_list<BaseFilter*>{
+         &main_input, &sidechain_input, &highpass, &lowpass, &detector, &computer, &smoother, &delay, &key_delay, &mix})
   {
     filter->set_input_rate(whole_rate);
     filter->set_output_rate(whole_rate);
@@ -368,9 +368,7 @@ void GateChain::Graph::measure(int64_t frames)
     switch (computer.state(c))
     {
     case GainComputerFilter<double>::State::open: state = GateState::open; break;
-    case GainComputerFilter<double>::State::hold:
-      state = state == GateState::open ? state : GateState::hold;
-      break;
+    case GainComputerFilter<double>::State::hold: state = state == GateState::open ? state : GateState::hold; break;
     case GainComputerFilter<double>::State::closed: break;
     }
   }
@@ -412,7 +410,10 @@ void GateChain::Graph::run(const double* const* input, double* const* output, co
   }
 }
 
-GateChain::GateChain() { setup(44100, 2, 0, 4096); }
+GateChain::GateChain()
+{
+  setup(44100, 2, 0, 4096);
+}
 
 GateChain::~GateChain() = default;
 
@@ -442,9 +443,15 @@ void GateChain::setup(double sample_rate, int channels, int sidechain_channels, 
 }
 
 // A Learn in progress goes on: it listens to whatever audio comes.
-void GateChain::reset() { graph->reset(); }
+void GateChain::reset()
+{
+  graph->reset();
+}
 
-void GateChain::set(const GateSettings& settings) { graph->apply(settings); }
+void GateChain::set(const GateSettings& settings)
+{
+  graph->apply(settings);
+}
 
 int64_t GateChain::latency_samples() const
 {
@@ -470,9 +477,18 @@ void GateChain::process(const double* const* input, double* const* output, const
   }
 }
 
-const GateMeters& GateChain::meters() const { return graph->meters; }
+const GateMeters& GateChain::meters() const
+{
+  return graph->meters;
+}
 
-void GateChain::start_learn() { graph->learn.start(); }
+void GateChain::start_learn()
+{
+  graph->learn.start();
+}
 
-LearnResult GateChain::take_learn_result() { return graph->learn.take_result(); }
+LearnResult GateChain::take_learn_result()
+{
+  return graph->learn.take_result();
+}
 } // namespace Varo

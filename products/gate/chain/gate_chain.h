@@ -66,8 +66,7 @@ public:
   // be the same arrays). `sidechain` holds `sidechain_channels` arrays, or is
   // null when the host gave no active sidechain bus. `frames` is at most
   // `max_block`.
-  void process(const double* const* input, double* const* output, const double* const* sidechain,
-               int64_t frames);
+  void process(const double* const* input, double* const* output, const double* const* sidechain, int64_t frames);
 
   const GateMeters& meters() const;
 

@@ -58,7 +58,10 @@ double percentile(const double* sorted, int count, double fraction)
   return sorted[below] + (sorted[below + 1] - sorted[below]) * (rank - below);
 }
 
-double median(const double* sorted, int count) { return percentile(sorted, count, 0.5); }
+double median(const double* sorted, int count)
+{
+  return percentile(sorted, count, 0.5);
+}
 
 // Puts `value` into the sorted run of `count` values, which grows by one.
 void insert_sorted(double* sorted, int& count, double value)
@@ -77,8 +80,8 @@ void insert_sorted(double* sorted, int& count, double value)
 struct GateLearn::Analysis
 {
   explicit Analysis(double sample_rate)
-    : frame_length(std::max<int64_t>(1, samples_in(frame_ms, sample_rate))), levels(most_frames),
-      grouped(most_frames), sorted(most_frames), tops(most_frames), sums(most_frames + 1)
+    : frame_length(std::max<int64_t>(1, samples_in(frame_ms, sample_rate))), levels(most_frames), grouped(most_frames),
+      sorted(most_frames), tops(most_frames), sums(most_frames + 1)
   {
   }
 
@@ -289,7 +292,10 @@ void GateLearn::start()
   a.result.outcome = LearnOutcome::listening;
 }
 
-bool GateLearn::listening() const { return analysis->result.outcome == LearnOutcome::listening; }
+bool GateLearn::listening() const
+{
+  return analysis->result.outcome == LearnOutcome::listening;
+}
 
 void GateLearn::listen(const double* const* levels, int channels, int64_t frames, double hysteresis_db)
 {
@@ -322,7 +328,13 @@ LearnResult GateLearn::take_result()
   return result;
 }
 
-const LearnResult& GateLearn::result() const { return analysis->result; }
+const LearnResult& GateLearn::result() const
+{
+  return analysis->result;
+}
 
-void GateLearn::restore(const LearnResult& kept) { analysis->result = kept; }
+void GateLearn::restore(const LearnResult& kept)
+{
+  analysis->result = kept;
+}
 } // namespace Varo

@@ -58,8 +58,7 @@ void PaintKnob(GatePainter& painter, const GateParameterValues& values, int inde
 
   display.Format(place.id, value, painter.text);
   canvas.DrawText(*painter.value_font, painter.text.data(), centre_x,
-                  top + painter.Scaled(GateLayout::knob_value_baseline), held ? accent : value_ink,
-                  TextAlign::centre);
+                  top + painter.Scaled(GateLayout::knob_value_baseline), held ? accent : value_ink, TextAlign::centre);
 }
 
 void PaintSwitch(GatePainter& painter, const GateParameterValues& values, int index)
@@ -120,18 +119,17 @@ void PaintSizeMenu(GatePainter& painter)
     if (chosen)
     {
       painter.path.Clear();
-      painter.path.AddRoundedRectangle(static_cast<float>(choice.left) + painter.Scaled(1),
-                                       static_cast<float>(choice.top), static_cast<float>(choice.right) - painter.Scaled(1),
-                                       static_cast<float>(choice.bottom), painter.Scaled(4));
+      painter.path.AddRoundedRectangle(
+        static_cast<float>(choice.left) + painter.Scaled(1), static_cast<float>(choice.top),
+        static_cast<float>(choice.right) - painter.Scaled(1), static_cast<float>(choice.bottom), painter.Scaled(4));
       painter.canvas.Fill(painter.path, button_off);
     }
     const int written = std::snprintf(painter.text.data(), painter.text.size(), "%d%%", scale);
     if (written > 0)
     {
-      painter.canvas.DrawText(*painter.label_font, painter.text.data(),
-                              static_cast<float>(choice.left + choice.right) / 2,
-                              static_cast<float>(choice.bottom) - painter.Scaled(6), chosen ? value_ink : dim_ink,
-                              TextAlign::centre);
+      painter.canvas.DrawText(
+        *painter.label_font, painter.text.data(), static_cast<float>(choice.left + choice.right) / 2,
+        static_cast<float>(choice.bottom) - painter.Scaled(6), chosen ? value_ink : dim_ink, TextAlign::centre);
     }
   }
 }

@@ -10,9 +10,8 @@ namespace Varo
 using namespace GatePalette;
 
 GateCurvePanel::GateCurvePanel(const GateViewLayout& layout, const GateParameterValues& values)
-    : layout(layout), values(values),
-      curve(values.Plain(GateLayout::ratio), values.Plain(GateLayout::knee), values.Plain(GateLayout::range),
-            values.Normalized(GateLayout::mode) > 0.5)
+  : layout(layout), values(values), curve(values.Plain(GateLayout::ratio), values.Plain(GateLayout::knee),
+                                          values.Plain(GateLayout::range), values.Normalized(GateLayout::mode) > 0.5)
 {
 }
 
@@ -20,8 +19,8 @@ float GateCurvePanel::X(double level_db) const
 {
   const Rect plot = layout.CurvePlot();
   const double at =
-      (std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db) - GateLayout::plot_bottom_db) /
-      (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
+    (std::clamp(level_db, GateLayout::plot_bottom_db, GateLayout::plot_top_db) - GateLayout::plot_bottom_db) /
+    (GateLayout::plot_top_db - GateLayout::plot_bottom_db);
   return static_cast<float>(plot.left + at * plot.Width());
 }
 
@@ -36,7 +35,7 @@ Point GateCurvePanel::DetectorDot(const GateReadings& readings) const
 {
   const double threshold = values.Plain(GateLayout::threshold);
   const double curve_threshold =
-      readings.State() == GateState::closed ? threshold : threshold - values.Plain(GateLayout::hysteresis);
+    readings.State() == GateState::closed ? threshold : threshold - values.Plain(GateLayout::hysteresis);
   const double detector = readings.DetectorDb();
   return {X(detector), Y(detector + curve.gain(detector, curve_threshold))};
 }
@@ -56,7 +55,8 @@ int GateCurvePanel::CurveLevels(double threshold_db, Levels& levels) const
     const double placed = duck ? 2 * threshold_db - level : level;
     if (count < static_cast<int>(levels.size()) && std::isfinite(placed))
     {
-      levels[static_cast<std::size_t>(count++)] = std::clamp(placed, GateLayout::plot_bottom_db, GateLayout::plot_top_db);
+      levels[static_cast<std::size_t>(count++)] =
+        std::clamp(placed, GateLayout::plot_bottom_db, GateLayout::plot_top_db);
     }
   };
   add(GateLayout::plot_bottom_db);

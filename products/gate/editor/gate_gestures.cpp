@@ -7,7 +7,7 @@ namespace Varo
 {
 GateGestures::GateGestures(GateViewHost& host, GateParameterValues& values, GateDirtyParts& dirty,
                            const GateViewLayout& layout)
-    : host(host), values(values), dirty(dirty), layout(layout), tracker(host)
+  : host(host), values(values), dirty(dirty), layout(layout), tracker(host)
 {
 }
 
@@ -15,12 +15,9 @@ ThresholdLine GateGestures::HeldLine() const
 {
   switch (tracker.Held())
   {
-  case open_line:
-    return ThresholdLine::open;
-  case close_line:
-    return ThresholdLine::close;
-  default:
-    return ThresholdLine::none;
+  case open_line: return ThresholdLine::open;
+  case close_line: return ThresholdLine::close;
+  default: return ThresholdLine::none;
   }
 }
 

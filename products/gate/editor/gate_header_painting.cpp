@@ -12,12 +12,9 @@ const char* StateName(GateState state)
 {
   switch (state)
   {
-  case GateState::open:
-    return "Open";
-  case GateState::hold:
-    return "Hold";
-  case GateState::closed:
-    break;
+  case GateState::open: return "Open";
+  case GateState::hold: return "Hold";
+  case GateState::closed: break;
   }
   return "Closed";
 }

@@ -15,7 +15,7 @@ void GateHistory::Take(const LevelFrame& frame)
   }
   // A block longer than the whole history fills it and no more.
   double remaining =
-      std::min(frame.samples / static_cast<double>(frame.sample_rate), GateLayout::history_seconds + bin_seconds);
+    std::min(frame.samples / static_cast<double>(frame.sample_rate), GateLayout::history_seconds + bin_seconds);
   while (remaining > 0)
   {
     if (!bin_started)

@@ -11,7 +11,7 @@ namespace Varo
 using namespace GatePalette;
 
 GateHistoryPanel::GateHistoryPanel(const GateViewLayout& layout, const GateParameterValues& values)
-    : layout(layout), values(values)
+  : layout(layout), values(values)
 {
 }
 
@@ -89,7 +89,7 @@ void GateHistoryPanel::Paint(GatePainter& painter, const GateHistory& history, T
     if (entry.gain_reduction_db < 0)
     {
       const auto depth =
-          static_cast<float>(-entry.gain_reduction_db / (GateLayout::plot_top_db - GateLayout::plot_bottom_db));
+        static_cast<float>(-entry.gain_reduction_db / (GateLayout::plot_top_db - GateLayout::plot_bottom_db));
       canvas.FillColumn(x, top, top + depth * static_cast<float>(plot.Height()), WithAlpha(reduction_colour, 0x70));
     }
   }
@@ -143,8 +143,7 @@ void GateHistoryPanel::Paint(GatePainter& painter, const GateHistory& history, T
                  WithAlpha(accent, 0xD0));
 }
 
-void GateHistoryPanel::PaintLineLabel(GatePainter& painter, const char* name, float right, float baseline,
-                                      Pixel colour)
+void GateHistoryPanel::PaintLineLabel(GatePainter& painter, const char* name, float right, float baseline, Pixel colour)
 {
   const GlyphFont& font = *painter.label_font;
   const float value_width = font.Measure(painter.text.data());

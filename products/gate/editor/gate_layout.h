@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/core/rect.h"
 #include "products/gate/parameters/gate_editor_state.h"
 #include "products/gate/parameters/gate_parameters.h"
+#include "ui/core/rect.h"
 
 #include <array>
 
@@ -89,13 +89,13 @@ inline constexpr int switch_top = 192;
 inline constexpr int switch_bottom = 226;
 inline constexpr int switch_caption = 12;
 inline constexpr std::array<ControlPlace, 7> switches{{
-    {mode, {10, switch_top, 98, switch_bottom}},
-    {detector, {106, switch_top, 194, switch_bottom}},
-    {sidechain, {202, switch_top, 312, switch_bottom}},
-    {sidechain_slope, {320, switch_top, 438, switch_bottom}},
-    {sidechain_listen, {446, switch_top, 502, switch_bottom}},
-    {learn, {510, switch_top, 566, switch_bottom}},
-    {bypass, {574, switch_top, 630, switch_bottom}},
+  {mode, {10, switch_top, 98, switch_bottom}},
+  {detector, {106, switch_top, 194, switch_bottom}},
+  {sidechain, {202, switch_top, 312, switch_bottom}},
+  {sidechain_slope, {320, switch_top, 438, switch_bottom}},
+  {sidechain_listen, {446, switch_top, 502, switch_bottom}},
+  {learn, {510, switch_top, 566, switch_bottom}},
+  {bypass, {574, switch_top, 630, switch_bottom}},
 }};
 
 // Knobs in two rows of eight cells: name, knob, value.
@@ -108,21 +108,21 @@ constexpr Rect KnobCell(int column, int top)
   return {column * knob_width, top, (column + 1) * knob_width, top + knob_height};
 }
 inline constexpr std::array<ControlPlace, 15> knobs{{
-    {threshold, KnobCell(0, first_row)},
-    {hysteresis, KnobCell(1, first_row)},
-    {ratio, KnobCell(2, first_row)},
-    {knee, KnobCell(3, first_row)},
-    {range, KnobCell(4, first_row)},
-    {attack, KnobCell(5, first_row)},
-    {hold, KnobCell(6, first_row)},
-    {release, KnobCell(7, first_row)},
-    {lookahead, KnobCell(0, second_row)},
-    {reactivity, KnobCell(1, second_row)},
-    {sidechain_highpass, KnobCell(2, second_row)},
-    {sidechain_lowpass, KnobCell(3, second_row)},
-    {stereo_link, KnobCell(5, second_row)},
-    {mix, KnobCell(6, second_row)},
-    {output, KnobCell(7, second_row)},
+  {threshold, KnobCell(0, first_row)},
+  {hysteresis, KnobCell(1, first_row)},
+  {ratio, KnobCell(2, first_row)},
+  {knee, KnobCell(3, first_row)},
+  {range, KnobCell(4, first_row)},
+  {attack, KnobCell(5, first_row)},
+  {hold, KnobCell(6, first_row)},
+  {release, KnobCell(7, first_row)},
+  {lookahead, KnobCell(0, second_row)},
+  {reactivity, KnobCell(1, second_row)},
+  {sidechain_highpass, KnobCell(2, second_row)},
+  {sidechain_lowpass, KnobCell(3, second_row)},
+  {stereo_link, KnobCell(5, second_row)},
+  {mix, KnobCell(6, second_row)},
+  {output, KnobCell(7, second_row)},
 }};
 // Inside a cell, from its top: the name's baseline, the knob's centre and
 // radius, the value's baseline.

@@ -98,8 +98,8 @@ void GateMetersPanel::Paint(GatePainter& painter, const GateReadings& readings) 
         *unit = '\0';
       }
     }
-    canvas.DrawText(*painter.label_font, painter.text.data(), centre, static_cast<float>(area.bottom) - layout.Scaled(8),
-                    value_ink, TextAlign::centre);
+    canvas.DrawText(*painter.label_font, painter.text.data(), centre,
+                    static_cast<float>(area.bottom) - layout.Scaled(8), value_ink, TextAlign::centre);
   }
 }
 } // namespace Varo

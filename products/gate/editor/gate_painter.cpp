@@ -52,12 +52,9 @@ Pixel StateColour(GateState state)
 {
   switch (state)
   {
-  case GateState::open:
-    return GatePalette::accent;
-  case GateState::hold:
-    return GatePalette::hold_colour;
-  case GateState::closed:
-    break;
+  case GateState::open: return GatePalette::accent;
+  case GateState::hold: return GatePalette::hold_colour;
+  case GateState::closed: break;
   }
   return GatePalette::closed_colour;
 }

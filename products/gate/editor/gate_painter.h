@@ -2,10 +2,10 @@
 
 #include "products/gate/editor/gate_view_layout.h"
 
+#include "products/gate/chain/gate_chain.h"
 #include "ui/core/canvas.h"
 #include "ui/core/glyph_atlas.h"
 #include "ui/core/path.h"
-#include "products/gate/chain/gate_chain.h"
 
 #include <array>
 #include <cstdint>

@@ -19,7 +19,7 @@ double StartingFactor(const GateViewClient& client)
 } // namespace
 
 GatePlugView::GatePlugView(GateViewClient& client, Ptr<Vst::FUnknown> owner)
-    : owner(std::move(owner)), client(client), scale_percent(GateView::NearestScale(StartingFactor(client)))
+  : owner(std::move(owner)), client(client), scale_percent(GateView::NearestScale(StartingFactor(client)))
 {
 }
 
@@ -41,7 +41,8 @@ int GatePlugView::ScaleForSize(const Vst::ViewRect& rect)
   std::int64_t best = -1;
   for (const int scale : GateLayout::scales)
   {
-    const std::int64_t distance = std::abs(GateView::WidthAt(scale) - width) + std::abs(GateView::HeightAt(scale) - height);
+    const std::int64_t distance =
+      std::abs(GateView::WidthAt(scale) - width) + std::abs(GateView::HeightAt(scale) - height);
     if (best < 0 || distance < best)
     {
       best = distance;

@@ -3,9 +3,9 @@
 #include "products/gate/editor/gate_view.h"
 #include "products/gate/editor/gate_view_client.h"
 
+#include "plugin/abi/ptr.h"
 #include "plugin/binding/editor_view_base.h"
 #include "plugin/platform/editor_window.h"
-#include "plugin/abi/ptr.h"
 
 #include <memory>
 #include <optional>

@@ -12,8 +12,8 @@ namespace Varo
 {
 GateView::GateView(GateViewHost& host, const ParameterDisplay& display, const GlyphAtlas& atlas, LevelQueue& levels,
                    int scale_percent)
-    : host(host), levels(levels), values(display), layout(NearestScale(scale_percent / 100.0)), painter(atlas),
-      gestures(host, values, dirty, layout)
+  : host(host), levels(levels), values(display), layout(NearestScale(scale_percent / 100.0)), painter(atlas),
+    gestures(host, values, dirty, layout)
 {
   LayOut(layout.ScalePercent());
 }
@@ -176,30 +176,16 @@ void GateView::PaintPart(int part)
   }
   switch (part)
   {
-  case GateViewLayout::title_part:
-    PaintTitle(painter);
-    break;
-  case GateViewLayout::state_part:
-    PaintState(painter, readings);
-    break;
-  case GateViewLayout::sidechain_part:
-    PaintSidechain(painter, values, readings);
-    break;
-  case GateViewLayout::learn_part:
-    PaintLearn(painter, values, readings);
-    break;
-  case GateViewLayout::size_part:
-    PaintSizeMenu(painter);
-    break;
-  case GateViewLayout::curve_part:
-    GateCurvePanel(layout, values).Paint(painter, readings);
-    break;
+  case GateViewLayout::title_part: PaintTitle(painter); break;
+  case GateViewLayout::state_part: PaintState(painter, readings); break;
+  case GateViewLayout::sidechain_part: PaintSidechain(painter, values, readings); break;
+  case GateViewLayout::learn_part: PaintLearn(painter, values, readings); break;
+  case GateViewLayout::size_part: PaintSizeMenu(painter); break;
+  case GateViewLayout::curve_part: GateCurvePanel(layout, values).Paint(painter, readings); break;
   case GateViewLayout::history_part:
     GateHistoryPanel(layout, values).Paint(painter, history, gestures.HeldLine());
     break;
-  default:
-    GateMetersPanel(layout).Paint(painter, readings);
-    break;
+  default: GateMetersPanel(layout).Paint(painter, readings); break;
   }
 }
 } // namespace Varo

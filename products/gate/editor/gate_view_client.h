@@ -3,8 +3,8 @@
 #include "products/gate/editor/level_frame.h"
 #include "products/gate/editor/parameter_display.h"
 
-#include "ui/core/glyph_atlas.h"
 #include "plugin/abi/iplug_view.h"
+#include "ui/core/glyph_atlas.h"
 
 #include <optional>
 

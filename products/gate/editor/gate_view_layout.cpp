@@ -56,8 +56,8 @@ Rect GateViewLayout::PartArea(int part) const
   }
   // From the title part on, in the order of the parts.
   constexpr std::array<Rect, part_count - title_part> areas{
-      GateLayout::title,         GateLayout::state, GateLayout::sidechain_status, GateLayout::learn_status,
-      GateLayout::size_menu,     GateLayout::curve, GateLayout::history,          GateLayout::meters};
+    GateLayout::title,     GateLayout::state, GateLayout::sidechain_status, GateLayout::learn_status,
+    GateLayout::size_menu, GateLayout::curve, GateLayout::history,          GateLayout::meters};
   return Scaled(areas[static_cast<std::size_t>(std::min<int>(part, meters_part) - title_part)]);
 }
 
@@ -71,7 +71,7 @@ GateViewLayout::Parts GateViewLayout::PartsShowing(int id)
   for (int index = 0; index < switch_count; ++index)
   {
     parts[static_cast<std::size_t>(first_switch + index)] =
-        GateLayout::switches[static_cast<std::size_t>(index)].id == id;
+      GateLayout::switches[static_cast<std::size_t>(index)].id == id;
   }
   switch (id)
   {
@@ -84,14 +84,9 @@ GateViewLayout::Parts GateViewLayout::PartsShowing(int id)
     parts.set(curve_part);
     parts.set(history_part);
     break;
-  case GateLayout::sidechain:
-    parts.set(sidechain_part);
-    break;
-  case GateLayout::learn:
-    parts.set(learn_part);
-    break;
-  default:
-    break;
+  case GateLayout::sidechain: parts.set(sidechain_part); break;
+  case GateLayout::learn: parts.set(learn_part); break;
+  default: break;
   }
   return parts;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/core/spsc_queue.h"
 #include "products/gate/chain/gate_chain.h"
+#include "ui/core/spsc_queue.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/gate/parameters/gate_settings.h"
 #include "base/parameters/product_parameter.h"
+#include "products/gate/parameters/gate_settings.h"
 
 #include <array>
 #include <cstddef>

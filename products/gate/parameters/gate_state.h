@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/gate/parameters/gate_parameters.h"
 #include "base/bytes/byte_source.h"
+#include "products/gate/parameters/gate_parameters.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -35,9 +35,9 @@ TEST(AsciiCase, TextsCompareButForTheCaseOfTheirLetters)
     const char* b;
     bool same;
   };
-  for (const Case& c : {Case{"Knee", "kNEE", true}, Case{"PNG", "png", true}, Case{"Knee", "Knees", false},
-                        Case{"", "", true}, Case{"a", "", false}, Case{"\xC3\x89", "\xC3\xA9", false},
-                        Case{"[", "{", false}})
+  for (const Case& c :
+       {Case{"Knee", "kNEE", true}, Case{"PNG", "png", true}, Case{"Knee", "Knees", false}, Case{"", "", true},
+        Case{"a", "", false}, Case{"\xC3\x89", "\xC3\xA9", false}, Case{"[", "{", false}})
   {
     SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
     EXPECT_EQ(SameIgnoringAsciiCase(c.a, c.b), c.same);

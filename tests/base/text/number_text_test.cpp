@@ -29,13 +29,13 @@ TEST(NumberText, ReadsTheFiniteNumberAtTheStartAndHowFarItGoes)
     {"50", 50.0, 2},
     {"-40.5 dB", -40.5, 5},
     {"+7", 7.0, 2},
-    {"+-7", -7.0, 3},        // one plus sign, then what a number may start with
-    {"++7", std::nullopt},   // no more than one
+    {"+-7", -7.0, 3},      // one plus sign, then what a number may start with
+    {"++7", std::nullopt}, // no more than one
     {"1e3ms", 1000.0, 3},
     {".5", 0.5, 2},
     {"5.", 5.0, 2},
-    {" 5", std::nullopt},    // spaces are the caller's to skip
-    {"10,5", 10.0, 2},       // a comma only once made a point
+    {" 5", std::nullopt}, // spaces are the caller's to skip
+    {"10,5", 10.0, 2},    // a comma only once made a point
     {"", std::nullopt},
     {"+", std::nullopt},
     {"delay 150", std::nullopt},

@@ -4,9 +4,9 @@
 // of classes. Everything here has internal linkage so that two fake modules
 // loaded at once never bind to each other's copy, which would tie their
 // unloading together.
+#include "plugin/abi/abi_text.h"
 #include "plugin/abi/interfaces.h"
 #include "plugin/abi/ref_counted.h"
-#include "plugin/abi/abi_text.h"
 
 #include <algorithm>
 #include <iterator>

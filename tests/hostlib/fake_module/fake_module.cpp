@@ -80,8 +80,8 @@ public:
   Vst::tresult setState(Vst::IBStream*) override { return Vst::kNotImplemented; }
   Vst::tresult getState(Vst::IBStream*) override { return Vst::kNotImplemented; }
 
-  Vst::tresult setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 numIns,
-                                  Vst::SpeakerArrangement* outputs, Vst::int32 numOuts) override
+  Vst::tresult setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 numIns, Vst::SpeakerArrangement* outputs,
+                                  Vst::int32 numOuts) override
   {
     const bool mono = numIns == 1 && numOuts == 1 && inputs[0] == Vst::kMono && outputs[0] == Vst::kMono;
     Report(std::string("setBusArrangements ") + (mono ? "mono" : "other"));
@@ -131,12 +131,14 @@ public:
 private:
   void ApplyChanges(Vst::IParameterChanges* changes)
   {
-    TakeLastPoints(changes, [this](Vst::ParamID id, Vst::ParamValue value) {
-      if (id == 0)
-      {
-        gain = value;
-      }
-    });
+    TakeLastPoints(changes,
+                   [this](Vst::ParamID id, Vst::ParamValue value)
+                   {
+                     if (id == 0)
+                     {
+                       gain = value;
+                     }
+                   });
   }
 
   template <typename Sample>
@@ -183,20 +185,35 @@ bool Stop()
 
 extern "C"
 {
-bool ModuleEntry(void*) { return Start(); }
-bool ModuleExit() { return Stop(); }
-bool InitDll() { return Start(); }
-bool ExitDll() { return Stop(); }
-Vst::IPluginFactory* GetPluginFactory() { return Varo::MakeObject<Factory>().detach(); }
-
-// Replays what happened since the entry function, then passes on each event.
-void FakeModuleObserve(Observer new_observer)
-{
-  observer = new_observer;
-  for (const std::string& event : backlog)
+  bool ModuleEntry(void*)
   {
-    observer(event.c_str());
+    return Start();
   }
-  backlog.clear();
-}
+  bool ModuleExit()
+  {
+    return Stop();
+  }
+  bool InitDll()
+  {
+    return Start();
+  }
+  bool ExitDll()
+  {
+    return Stop();
+  }
+  Vst::IPluginFactory* GetPluginFactory()
+  {
+    return Varo::MakeObject<Factory>().detach();
+  }
+
+  // Replays what happened since the entry function, then passes on each event.
+  void FakeModuleObserve(Observer new_observer)
+  {
+    observer = new_observer;
+    for (const std::string& event : backlog)
+    {
+      observer(event.c_str());
+    }
+    backlog.clear();
+  }
 }

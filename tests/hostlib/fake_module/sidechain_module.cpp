@@ -47,12 +47,12 @@ struct Description
 };
 
 constexpr std::array<Description, 6> kParameters{{
-    {kGain, "Gain", "dB", 0, 1.0, Vst::kCanAutomate},
-    {kDelay, "Delay", "samples", kMaxDelay, 0.0, 0},
-    {kKey, "Key", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList},
-    {kBypass, "Bypass", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList | Vst::kIsBypass},
-    {kReduction, "Gain reduction", "dB", 0, 1.0, Vst::kIsReadOnly},
-    {kGate, "Gate", "", 2, 0.0, Vst::kIsReadOnly | Vst::kIsList},
+  {kGain, "Gain", "dB", 0, 1.0, Vst::kCanAutomate},
+  {kDelay, "Delay", "samples", kMaxDelay, 0.0, 0},
+  {kKey, "Key", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList},
+  {kBypass, "Bypass", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList | Vst::kIsBypass},
+  {kReduction, "Gain reduction", "dB", 0, 1.0, Vst::kIsReadOnly},
+  {kGate, "Gate", "", 2, 0.0, Vst::kIsReadOnly | Vst::kIsList},
 }};
 
 const char* const kKeyTexts[] = {"Internal", "External"};
@@ -90,7 +90,10 @@ double Normalized(Vst::ParamID id, double plain)
 // The four plain settings in ID order.
 using Settings = std::array<double, 4>;
 
-Settings DefaultSettings() { return {0, 0, 0, 0}; }
+Settings DefaultSettings()
+{
+  return {0, 0, 0, 0};
+}
 
 bool ReadSettings(Vst::IBStream* stream, Settings& settings)
 {
@@ -207,8 +210,8 @@ public:
     return Vst::kResultOk;
   }
 
-  Vst::tresult setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 numIns,
-                                  Vst::SpeakerArrangement* outputs, Vst::int32 numOuts) override
+  Vst::tresult setBusArrangements(Vst::SpeakerArrangement* inputs, Vst::int32 numIns, Vst::SpeakerArrangement* outputs,
+                                  Vst::int32 numOuts) override
   {
     const auto usable = [](Vst::SpeakerArrangement arrangement)
     { return arrangement == Vst::kMono || arrangement == Vst::kStereo; };
@@ -259,17 +262,19 @@ public:
 private:
   void ApplyChanges(Vst::IParameterChanges* changes)
   {
-    TakeLastPoints(changes, [this](Vst::ParamID id, Vst::ParamValue value) {
-      if (id > kBypass)
-      {
-        return;
-      }
-      settings[id] = Plain(id, value);
-      if (id == kDelay)
-      {
-        pending_delay = static_cast<int>(settings[kDelay]);
-      }
-    });
+    TakeLastPoints(changes,
+                   [this](Vst::ParamID id, Vst::ParamValue value)
+                   {
+                     if (id > kBypass)
+                     {
+                       return;
+                     }
+                     settings[id] = Plain(id, value);
+                     if (id == kDelay)
+                     {
+                       pending_delay = static_cast<int>(settings[kDelay]);
+                     }
+                   });
   }
 
   double ReductionDb() const { return settings[kBypass] != 0 ? 0.0 : std::min(settings[kGain], 0.0); }
@@ -502,9 +507,24 @@ constexpr FakeClass kClasses[] = {
 
 extern "C"
 {
-bool ModuleEntry(void*) { return true; }
-bool ModuleExit() { return true; }
-bool InitDll() { return true; }
-bool ExitDll() { return true; }
-Vst::IPluginFactory* GetPluginFactory() { return Varo::MakeObject<FakeFactory>(kClasses).detach(); }
+  bool ModuleEntry(void*)
+  {
+    return true;
+  }
+  bool ModuleExit()
+  {
+    return true;
+  }
+  bool InitDll()
+  {
+    return true;
+  }
+  bool ExitDll()
+  {
+    return true;
+  }
+  Vst::IPluginFactory* GetPluginFactory()
+  {
+    return Varo::MakeObject<FakeFactory>(kClasses).detach();
+  }
 }

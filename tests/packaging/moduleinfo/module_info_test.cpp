@@ -2,8 +2,8 @@
 // does, then loads the module and checks every field against what its factory
 // reports.
 //   varo_module_info_tests NAME BUNDLE [GTEST_OPTION...]
-#include "plugin/abi/abi_text.h"
 #include "hostlib/module.h"
+#include "plugin/abi/abi_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

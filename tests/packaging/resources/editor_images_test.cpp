@@ -26,7 +26,10 @@ struct ImageFormat
   int colour_type;
 };
 
-void PrintTo(const ImageFormat& format, std::ostream* out) { *out << format.file; }
+void PrintTo(const ImageFormat& format, std::ostream* out)
+{
+  *out << format.file;
+}
 
 class EditorImageFormat : public testing::TestWithParam<ImageFormat>
 {
@@ -46,9 +49,10 @@ TEST_P(EditorImageFormat, HasTheSizeAndPixelFormatTheEditorExpects)
 
 INSTANTIATE_TEST_SUITE_P(EditorImages, EditorImageFormat,
                          testing::Values(ImageFormat{"Background.png", 369, 100, PNG_COLOR_TYPE_RGB},
-                                         ImageFormat{"KNB02uni43.png", knob_size, knob_size * knob_frames,
+                                         ImageFormat{"KNB02uni43.png", knob_size, knob_size* knob_frames,
                                                      PNG_COLOR_TYPE_RGB_ALPHA}),
-                         [](const testing::TestParamInfo<ImageFormat>& info) {
+                         [](const testing::TestParamInfo<ImageFormat>& info)
+                         {
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));
                          });
@@ -106,8 +110,8 @@ TEST_F(KnobStrip, NoTwoFramesAreTheSame)
     for (uint32_t second = first + 1; second < knob_frames; ++second)
     {
       const auto begin = strip.samples.begin();
-      EXPECT_FALSE(std::equal(begin + first * frame_bytes, begin + (first + 1) * frame_bytes,
-                              begin + second * frame_bytes))
+      EXPECT_FALSE(
+        std::equal(begin + first * frame_bytes, begin + (first + 1) * frame_bytes, begin + second * frame_bytes))
         << "frames " << first << " and " << second;
     }
   }

@@ -2,10 +2,10 @@
 // answering by it.
 #include "plugin/binding/processing_setup.h"
 
+#include "plugin/platform/module_resources.h"
 #include "products/expander/binding/expander_vst3_plugin.h"
 #include "products/expander/chain/varo_expander.h"
 #include "products/gate/binding/gate_plugin.h"
-#include "plugin/platform/module_resources.h"
 
 #include <gtest/gtest.h>
 

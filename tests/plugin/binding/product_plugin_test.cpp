@@ -28,12 +28,35 @@ enum TrimId : std::uint32_t
 
 constexpr std::string_view off_on[] = {"Off", "On"};
 constexpr ProductParameter trim_rows[] = {
-  {.id = trim_gain, .name = "Gain", .unit = "dB", .minimum = -24, .maximum = 24, .default_value = 0,
-   .law = KnobLaw::linear, .text = ValueText::decibels},
-  {.id = trim_unity, .name = "Unity", .unit = "", .minimum = 0, .maximum = 1, .default_value = 0,
-   .law = KnobLaw::list, .text = ValueText::entry, .entries = off_on, .automatable = false, .momentary = true},
-  {.id = trim_peak_meter, .name = "Peak", .unit = "dB", .minimum = -100, .maximum = 0, .default_value = -100,
-   .law = KnobLaw::linear, .text = ValueText::decibels, .automatable = false, .read_only = true},
+  {.id = trim_gain,
+   .name = "Gain",
+   .unit = "dB",
+   .minimum = -24,
+   .maximum = 24,
+   .default_value = 0,
+   .law = KnobLaw::linear,
+   .text = ValueText::decibels},
+  {.id = trim_unity,
+   .name = "Unity",
+   .unit = "",
+   .minimum = 0,
+   .maximum = 1,
+   .default_value = 0,
+   .law = KnobLaw::list,
+   .text = ValueText::entry,
+   .entries = off_on,
+   .automatable = false,
+   .momentary = true},
+  {.id = trim_peak_meter,
+   .name = "Peak",
+   .unit = "dB",
+   .minimum = -100,
+   .maximum = 0,
+   .default_value = -100,
+   .law = KnobLaw::linear,
+   .text = ValueText::decibels,
+   .automatable = false,
+   .read_only = true},
 };
 constexpr ParameterTable trim_table(trim_rows, 2, trim_peak_meter);
 
@@ -104,10 +127,7 @@ public:
       unity_asked = false;
     }
   }
-  void meters(std::span<double> plain) const override
-  {
-    plain[0] = peak > 0 ? 20 * std::log10(peak) : -100;
-  }
+  void meters(std::span<double> plain) const override { plain[0] = peak > 0 ? 20 * std::log10(peak) : -100; }
 
   std::size_t inputs = 0;
   int channels = 0;

@@ -31,7 +31,8 @@ Bitmap ExpectedEditorPicture(const std::string& image_folder, const std::array<d
   for (std::size_t index = 0; index < values.size(); ++index)
   {
     const int left = EditorLayout::knob_lefts[index];
-    const Rect area{left, EditorLayout::knob_top, left + strip.FrameWidth(), EditorLayout::knob_top + strip.FrameHeight()};
+    const Rect area{left, EditorLayout::knob_top, left + strip.FrameWidth(),
+                    EditorLayout::knob_top + strip.FrameHeight()};
     strip.Draw(*picture, area, values[index], area, Blend{BlendMethod::alpha, 1.0});
   }
   return *picture;

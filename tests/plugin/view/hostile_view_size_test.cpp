@@ -34,18 +34,17 @@ struct HostileRectangle
 };
 
 const HostileRectangle hostile_rectangles[] = {
-    {"FarCornerBeforeTheOrigin", {largest, largest, 0, 300}, 100, largest - 640, largest - 360},
-    {"TheWholeIntRange", {smallest, smallest, largest, largest}, 200, smallest, smallest},
-    {"ReversedAcrossTheWholeRange", {largest, largest, smallest, smallest}, 100, largest - 640, largest - 360},
-    {"EveryEndAtTheLargestInt", {largest, largest, largest, largest}, 100, largest - 640, largest - 360},
-    {"EveryEndAtTheSmallestInt", {smallest, smallest, smallest, smallest}, 100, smallest, smallest},
-    {"FromTheOriginToTheLargestInt", {0, 0, largest, largest}, 200, 0, 0},
-    {"FromTheOriginToTheSmallestInt", {0, 0, smallest, smallest}, 100, 0, 0},
-    {"WideAndFlat", {smallest, 0, largest, 0}, 200, smallest, 0},
-    // Only the top has to move for the far edge to fit.
-    {"LargestScaleAgainstTheEnd", {largest - 1300, largest - 700, largest, largest}, 200, largest - 1300,
-     largest - 720},
-    {"NegativeCorner", {-2000, -1000, -2000 + 960, -1000 + 540}, 150, -2000, -1000},
+  {"FarCornerBeforeTheOrigin", {largest, largest, 0, 300}, 100, largest - 640, largest - 360},
+  {"TheWholeIntRange", {smallest, smallest, largest, largest}, 200, smallest, smallest},
+  {"ReversedAcrossTheWholeRange", {largest, largest, smallest, smallest}, 100, largest - 640, largest - 360},
+  {"EveryEndAtTheLargestInt", {largest, largest, largest, largest}, 100, largest - 640, largest - 360},
+  {"EveryEndAtTheSmallestInt", {smallest, smallest, smallest, smallest}, 100, smallest, smallest},
+  {"FromTheOriginToTheLargestInt", {0, 0, largest, largest}, 200, 0, 0},
+  {"FromTheOriginToTheSmallestInt", {0, 0, smallest, smallest}, 100, 0, 0},
+  {"WideAndFlat", {smallest, 0, largest, 0}, 200, smallest, 0},
+  // Only the top has to move for the far edge to fit.
+  {"LargestScaleAgainstTheEnd", {largest - 1300, largest - 700, largest, largest}, 200, largest - 1300, largest - 720},
+  {"NegativeCorner", {-2000, -1000, -2000 + 960, -1000 + 540}, 150, -2000, -1000},
 };
 
 std::array<int, 4> Ends(const Vst::ViewRect& rect)

@@ -4,8 +4,8 @@
 
 #include "plugin/platform/editor_window.h"
 #include "products/expander/binding/expander_vst3_plugin.h"
-#include "products/expander/editor/editor_layout.h"
 #include "products/expander/chain/varo_expander.h"
+#include "products/expander/editor/editor_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ private:
 Vst::FIDString OtherPlatformType()
 {
   return std::strcmp(EditorWindow::PlatformType(), Vst::kPlatformTypeHWND) == 0 ? Vst::kPlatformTypeX11EmbedWindowID
-                                                                                 : Vst::kPlatformTypeHWND;
+                                                                                : Vst::kPlatformTypeHWND;
 }
 
 class PlugViewTest : public ::testing::Test
@@ -118,7 +118,8 @@ TEST_F(PlugViewTest, ReportsTheEditorsSizeWhetherAttachedOrNot)
 {
   const Ptr<Vst::IPlugView> view = CreateView("editor");
   int parent = 0;
-  const auto size_now = [&] {
+  const auto size_now = [&]
+  {
     Vst::ViewRect size{-1, -1, -1, -1};
     EXPECT_EQ(view->getSize(&size), Vst::kResultOk);
     return std::vector<int>{size.left, size.top, size.right, size.bottom};
@@ -140,7 +141,8 @@ TEST_F(PlugViewTest, SupportsOnlyThePlatformsOwnWindowType)
     Vst::FIDString type;
     Vst::tresult answer;
   };
-  const std::string lower_case = [] {
+  const std::string lower_case = []
+  {
     std::string text = EditorWindow::PlatformType();
     for (char& letter : text)
     {
@@ -196,13 +198,13 @@ TEST_F(PlugViewTest, NeitherResizesNorTakesFocusWheelOrKeys)
     Vst::tresult answer;
   };
   const std::vector<Case> cases{
-      {"onSize", [&] { return view->onSize(&rect); }, Vst::kResultOk},
-      {"canResize", [&] { return view->canResize(); }, Vst::kResultFalse},
-      {"checkSizeConstraint", [&] { return view->checkSizeConstraint(&rect); }, Vst::kResultFalse},
-      {"onFocus", [&] { return view->onFocus(1); }, Vst::kResultFalse},
-      {"onWheel", [&] { return view->onWheel(1.0f); }, Vst::kResultFalse},
-      {"onKeyDown", [&] { return view->onKeyDown(u'a', 0, 0); }, Vst::kResultFalse},
-      {"onKeyUp", [&] { return view->onKeyUp(u'a', 0, 0); }, Vst::kResultFalse},
+    {"onSize", [&] { return view->onSize(&rect); }, Vst::kResultOk},
+    {"canResize", [&] { return view->canResize(); }, Vst::kResultFalse},
+    {"checkSizeConstraint", [&] { return view->checkSizeConstraint(&rect); }, Vst::kResultFalse},
+    {"onFocus", [&] { return view->onFocus(1); }, Vst::kResultFalse},
+    {"onWheel", [&] { return view->onWheel(1.0f); }, Vst::kResultFalse},
+    {"onKeyDown", [&] { return view->onKeyDown(u'a', 0, 0); }, Vst::kResultFalse},
+    {"onKeyUp", [&] { return view->onKeyUp(u'a', 0, 0); }, Vst::kResultFalse},
   };
   for (const Case& test : cases)
   {

@@ -36,7 +36,8 @@ constexpr Vst::tresult windows_no_interface = static_cast<Vst::tresult>(0x800040
 Bytes BytesOf(const Vst::char8* bytes)
 {
   Bytes copy{};
-  std::transform(bytes, bytes + copy.size(), copy.begin(), [](Vst::char8 byte) { return static_cast<std::uint8_t>(byte); });
+  std::transform(bytes, bytes + copy.size(), copy.begin(),
+                 [](Vst::char8 byte) { return static_cast<std::uint8_t>(byte); });
   return copy;
 }
 

@@ -11,7 +11,16 @@ constexpr FakeClass classes[] = {{class_id_text, "Component Controller Class", "
 
 extern "C"
 {
-  bool ModuleEntry(void*) { return true; }
-  bool ModuleExit() { return true; }
-  Vst::IPluginFactory* GetPluginFactory() { return Varo::MakeObject<FakeFactory>(classes).detach(); }
+  bool ModuleEntry(void*)
+  {
+    return true;
+  }
+  bool ModuleExit()
+  {
+    return true;
+  }
+  Vst::IPluginFactory* GetPluginFactory()
+  {
+    return Varo::MakeObject<FakeFactory>(classes).detach();
+  }
 }

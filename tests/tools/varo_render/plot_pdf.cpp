@@ -425,9 +425,10 @@ PdfPage::PdfPage(const std::filesystem::path& path)
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::map<int, PdfObject> objects = Objects(file);
 
-  const auto page = std::find_if(objects.begin(), objects.end(), [](const auto& object) {
-    return std::regex_search(object.second.dictionary, std::regex("/Type\\s*/Page\\b(?!s)"));
-  });
+  const auto page =
+    std::find_if(objects.begin(), objects.end(),
+                 [](const auto& object)
+                 { return std::regex_search(object.second.dictionary, std::regex("/Type\\s*/Page\\b(?!s)")); });
   std::smatch contents;
   if (page == objects.end() ||
       !std::regex_search(page->second.dictionary, contents, std::regex("/Contents\\s+(\\d+)\\s+0\\s+R")))
@@ -557,8 +558,8 @@ PdfPage::PdfPage(const std::filesystem::path& path)
       path_pieces.push_back({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}});
       path_rectangles.push_back({{}, std::min(x, x + w), std::min(y, y + h), std::abs(w), std::abs(h)});
     }
-    else if (op == "S" || op == "s" || op == "B" || op == "B*" || op == "b" || op == "b*" || op == "f" ||
-             op == "F" || op == "f*" || op == "n")
+    else if (op == "S" || op == "s" || op == "B" || op == "B*" || op == "b" || op == "b*" || op == "f" || op == "F" ||
+             op == "f*" || op == "n")
     {
       if (op != "n" && op != "S" && op != "s")
       {

@@ -37,7 +37,10 @@ std::vector<char*> Words(std::vector<std::string>& words)
   return argv;
 }
 
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int ExitCode(int status)
+{
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 // The caller's environment with `changes` in place of the same names.
 std::vector<std::string> Environment(const std::vector<std::string>& changes)
@@ -60,7 +63,7 @@ std::vector<std::string> Environment(const std::vector<std::string>& changes)
 RunningProgram::RunningProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                                const std::filesystem::path& working_folder, const std::filesystem::path& capture_folder,
                                const ProgramSetup& setup)
-    : out_path(capture_folder / "stdout.txt"), err_path(capture_folder / "stderr.txt")
+  : out_path(capture_folder / "stdout.txt"), err_path(capture_folder / "stderr.txt")
 {
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -117,7 +120,10 @@ RunningProgram::~RunningProgram()
   }
 }
 
-void RunningProgram::Signal(int signal) const { kill(pid, signal); }
+void RunningProgram::Signal(int signal) const
+{
+  kill(pid, signal);
+}
 
 bool RunningProgram::Running()
 {

@@ -18,8 +18,8 @@ protected:
     std::filesystem::create_directory(Path("out"));
     for (unsigned take = 1; take <= 3; ++take)
     {
-      WriteAudio("in/take" + std::to_string(take) + ".wav", Bursts(9000 + take, 48000, 1 + take % 2,
-                                                                    SF_FORMAT_WAV | SF_FORMAT_PCM_24, take));
+      WriteAudio("in/take" + std::to_string(take) + ".wav",
+                 Bursts(9000 + take, 48000, 1 + take % 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24, take));
     }
     WriteBytes("in/broken.wav", {'n', 'o', ' ', 'a', 'u', 'd', 'i', 'o'});
   }
@@ -30,7 +30,8 @@ protected:
 TEST_F(RenderBatchTest, ABadFileFailsAloneAndTheOthersAreWrittenWhole)
 {
   std::vector<std::string> arguments{"in/take1.wav", "in/broken.wav", "in/take2.wav", "in/take3.wav",
-                                     "--output-dir", "out", "-j", "2", "--json", "batch.json"};
+                                     "--output-dir", "out",           "-j",           "2",
+                                     "--json",       "batch.json"};
   arguments.insert(arguments.end(), settings.begin(), settings.end());
   const ProgramResult result = Render(arguments);
   EXPECT_EQ(result.exit_code, 1) << result.err;
@@ -44,7 +45,7 @@ TEST_F(RenderBatchTest, ABadFileFailsAloneAndTheOthersAreWrittenWhole)
   }
   // The error names the file once.
   EXPECT_NE(result.err.find("varo-render: cannot read in/broken.wav: it is in no audio format"), std::string::npos)
-      << result.err;
+    << result.err;
   EXPECT_TRUE(result.err.ends_with("varo-render: 3 of 4 files rendered; failed: in/broken.wav\n")) << result.err;
   // One settings line, then a line per rendered file.
   EXPECT_TRUE(result.out.starts_with("settings: ")) << result.out;
@@ -72,9 +73,9 @@ TEST_F(RenderBatchTest, NamesKeepTheirStemWithASuffixAndTheTypeAskedFor)
     int format;
   };
   const NamingCase cases[] = {
-      {{}, {"take1.wav", "take2.wav"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-      {{"--suffix", "-gated"}, {"take1-gated.wav", "take2-gated.wav"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-      {{"--type", "flac", "--suffix", ".x"}, {"take1.x.flac", "take2.x.flac"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+    {{}, {"take1.wav", "take2.wav"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+    {{"--suffix", "-gated"}, {"take1-gated.wav", "take2-gated.wav"}, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+    {{"--type", "flac", "--suffix", ".x"}, {"take1.x.flac", "take2.x.flac"}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
   };
   for (const NamingCase& naming : cases)
   {
@@ -120,13 +121,13 @@ TEST_F(RenderBatchTest, EachNoteAndWarningOfABatchNamesItsFileOnce)
   WriteBytes("in/cut.wav", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 3000));
   WriteAudio("in/float.wav", Bursts(4800, 48000, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
   const ProgramResult result =
-      Render({"in/cut.wav", "in/float.wav", "--output-dir", "out", "--type", "flac", "-j", "1", "--threshold", "-35"});
+    Render({"in/cut.wav", "in/float.wav", "--output-dir", "out", "--type", "flac", "-j", "1", "--threshold", "-35"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.err.find("varo-render: warning: in/cut.wav is cut short: its header promises "), std::string::npos)
-      << result.err;
+    << result.err;
   EXPECT_NE(result.err.find("varo-render: note: in/float.wav: FLAC cannot hold 32-bit float: writing 24-bit PCM\n"),
             std::string::npos)
-      << result.err;
+    << result.err;
   std::istringstream lines(result.err);
   for (std::string line; std::getline(lines, line);)
   {
@@ -151,7 +152,7 @@ TEST_F(RenderBatchTest, OneJobOrManyGiveTheSameFiles)
   for (const char* take : {"take1", "take2", "take3"})
   {
     EXPECT_EQ(ReadBytes(std::string("out/") + take + "-one.wav"), ReadBytes(std::string("out/") + take + "-many.wav"))
-        << take;
+      << take;
   }
 }
 } // namespace

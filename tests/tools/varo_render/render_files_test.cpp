@@ -21,9 +21,9 @@ struct FileCase
 };
 
 constexpr FileCase file_cases[] = {
-    {"float WAV, mono, 44.1 kHz", ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100},
-    {"24-bit FLAC, stereo, 48 kHz", ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 48000},
-    {"16-bit AIFF, three channels, 96 kHz", ".aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 3, 96000},
+  {"float WAV, mono, 44.1 kHz", ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100},
+  {"24-bit FLAC, stereo, 48 kHz", ".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 48000},
+  {"16-bit AIFF, three channels, 96 kHz", ".aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 3, 96000},
 };
 
 TEST_F(RenderFilesTest, TheOutputKeepsTheInputsFormatRateChannelsAndLength)
@@ -35,7 +35,7 @@ TEST_F(RenderFilesTest, TheOutputKeepsTheInputsFormatRateChannelsAndLength)
     const Audio input = Bursts(30011, file.rate, file.channels, file.format);
     WriteAudio(std::string("in") + file.extension, input);
     const Audio output =
-        RenderAudio(std::string("in") + file.extension, std::string("out") + file.extension, {"--threshold", "-30"});
+      RenderAudio(std::string("in") + file.extension, std::string("out") + file.extension, {"--threshold", "-30"});
     EXPECT_EQ(output.format, file.format);
     EXPECT_EQ(output.rate, file.rate);
     EXPECT_EQ(output.channels, file.channels);
@@ -153,17 +153,17 @@ TEST_F(RenderFilesTest, TheSummaryGivesTheSettingsDurationSpeedPeaksAndGainReduc
   const std::string settings = "settings: Bypass On, Attack 10.0 ms, Release 10.0 ms, Threshold 0.0 dB, Slope 2, "
                                "Softness -2.0\n";
   EXPECT_TRUE(bypassed.out.starts_with(settings + "out.wav: 6.00 s, 8000 Hz, 1 channel, WAV, 32-bit float, "))
-      << bypassed.out;
+    << bypassed.out;
   EXPECT_NE(bypassed.out.find("x realtime; "), std::string::npos) << bypassed.out;
   EXPECT_TRUE(bypassed.out.ends_with("; peak in -6.0 dBFS, out -6.0 dBFS; gain reduced by more than 3 dB 0% of the "
                                      "time; max gain reduction 0.0 dB\n"))
-      << bypassed.out;
+    << bypassed.out;
 
   // The noise floor lies 20 dB below the threshold: a slope of 2 takes 20 dB more off it.
   const ProgramResult gated = Render({"in.wav", "out.wav", "--threshold", "-40", "--slope", "2"});
   ASSERT_EQ(gated.exit_code, 0) << gated.err;
   EXPECT_TRUE(gated.out.starts_with("settings: Bypass Off, Attack 10.0 ms, Release 10.0 ms, Threshold -40.0 dB, "))
-      << gated.out;
+    << gated.out;
   const auto reduction = gated.out.find("max gain reduction ");
   ASSERT_NE(reduction, std::string::npos) << gated.out;
   EXPECT_NEAR(std::stod(gated.out.substr(reduction + 19)), 20.0, 1.5) << gated.out;
@@ -181,8 +181,8 @@ TEST_F(RenderFilesTest, TheSummarySaysHowOftenAndHowMuchTheGainWasReduced)
   {
     const bool tone = frame / (sample_rate_hz / 2) % 2 == 0;
     const double t = static_cast<double>(frame) / sample_rate_hz;
-    samples[frame] = tone ? std::sqrt(2.0) * 0.1 * std::sin(2 * std::numbers::pi * 440 * t)
-                          : 0.001 * std::sqrt(3.0) * uniform(random);
+    samples[frame] =
+      tone ? std::sqrt(2.0) * 0.1 * std::sin(2 * std::numbers::pi * 440 * t) : 0.001 * std::sqrt(3.0) * uniform(random);
   }
   WriteAudio("in.wav", Mono(samples, sample_rate_hz, SF_FORMAT_WAV | SF_FORMAT_DOUBLE));
   const ProgramResult result = Render({"in.wav", "out.wav", "--threshold", "-40", "--slope", "2"});
@@ -204,7 +204,7 @@ TEST_F(RenderFilesTest, ASilencedFileShowsNoAstronomicalReduction)
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(result.out.ends_with("gain reduced by more than 3 dB 100% of the time (median full (silenced)); max gain "
                                    "reduction full (silenced)\n"))
-      << result.out;
+    << result.out;
 }
 
 TEST_F(RenderFilesTest, QuietPrintsNothing)
@@ -224,9 +224,9 @@ TEST_F(RenderFilesTest, ThePlotIsAPictureInTheFormatOfItsExtension)
     std::vector<std::uint8_t> start;
   };
   const PlotCase cases[] = {
-      {"plot.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
-      {"plot.SVG", {'<', '?', 'x', 'm', 'l'}},
-      {"plot.pdf", {'%', 'P', 'D', 'F', '-'}},
+    {"plot.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
+    {"plot.SVG", {'<', '?', 'x', 'm', 'l'}},
+    {"plot.pdf", {'%', 'P', 'D', 'F', '-'}},
   };
   WriteAudio("in.wav", Bursts(48000, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
   WriteAudio("empty.wav", Audio{});
@@ -255,12 +255,12 @@ TEST_F(RenderFilesTest, HelpExplainsEveryOptionWithTheRangesTheModuleGives)
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(result.out.starts_with("Usage: varo-render IN OUT [options]\n"));
   for (const char* option :
-       {"--set NAME=VALUE", "--attack MS", "--release MS", "--threshold DB", "--slope VALUE", "--softness VALUE",
-        "--bypass", "--state FILE", "--save-state FILE", "--sidechain FILE", "--list-params", "--type T",
-        "--output-dir DIR", "--suffix TEXT", "-j N, --jobs N", "--encoding NAME", "--rate HZ", "--channels N",
-        "--bitrate KBPS", "--quality Q",
-        "--no-dither", "--no-prime", "--block N", "--precision 32|64", "--plugin PATH", "--plot FILE",
-        "--json FILE", "--quiet", "--version", "--help"})
+       {"--set NAME=VALUE", "--attack MS", "--release MS",     "--threshold DB",    "--slope VALUE",
+        "--softness VALUE", "--bypass",    "--state FILE",     "--save-state FILE", "--sidechain FILE",
+        "--list-params",    "--type T",    "--output-dir DIR", "--suffix TEXT",     "-j N, --jobs N",
+        "--encoding NAME",  "--rate HZ",   "--channels N",     "--bitrate KBPS",    "--quality Q",
+        "--no-dither",      "--no-prime",  "--block N",        "--precision 32|64", "--plugin PATH",
+        "--plot FILE",      "--json FILE", "--quiet",          "--version",         "--help"})
   {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   }

@@ -79,24 +79,24 @@ TEST_F(RenderFindingTest, AModuleIsFoundWhereHostsAndTheInstallationPutIt)
   const std::string no_host_folders = "VST3_PATH=" + (root / "none").string();
   const std::string home_only = "HOME=" + home.string();
   const PlaceCase cases[] = {
-      {"beside the program", {beside}, {no_host_folders}, beside},
-      {"in ~/.vst3", {home / ".vst3"}, {home_only, "VST3_PATH="}, home / ".vst3"},
-      {"in a folder VST3_PATH names",
-       {collection},
-       {"VST3_PATH=" + (root / "none").string() + ":" + collection.string()},
-       collection},
-      {"in the installation's own folder", {installed}, {no_host_folders}, installed},
-      {"beside the program before ~/.vst3", {beside, home / ".vst3"}, {home_only, "VST3_PATH="}, beside},
-      {"in ~/.vst3 before the installation's folder",
-       {home / ".vst3", installed},
-       {home_only, "VST3_PATH="},
-       home / ".vst3"},
+    {"beside the program", {beside}, {no_host_folders}, beside},
+    {"in ~/.vst3", {home / ".vst3"}, {home_only, "VST3_PATH="}, home / ".vst3"},
+    {"in a folder VST3_PATH names",
+     {collection},
+     {"VST3_PATH=" + (root / "none").string() + ":" + collection.string()},
+     collection},
+    {"in the installation's own folder", {installed}, {no_host_folders}, installed},
+    {"beside the program before ~/.vst3", {beside, home / ".vst3"}, {home_only, "VST3_PATH="}, beside},
+    {"in ~/.vst3 before the installation's folder",
+     {home / ".vst3", installed},
+     {home_only, "VST3_PATH="},
+     home / ".vst3"},
   };
   for (const PlaceCase& place : cases)
   {
     SCOPED_TRACE(place.name);
-    for (const std::filesystem::path& where : {beside / "VaroExpander.vst3", beside / "VaroGate.vst3",
-                                               home / ".vst3", collection, installed})
+    for (const std::filesystem::path& where :
+         {beside / "VaroExpander.vst3", beside / "VaroGate.vst3", home / ".vst3", collection, installed})
     {
       std::filesystem::remove_all(where);
     }
@@ -123,15 +123,15 @@ TEST_F(RenderFindingTest, OutsideItsBuildTheProgramSaysWhereItLookedAndNeverUses
   const ProgramResult result = List({"VST3_PATH=" + (root / "plug-ins").string()});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.err, "varo-render: found no VaroExpander.vst3 in " + program.parent_path().string() +
-                            " (beside varo-render), " + (root / "plug-ins").string() + " (a host folder), " +
-                            (root / "stage" / "lib" / "vst3").string() +
-                            " (its own installation): install it there, or give its path with --plugin\n");
+                          " (beside varo-render), " + (root / "plug-ins").string() + " (a host folder), " +
+                          (root / "stage" / "lib" / "vst3").string() +
+                          " (its own installation): install it there, or give its path with --plugin\n");
   ProgramSetup setup;
   setup.environment = {"VST3_PATH=" + (root / "plug-ins").string()};
   const ProgramResult help = RunProgram(program, {"--help"}, folder, capture, RunSetup(setup));
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* part : {"(its own installation) (the environment variable VST3_PATH",
-                           "default VaroExpander. Now: found nowhere"})
+  for (const char* part :
+       {"(its own installation) (the environment variable VST3_PATH", "default VaroExpander. Now: found nowhere"})
   {
     EXPECT_NE(Unwrapped(help.out).find(part), std::string::npos) << help.out;
   }
@@ -146,7 +146,7 @@ TEST_F(RenderFindingTest, InItsBuildTheProgramFindsTheModulesBuiltBesideIt)
   const ProgramResult help = Render({"--help"});
   EXPECT_NE(Unwrapped(help.out).find("default VaroExpander. Now: " + std::string(VARO_EXPANDER_MODULE)),
             std::string::npos)
-      << help.out;
+    << help.out;
   // A path is a path: a bundle of the current folder is not looked for elsewhere.
   Place(gate_module, folder);
   const ProgramResult here = Render({"--list-params", "--plugin", "VaroGate.vst3"});

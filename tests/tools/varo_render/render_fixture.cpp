@@ -19,7 +19,7 @@ std::vector<double> Audio::Channel(int channel) const
   for (std::size_t frame = 0; frame < frames(); ++frame)
   {
     samples_of_channel.push_back(
-        samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)]);
+      samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)]);
   }
   return samples_of_channel;
 }
@@ -42,13 +42,16 @@ Audio Bursts(std::size_t frames, int rate, int channels, int format, unsigned se
       const bool sounding = std::fmod(t, period) < period / 2;
       const double level = sounding ? std::pow(10.0, (-10.0 - 5.0 * (burst % 10)) / 20) : 0.0;
       audio.samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] =
-          level * std::sin(2 * std::numbers::pi * frequency * t) + noise * uniform(random);
+        level * std::sin(2 * std::numbers::pi * frequency * t) + noise * uniform(random);
     }
   }
   return audio;
 }
 
-Audio Mono(std::vector<double> samples, int rate, int format) { return Audio{rate, 1, format, std::move(samples)}; }
+Audio Mono(std::vector<double> samples, int rate, int format)
+{
+  return Audio{rate, 1, format, std::move(samples)};
+}
 
 namespace
 {
@@ -58,7 +61,10 @@ struct Memory
   sf_count_t position = 0;
 };
 
-sf_count_t Length(void* data) { return static_cast<sf_count_t>(static_cast<Memory*>(data)->bytes.size()); }
+sf_count_t Length(void* data)
+{
+  return static_cast<sf_count_t>(static_cast<Memory*>(data)->bytes.size());
+}
 sf_count_t Seek(sf_count_t offset, int whence, void* data)
 {
   Memory& memory = *static_cast<Memory*>(data);
@@ -74,8 +80,14 @@ sf_count_t Read(void* target, sf_count_t count, void* data)
   memory.position += moved;
   return moved;
 }
-sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
-sf_count_t Tell(void* data) { return static_cast<Memory*>(data)->position; }
+sf_count_t Write(const void*, sf_count_t, void*)
+{
+  return 0;
+}
+sf_count_t Tell(void* data)
+{
+  return static_cast<Memory*>(data)->position;
+}
 } // namespace
 
 Audio AudioFromBytes(const std::string& bytes)

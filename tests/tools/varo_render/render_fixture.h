@@ -41,7 +41,6 @@ Audio AudioFromBytes(const std::string& bytes);
 inline constexpr const char* sidechain_module = VARO_SIDECHAIN_MODULE;
 inline constexpr const char* gate_module = VARO_GATE_MODULE;
 
-
 // A folder of its own for each test, where the files are made, rendered and
 // looked at; the program's output is captured elsewhere so that the folder
 // holds only what the test and varo-render put there.

@@ -22,12 +22,12 @@ TEST_F(RenderFormatsTest, ALossySourceBecomesPcmInAnotherFormatWithANote)
     int written;
   };
   const LossyCase cases[] = {
-      {"in.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "out.wav", "WAV cannot hold MP3: writing 24-bit PCM",
-       SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-      {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "out.aiff", "AIFF cannot hold Vorbis: writing 24-bit PCM",
-       SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
-      {"in.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "out.flac", "FLAC cannot hold Opus: writing 24-bit PCM",
-       SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+    {"in.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "out.wav", "WAV cannot hold MP3: writing 24-bit PCM",
+     SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+    {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "out.aiff", "AIFF cannot hold Vorbis: writing 24-bit PCM",
+     SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+    {"in.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, "out.flac", "FLAC cannot hold Opus: writing 24-bit PCM",
+     SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
   };
   for (const LossyCase& lossy : cases)
   {
@@ -84,12 +84,12 @@ TEST_F(RenderFormatsTest, ACodecWrittenAgainKeepsTheInputsBitRateUnlessToldOther
     double expected;
   };
   const RateCase cases[] = {
-      {"192.mp3", "192", "out.mp3", {}, 0},
-      {"64.mp3", "64", "out.mp3", {}, 0},
-      {"192.mp3", "192", "out.mp3", {"--bitrate", "96"}, 96},
-      {"48.opus", "48", "out.opus", {}, 0},
-      {"160.opus", "160", "out.opus", {}, 0},
-      {"160.opus", "160", "out.opus", {"--bitrate", "64"}, 64},
+    {"192.mp3", "192", "out.mp3", {}, 0},
+    {"64.mp3", "64", "out.mp3", {}, 0},
+    {"192.mp3", "192", "out.mp3", {"--bitrate", "96"}, 96},
+    {"48.opus", "48", "out.opus", {}, 0},
+    {"160.opus", "160", "out.opus", {}, 0},
+    {"160.opus", "160", "out.opus", {"--bitrate", "64"}, 64},
   };
   for (const RateCase& rate : cases)
   {
@@ -139,13 +139,13 @@ TEST_F(RenderFormatsTest, RequantisingDithersTo16BitsOrFewerAndRoundsAbove)
   // TPDF dither makes the error's mean zero and its variance 1/12 + 1/6 of a
   // step squared, whatever the signal; rounding without it gives the nearest step.
   const DitherCase cases[] = {
-      {"16 bits, dithered", "out.wav", "pcm16", true, 0.75, lsb16, 0.75, 0.25},
-      {"16 bits, a third of a step", "out.wav", "pcm16", true, -1.0 / 3, lsb16, -1.0 / 3, 0.25},
-      {"8 bits, dithered", "out.wav", "pcm8", true, 0.4, 1.0 / 128, 0.4, 0.25},
-      {"16 bits without dither: the nearest step", "out.wav", "pcm16", false, 0.75, lsb16, 1, 0},
-      {"16 bits without dither, below half a step", "out.wav", "pcm16", false, 0.4, lsb16, 0, 0},
-      {"24 bits: rounded", "out.flac", "pcm24", true, 0.75, lsb16 / 256, 1, 0},
-      {"24 bits, negative: rounded", "out.wav", "pcm24", true, -2.6, lsb16 / 256, -3, 0},
+    {"16 bits, dithered", "out.wav", "pcm16", true, 0.75, lsb16, 0.75, 0.25},
+    {"16 bits, a third of a step", "out.wav", "pcm16", true, -1.0 / 3, lsb16, -1.0 / 3, 0.25},
+    {"8 bits, dithered", "out.wav", "pcm8", true, 0.4, 1.0 / 128, 0.4, 0.25},
+    {"16 bits without dither: the nearest step", "out.wav", "pcm16", false, 0.75, lsb16, 1, 0},
+    {"16 bits without dither, below half a step", "out.wav", "pcm16", false, 0.4, lsb16, 0, 0},
+    {"24 bits: rounded", "out.flac", "pcm24", true, 0.75, lsb16 / 256, 1, 0},
+    {"24 bits, negative: rounded", "out.wav", "pcm24", true, -2.6, lsb16 / 256, -3, 0},
   };
   constexpr std::size_t frame_count = 96000;
   for (const DitherCase& dither : cases)

@@ -27,7 +27,10 @@ namespace
 constexpr int sample_rate_hz = 48000;
 constexpr int double_format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
 
-double Gain(double db) { return std::pow(10.0, db / 20); }
+double Gain(double db)
+{
+  return std::pow(10.0, db / 20);
+}
 
 // A sine of peak `level_db` dBFS, or silence for a level of minus infinity.
 std::vector<double> Tone(double seconds, double level_db, double frequency = 440)
@@ -35,7 +38,8 @@ std::vector<double> Tone(double seconds, double level_db, double frequency = 440
   std::vector<double> samples(static_cast<std::size_t>(std::lround(seconds * sample_rate_hz)));
   for (std::size_t index = 0; index < samples.size(); ++index)
   {
-    samples[index] = Gain(level_db) * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(index) / sample_rate_hz);
+    samples[index] =
+      Gain(level_db) * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(index) / sample_rate_hz);
   }
   return samples;
 }
@@ -66,7 +70,10 @@ double GainDb(const Audio& input, const Audio& output, int channel, std::size_t 
   return 10 * std::log10(out / in);
 }
 
-std::size_t Frame(double seconds) { return static_cast<std::size_t>(std::lround(seconds * sample_rate_hz)); }
+std::size_t Frame(double seconds)
+{
+  return static_cast<std::size_t>(std::lround(seconds * sample_rate_hz));
+}
 
 // VaroGate's state as its format has it, written out by hand: "VGat", version
 // 1, the count, then (ID, plain value) pairs, little-endian.
@@ -176,25 +183,25 @@ TEST_F(RenderGateTest, TheParameterListIsVaroGatesTable)
     const char* flags;
   };
   const RowCase rows[] = {
-      {"0", "Threshold", "-40.0 dB", "-100.0 dB .. 0.0 dB", "-40.0 dB", "dB", "automatable"},
-      {"2", "Ratio", "100.0:1", "1.0:1 .. 100.0:1", "100.0:1", ":1", "automatable"},
-      {"4", "Range", "-40.0 dB", "-inf .. 0.0 dB", "-40.0 dB", "dB", "automatable"},
-      {"5", "Attack", "0.500 ms", "0.0100 ms .. 1000 ms", "0.500 ms", "ms", "automatable"},
-      {"6", "Hold", "50.0 ms", "0 ms .. 2000 ms", "50.0 ms", "ms", "automatable"},
-      {"8", "Lookahead", "0 ms", "0 ms .. 50.0 ms", "0 ms", "ms", ""},
-      {"9", "Detector", "RMS", "Peak, RMS", "RMS", "", "automatable, list"},
-      {"11", "Sidechain", "Internal", "Internal, External", "Internal", "", "automatable, list"},
-      {"12", "SC high-pass", "Off", "Off .. 8000 Hz", "Off", "Hz", "automatable"},
-      {"13", "SC low-pass", "Off", "20 Hz .. Off", "Off", "Hz", "automatable"},
-      {"17", "Output", "0.0 dB", "-24.0 dB .. 24.0 dB", "0.0 dB", "dB", "automatable"},
-      {"18", "Learn", "Off", "Off, On", "Off", "", "list"},
-      {"19", "Bypass", "Off", "Off, On", "Off", "", "automatable, list, bypass"},
-      {"20", "Mode", "Gate", "Gate, Duck", "Gate", "", "automatable, list"},
-      {"21", "SC slope", "12 dB/oct", "12 dB/oct, 24 dB/oct", "12 dB/oct", "", "automatable, list"},
-      {"100", "Gain reduction", "-", "-100.0 dB .. 0.0 dB", "-", "dB", "meter"},
-      {"103", "Gate", "-", "Closed, Hold, Open", "-", "", "meter, list"},
-      {"104", "Sidechain signal", "-", "Absent, Present", "-", "", "meter, list"},
-      {"105", "Learn result", "-", "None, Set, No quiet passage", "-", "", "meter, list"},
+    {"0", "Threshold", "-40.0 dB", "-100.0 dB .. 0.0 dB", "-40.0 dB", "dB", "automatable"},
+    {"2", "Ratio", "100.0:1", "1.0:1 .. 100.0:1", "100.0:1", ":1", "automatable"},
+    {"4", "Range", "-40.0 dB", "-inf .. 0.0 dB", "-40.0 dB", "dB", "automatable"},
+    {"5", "Attack", "0.500 ms", "0.0100 ms .. 1000 ms", "0.500 ms", "ms", "automatable"},
+    {"6", "Hold", "50.0 ms", "0 ms .. 2000 ms", "50.0 ms", "ms", "automatable"},
+    {"8", "Lookahead", "0 ms", "0 ms .. 50.0 ms", "0 ms", "ms", ""},
+    {"9", "Detector", "RMS", "Peak, RMS", "RMS", "", "automatable, list"},
+    {"11", "Sidechain", "Internal", "Internal, External", "Internal", "", "automatable, list"},
+    {"12", "SC high-pass", "Off", "Off .. 8000 Hz", "Off", "Hz", "automatable"},
+    {"13", "SC low-pass", "Off", "20 Hz .. Off", "Off", "Hz", "automatable"},
+    {"17", "Output", "0.0 dB", "-24.0 dB .. 24.0 dB", "0.0 dB", "dB", "automatable"},
+    {"18", "Learn", "Off", "Off, On", "Off", "", "list"},
+    {"19", "Bypass", "Off", "Off, On", "Off", "", "automatable, list, bypass"},
+    {"20", "Mode", "Gate", "Gate, Duck", "Gate", "", "automatable, list"},
+    {"21", "SC slope", "12 dB/oct", "12 dB/oct, 24 dB/oct", "12 dB/oct", "", "automatable, list"},
+    {"100", "Gain reduction", "-", "-100.0 dB .. 0.0 dB", "-", "dB", "meter"},
+    {"103", "Gate", "-", "Closed, Hold, Open", "-", "", "meter, list"},
+    {"104", "Sidechain signal", "-", "Absent, Present", "-", "", "meter, list"},
+    {"105", "Learn result", "-", "None, Set, No quiet passage", "-", "", "meter, list"},
   };
   const ProgramResult result = Render({"--list-params", "--plugin", gate_module});
   ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -219,8 +226,8 @@ TEST_F(RenderGateTest, TheParameterListIsVaroGatesTable)
   EXPECT_TRUE(ListedRow(result.out, "22").empty());
 
   // The values and the latency follow the settings asked for.
-  const ProgramResult set = Render({"--list-params", "--plugin", gate_module, "--set", "Mode=Duck", "--set",
-                                    "Lookahead=5 ms", "--set", "Range=-100"});
+  const ProgramResult set = Render(
+    {"--list-params", "--plugin", gate_module, "--set", "Mode=Duck", "--set", "Lookahead=5 ms", "--set", "Range=-100"});
   ASSERT_EQ(set.exit_code, 0) << set.err;
   EXPECT_NE(set.out.find("  latency 240 samples at 48000 Hz with these settings\n"), std::string::npos) << set.out;
   EXPECT_EQ(ListedRow(set.out, "20").at("value"), "Duck");
@@ -237,26 +244,27 @@ TEST_F(RenderGateTest, ParametersByNameRenderAsTheSameValuesInAStateFile)
     std::vector<std::pair<std::uint32_t, double>> state;
   };
   const NameCase cases[] = {
-      {"threshold with its unit", {"--set", "Threshold=-30 dB"}, {{0, -30}}},
-      {"duck mode", {"--set", "Mode=Duck", "--set", "Threshold=-35"}, {{20, 1}, {0, -35}}},
-      {"by ID, with and without units",
-       {"--set", "4=-60", "--set", "Hold=100 ms", "--set", "7=300"},
-       {{4, -60}, {6, 100}, {7, 300}}},
-      {"lists and filters",
-       {"--set", "Detector=Peak", "--set", "SC slope=24 dB/oct", "--set", "SC high-pass=200 Hz"},
-       {{9, 0}, {21, 1}, {12, 200}}},
-      {"ratio, knee and hysteresis",
-       {"--set", "Ratio=4.0:1", "--set", "Knee=12", "--set", "Hysteresis=10 dB"},
-       {{2, 4}, {3, 12}, {1, 10}}},
-      {"mix, output and link", {"--set", "Mix=50 %", "--set", "Output=-6", "--set", "Stereo link=0"},
-       {{16, 50}, {17, -6}, {15, 0}}},
+    {"threshold with its unit", {"--set", "Threshold=-30 dB"}, {{0, -30}}},
+    {"duck mode", {"--set", "Mode=Duck", "--set", "Threshold=-35"}, {{20, 1}, {0, -35}}},
+    {"by ID, with and without units",
+     {"--set", "4=-60", "--set", "Hold=100 ms", "--set", "7=300"},
+     {{4, -60}, {6, 100}, {7, 300}}},
+    {"lists and filters",
+     {"--set", "Detector=Peak", "--set", "SC slope=24 dB/oct", "--set", "SC high-pass=200 Hz"},
+     {{9, 0}, {21, 1}, {12, 200}}},
+    {"ratio, knee and hysteresis",
+     {"--set", "Ratio=4.0:1", "--set", "Knee=12", "--set", "Hysteresis=10 dB"},
+     {{2, 4}, {3, 12}, {1, 10}}},
+    {"mix, output and link",
+     {"--set", "Mix=50 %", "--set", "Output=-6", "--set", "Stereo link=0"},
+     {{16, 50}, {17, -6}, {15, 0}}},
   };
   // Phrases about the threshold with gaps long enough for the gate to close
   // in, so that every setting shows; the channels differ.
   const std::vector<double> gap = Tone(0.25, -70, 150);
-  WriteAudio("in.wav", Stereo(Concatenated({Tone(0.15, -10), gap, Tone(0.15, -37), gap, Tone(0.15, -45), gap}),
-                              Concatenated({Tone(0.15, -20, 330), gap, Tone(0.15, -42, 330), gap, Tone(0.15, -30, 330),
-                                            gap})));
+  WriteAudio("in.wav",
+             Stereo(Concatenated({Tone(0.15, -10), gap, Tone(0.15, -37), gap, Tone(0.15, -45), gap}),
+                    Concatenated({Tone(0.15, -20, 330), gap, Tone(0.15, -42, 330), gap, Tone(0.15, -30, 330), gap})));
   RenderGate({"in.wav", "defaults.wav"});
   const Audio defaults = ReadAudio("defaults.wav");
   for (const NameCase& names : cases)
@@ -292,7 +300,7 @@ TEST_F(RenderGateTest, TheSettingsLineShowsTheTextsOfVaroGate)
                                      "Detector RMS, Reactivity 10.0 ms, Sidechain Internal, SC high-pass Off, "
                                      "SC low-pass Off, SC listen Off, Stereo link 100 %, Mix 100 %, Output 0.0 dB, "
                                      "Learn Off, Bypass Off, Mode Gate, SC slope 12 dB/oct\n"))
-      << result.out;
+    << result.out;
   EXPECT_EQ(Report().at("settings").at("SC high-pass").at("text"), "Off");
   EXPECT_EQ(Report().at("settings").at("SC high-pass").at("value"), 10);
 }
@@ -309,19 +317,31 @@ TEST_F(RenderGateTest, ASidechainFileOpensTheGateOnAQuietTrack)
     const char* settings;
   };
   const KeyCase cases[] = {
-      {"a sidechain file: listened to without asking", {"--sidechain", "key.wav"}, true,
-       "Sidechain External (for --sidechain),"},
-      {"a sidechain file and External by name", {"--sidechain", "key.wav", "--set", "Sidechain=External"}, true,
-       "Sidechain External,"},
-      {"a sidechain file, but Internal by name", {"--sidechain", "key.wav", "--set", "Sidechain=Internal"}, false,
-       "Sidechain Internal,"},
-      {"a sidechain file, a state saying Internal", {"--sidechain", "key.wav", "--state", "internal.state"}, true,
-       "Sidechain External (for --sidechain),"},
-      {"no sidechain file", {}, false, "Sidechain Internal,"},
-      {"External without a file: the main input takes over", {"--set", "Sidechain=External"}, false,
-       "Sidechain External,"},
-      {"a silent sidechain file keeps it closed", {"--sidechain", "silent.wav"}, false,
-       "Sidechain External (for --sidechain),"},
+    {"a sidechain file: listened to without asking",
+     {"--sidechain", "key.wav"},
+     true,
+     "Sidechain External (for --sidechain),"},
+    {"a sidechain file and External by name",
+     {"--sidechain", "key.wav", "--set", "Sidechain=External"},
+     true,
+     "Sidechain External,"},
+    {"a sidechain file, but Internal by name",
+     {"--sidechain", "key.wav", "--set", "Sidechain=Internal"},
+     false,
+     "Sidechain Internal,"},
+    {"a sidechain file, a state saying Internal",
+     {"--sidechain", "key.wav", "--state", "internal.state"},
+     true,
+     "Sidechain External (for --sidechain),"},
+    {"no sidechain file", {}, false, "Sidechain Internal,"},
+    {"External without a file: the main input takes over",
+     {"--set", "Sidechain=External"},
+     false,
+     "Sidechain External,"},
+    {"a silent sidechain file keeps it closed",
+     {"--sidechain", "silent.wav"},
+     false,
+     "Sidechain External (for --sidechain),"},
   };
   WriteAudio("in.wav", Mono(Tone(1.0, -70, 300), sample_rate_hz, double_format));
   WriteAudio("key.wav", Mono(Tone(1.0, -10, 1000), sample_rate_hz, double_format));
@@ -394,19 +414,19 @@ TEST_F(RenderGateTest, TheLookaheadIsMadeUpSoThatMixZeroGivesTheInputBack)
     bool prime;
   };
   const LatencyCase cases[] = {
-      {48000, "0 ms", 0, "512", 2, true},     {48000, "5 ms", 240, "512", 2, true},
-      {48000, "5 ms", 240, "512", 1, false},  {48000, "50 ms", 2400, "64", 2, true},
-      {44100, "5 ms", 221, "100", 1, true},   {96000, "1.3 ms", 125, "1", 1, true},
+    {48000, "0 ms", 0, "512", 2, true},    {48000, "5 ms", 240, "512", 2, true}, {48000, "5 ms", 240, "512", 1, false},
+    {48000, "50 ms", 2400, "64", 2, true}, {44100, "5 ms", 221, "100", 1, true}, {96000, "1.3 ms", 125, "1", 1, true},
   };
   for (const LatencyCase& latency : cases)
   {
-    SCOPED_TRACE(testing::Message() << latency.lookahead << " at " << latency.rate << " Hz, blocks of "
-                                    << latency.block << (latency.prime ? "" : ", not primed"));
-    const Audio input = Bursts(static_cast<std::size_t>(latency.rate / 2) + 17, latency.rate, latency.channels,
-                               double_format);
+    SCOPED_TRACE(testing::Message() << latency.lookahead << " at " << latency.rate << " Hz, blocks of " << latency.block
+                                    << (latency.prime ? "" : ", not primed"));
+    const Audio input =
+      Bursts(static_cast<std::size_t>(latency.rate / 2) + 17, latency.rate, latency.channels, double_format);
     WriteAudio("in.wav", input);
-    std::vector<std::string> arguments{"in.wav", "out.wav", "--set", "Mix=0", "--set",
-                                       std::string("Lookahead=") + latency.lookahead, "--block", latency.block};
+    std::vector<std::string> arguments{"in.wav",  "out.wav",    "--set",
+                                       "Mix=0",   "--set",      std::string("Lookahead=") + latency.lookahead,
+                                       "--block", latency.block};
     if (!latency.prime)
     {
       arguments.push_back("--no-prime");
@@ -420,17 +440,18 @@ TEST_F(RenderGateTest, TheLookaheadIsMadeUpSoThatMixZeroGivesTheInputBack)
     {
       differing += output.samples[index] != input.samples[index] ? 1 : 0;
     }
-    EXPECT_EQ(differing, 0u) << "first at "
-                             << std::mismatch(output.samples.begin(), output.samples.end(), input.samples.begin())
-                                        .first -
-                                    output.samples.begin();
+    EXPECT_EQ(differing, 0u)
+      << "first at "
+      << std::mismatch(output.samples.begin(), output.samples.end(), input.samples.begin()).first -
+           output.samples.begin();
   }
 }
 
 TEST_F(RenderGateTest, WithLookaheadTheFirstMillisecondOfABurstComesThrough)
 {
   // Quiet, then a burst 40 dB above the threshold.
-  WriteAudio("in.wav", Mono(Concatenated({Tone(0.5, -70), Tone(0.2, -10), Tone(0.3, -70)}), sample_rate_hz, double_format));
+  WriteAudio("in.wav",
+             Mono(Concatenated({Tone(0.5, -70), Tone(0.2, -10), Tone(0.3, -70)}), sample_rate_hz, double_format));
   const Audio input = ReadAudio("in.wav");
   struct OnsetCase
   {
@@ -468,45 +489,48 @@ TEST_F(RenderGateTest, TheBelowThresholdWarningSaysWhatTheModeDoes)
   };
   const std::string quiet = "all of in.wav lies below the threshold (its peak is -20.0 dBFS, Threshold -10.0 dB): ";
   const WarningCase cases[] = {
-      {"gate above the file", {"--set", "Threshold=-10"}, quiet + "all of it is turned down", 1},
-      {"gate within the file", {"--set", "Threshold=-30"}, "", 0.5},
-      {"ducker above the file", {"--set", "Threshold=-10", "--set", "Mode=Duck"}, quiet + "none of it is ducked", 0},
-      // A ducker's knee lies above the threshold: however wide, it ducks nothing below.
-      {"ducker a little above the file",
-       {"--set", "Threshold=-18", "--set", "Mode=Duck", "--set", "Knee=12"},
-       "all of in.wav lies below the threshold (its peak is -20.0 dBFS, Threshold -18.0 dB): none of it is ducked",
-       0},
-      // Ducked while the file is loud, and until the release has brought the
-      // gain back within 3 dB: some 20 ms for the detector to fall, the 50 ms
-      // hold, then 150 ms ln(40 / 3) of release in dB.
-      {"ducker within the file", {"--set", "Threshold=-30", "--set", "Mode=Duck"}, "", 0.96},
-      {"gate keyed by a quiet sidechain",
-       {"--set", "Threshold=-10", "--sidechain", "quiet.wav"},
-       "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -10.0 dB): "
-       "all of in.wav is turned down",
-       1},
-      // A keyed gate hears only its key: the input's own level does not open it.
-      {"gate keyed by a quiet sidechain, the input above the threshold",
-       {"--set", "Threshold=-25", "--sidechain", "quiet.wav"},
-       "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -25.0 dB): "
-       "all of in.wav is turned down",
-       1},
-      {"gate keyed by a silent sidechain", {"--set", "Threshold=-30", "--sidechain", "silent.wav"},
-       "silent.wav, the key, is digital silence: all of in.wav is turned down", 1},
-      {"gate keyed by a loud sidechain", {"--set", "Threshold=-10", "--sidechain", "loud.wav"}, "", 0},
-      {"ducker keyed by a quiet sidechain",
-       {"--set", "Threshold=-10", "--set", "Mode=Duck", "--sidechain", "quiet.wav"},
-       "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -10.0 dB): "
-       "none of in.wav is ducked",
-       0},
-      {"ducker keyed by a silent sidechain",
-       {"--set", "Threshold=-30", "--set", "Mode=Duck", "--sidechain", "silent.wav"},
-       "silent.wav, the key, is digital silence: none of in.wav is ducked", 0},
-      {"a loud sidechain not listened to",
-       {"--set", "Threshold=-10", "--sidechain", "loud.wav", "--set", "Sidechain=Internal"},
-       quiet + "all of it is turned down",
-       1},
-      {"bypassed", {"--set", "Threshold=-10", "--bypass"}, "", 0},
+    {"gate above the file", {"--set", "Threshold=-10"}, quiet + "all of it is turned down", 1},
+    {"gate within the file", {"--set", "Threshold=-30"}, "", 0.5},
+    {"ducker above the file", {"--set", "Threshold=-10", "--set", "Mode=Duck"}, quiet + "none of it is ducked", 0},
+    // A ducker's knee lies above the threshold: however wide, it ducks nothing below.
+    {"ducker a little above the file",
+     {"--set", "Threshold=-18", "--set", "Mode=Duck", "--set", "Knee=12"},
+     "all of in.wav lies below the threshold (its peak is -20.0 dBFS, Threshold -18.0 dB): none of it is ducked",
+     0},
+    // Ducked while the file is loud, and until the release has brought the
+    // gain back within 3 dB: some 20 ms for the detector to fall, the 50 ms
+    // hold, then 150 ms ln(40 / 3) of release in dB.
+    {"ducker within the file", {"--set", "Threshold=-30", "--set", "Mode=Duck"}, "", 0.96},
+    {"gate keyed by a quiet sidechain",
+     {"--set", "Threshold=-10", "--sidechain", "quiet.wav"},
+     "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -10.0 dB): "
+     "all of in.wav is turned down",
+     1},
+    // A keyed gate hears only its key: the input's own level does not open it.
+    {"gate keyed by a quiet sidechain, the input above the threshold",
+     {"--set", "Threshold=-25", "--sidechain", "quiet.wav"},
+     "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -25.0 dB): "
+     "all of in.wav is turned down",
+     1},
+    {"gate keyed by a silent sidechain",
+     {"--set", "Threshold=-30", "--sidechain", "silent.wav"},
+     "silent.wav, the key, is digital silence: all of in.wav is turned down",
+     1},
+    {"gate keyed by a loud sidechain", {"--set", "Threshold=-10", "--sidechain", "loud.wav"}, "", 0},
+    {"ducker keyed by a quiet sidechain",
+     {"--set", "Threshold=-10", "--set", "Mode=Duck", "--sidechain", "quiet.wav"},
+     "all of quiet.wav, the key, lies below the threshold (its peak is -30.0 dBFS, Threshold -10.0 dB): "
+     "none of in.wav is ducked",
+     0},
+    {"ducker keyed by a silent sidechain",
+     {"--set", "Threshold=-30", "--set", "Mode=Duck", "--sidechain", "silent.wav"},
+     "silent.wav, the key, is digital silence: none of in.wav is ducked",
+     0},
+    {"a loud sidechain not listened to",
+     {"--set", "Threshold=-10", "--sidechain", "loud.wav", "--set", "Sidechain=Internal"},
+     quiet + "all of it is turned down",
+     1},
+    {"bypassed", {"--set", "Threshold=-10", "--bypass"}, "", 0},
   };
   // Half a second at -20 dBFS, then half a second at -60 dBFS.
   WriteAudio("in.wav", Mono(Concatenated({Tone(0.5, -20), Tone(0.5, -60)}), sample_rate_hz, double_format));
@@ -539,7 +563,7 @@ class Picture
 {
 public:
   explicit Picture(const std::filesystem::path& path)
-      : surface(cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy)
+    : surface(cairo_image_surface_create_from_png(path.c_str()), cairo_surface_destroy)
   {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     {
@@ -584,7 +608,8 @@ bool IsShade(const Picture& picture, int x, int y, const Shade& shade)
 
 bool IsState(const Picture& picture, int x, int y)
 {
-  return IsShade(picture, x, y, closed_state) || IsShade(picture, x, y, hold_state) || IsShade(picture, x, y, open_state);
+  return IsShade(picture, x, y, closed_state) || IsShade(picture, x, y, hold_state) ||
+         IsShade(picture, x, y, open_state);
 }
 
 // A gate and a ducker, each on for the 2nd and 4th of four seconds: the
@@ -602,15 +627,16 @@ TEST_F(RenderGateTest, ThePlotShowsTheGatesStateAndItsGainReductionOverTime)
     bool gain_reduced_when_on;
   };
   const LaneCase cases[] = {
-      {"a gate opened by the input", {"first.wav", "out.wav"}, closed_state, open_state, false},
-      {"a ducker keyed by a voice",
-       {"music.wav", "out.wav", "--sidechain", "first.wav", "--set", "Mode=Duck", "--set", "Release=20"},
-       open_state,
-       closed_state,
-       true},
+    {"a gate opened by the input", {"first.wav", "out.wav"}, closed_state, open_state, false},
+    {"a ducker keyed by a voice",
+     {"music.wav", "out.wav", "--sidechain", "first.wav", "--set", "Mode=Duck", "--set", "Release=20"},
+     open_state,
+     closed_state,
+     true},
   };
   // Loud at the 1st and 3rd second, 60 dB quieter between.
-  WriteAudio("first.wav", Mono(Concatenated({Tone(1, -10), Tone(1, -70), Tone(1, -10), Tone(1, -70)}), sample_rate_hz, double_format));
+  WriteAudio("first.wav", Mono(Concatenated({Tone(1, -10), Tone(1, -70), Tone(1, -10), Tone(1, -70)}), sample_rate_hz,
+                               double_format));
   WriteAudio("music.wav", Mono(Tone(4, -20, 220), sample_rate_hz, double_format));
   for (const LaneCase& lane : cases)
   {
@@ -697,7 +723,6 @@ TEST_F(RenderGateTest, ThePlotShowsTheGatesStateAndItsGainReductionOverTime)
   }
 }
 
-
 // The settings of a gate's curve, and the curve as VaroGate states it, which
 // GateCurve holds, on the detector level L against the threshold in force
 // Tf. A Range of -100 ("-inf") mutes every gain at or below it.
@@ -740,9 +765,12 @@ struct CurveCase
   std::vector<std::string> Arguments() const
   {
     const auto number = [](double value) { return testing::PrintToString(value); };
-    return {"--set", std::string("Mode=") + (duck ? "Duck" : "Gate"), "--set", "Threshold=" + number(threshold),
-            "--set", "Hysteresis=" + number(hysteresis), "--set", "Knee=" + number(knee), "--set",
-            "Ratio=" + number(ratio), "--set", "Range=" + number(range)};
+    return {"--set", std::string("Mode=") + (duck ? "Duck" : "Gate"),
+            "--set", "Threshold=" + number(threshold),
+            "--set", "Hysteresis=" + number(hysteresis),
+            "--set", "Knee=" + number(knee),
+            "--set", "Ratio=" + number(ratio),
+            "--set", "Range=" + number(range)};
   }
 };
 
@@ -759,8 +787,7 @@ public:
     for (const PdfStroke& stroke : page.strokes())
     {
       if (stroke.colour.Is(0.45, 0.45, 0.45) && stroke.dashes == std::vector<double>{5, 4} &&
-          stroke.pieces.size() == 1 && stroke.pieces[0].size() == 2 &&
-          stroke.pieces[0][0].y != stroke.pieces[0][1].y)
+          stroke.pieces.size() == 1 && stroke.pieces[0].size() == 2 && stroke.pieces[0][0].y != stroke.pieces[0][1].y)
       {
         low = stroke.pieces[0][0];
         high = stroke.pieces[0][1];
@@ -839,8 +866,7 @@ std::vector<double> VerticalLines(const PdfPage& page, const CurvePanel& panel, 
   {
     if (stroke.colour.Is(0.80, 0.12, 0.14) && stroke.dashes == dashes && stroke.pieces.size() == 1 &&
         stroke.pieces[0].size() == 2 && stroke.pieces[0][0].x == stroke.pieces[0][1].x &&
-        stroke.pieces[0][0].x <= panel.right() + 0.5 &&
-        std::abs(stroke.pieces[0][0].y - stroke.pieces[0][1].y) > 100)
+        stroke.pieces[0][0].x <= panel.right() + 0.5 && std::abs(stroke.pieces[0][0].y - stroke.pieces[0][1].y) > 100)
     {
       levels.push_back(panel.InputDb(stroke.pieces[0][0].x));
     }
@@ -861,41 +887,71 @@ const std::vector<double> range_dashes{9, 3, 2, 3};
 TEST_F(RenderGateTest, TheStaticCurveIsMeasuredRisingAndFallingAndMatchesTheStatedCurve)
 {
   const CurveCase cases[] = {
-      {"a gate at the defaults",
-       false, -40, 3, 6, 100, -40,
-       {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
-        "threshold T = \u221240 dB", "T \u2212 H = \u221243 dB (hysteresis 3 dB)",
-        "range \u221240 dB: out = in \u2212 40 dB", "knee 6 dB, below T"}},
-      {"a hard-kneed gate that mutes",
-       false, -40, 10, 0, 4, -100,
-       {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
-        "threshold T = \u221240 dB", "T \u2212 H = \u221250 dB (hysteresis 10 dB)",
-        "range \u2212inf: silent below \u221273.3 dBFS"}},
-      {"a gentle gate without hysteresis",
-       false, -30, 0, 12, 2, -60,
-       {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
-        "threshold T = \u221230 dB", "range \u221260 dB: out = in \u2212 60 dB", "knee 12 dB, below T"}},
-      {"a ducker at the defaults",
-       true, -30, 3, 6, 100, -40,
-       {"idle, level rising: ducks from T", "ducking, level falling: lets go below T \u2212 H",
-        "a gate\u2019s curve mirrored around T or T \u2212 H", "unchanged (out = in)", "threshold T = \u221230 dB",
-        "T \u2212 H = \u221233 dB (hysteresis 3 dB)", "range \u221240 dB: out = in \u2212 40 dB",
-        "knee 6 dB, above T \u2212 H"}},
-      {"a ducker that mutes",
-       true, -30, 8, 6, 100, -100,
-       {"idle, level rising: ducks from T", "ducking, level falling: lets go below T \u2212 H",
-        "a gate\u2019s curve mirrored around T or T \u2212 H", "unchanged (out = in)", "threshold T = \u221230 dB",
-        "T \u2212 H = \u221238 dB (hysteresis 8 dB)", "range \u2212inf: silent above \u221230.0 dBFS",
-        "knee 6 dB, above T \u2212 H"}},
-      // A constant would not pass the filter to the detector: a tone between
-      // the cutoffs does, a whole number of samples (31) a period.
-      {"a gate keyed through a high-pass",
-       false, -40, 3, 6, 100, -40,
-       {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
-        "threshold T = \u221240 dB", "T \u2212 H = \u221243 dB (hysteresis 3 dB)",
-        "range \u221240 dB: out = in \u2212 40 dB", "knee 6 dB, below T"},
-       {"--set", "SC high-pass=200 Hz", "--set", "SC low-pass=12000 Hz"},
-       "Static curve, measured with a steady 1548 Hz tone, rising and falling"},
+    {"a gate at the defaults",
+     false,
+     -40,
+     3,
+     6,
+     100,
+     -40,
+     {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
+      "threshold T = \u221240 dB", "T \u2212 H = \u221243 dB (hysteresis 3 dB)",
+      "range \u221240 dB: out = in \u2212 40 dB", "knee 6 dB, below T"}},
+    {"a hard-kneed gate that mutes",
+     false,
+     -40,
+     10,
+     0,
+     4,
+     -100,
+     {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
+      "threshold T = \u221240 dB", "T \u2212 H = \u221250 dB (hysteresis 10 dB)",
+      "range \u2212inf: silent below \u221273.3 dBFS"}},
+    {"a gentle gate without hysteresis",
+     false,
+     -30,
+     0,
+     12,
+     2,
+     -60,
+     {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
+      "threshold T = \u221230 dB", "range \u221260 dB: out = in \u2212 60 dB", "knee 12 dB, below T"}},
+    {"a ducker at the defaults",
+     true,
+     -30,
+     3,
+     6,
+     100,
+     -40,
+     {"idle, level rising: ducks from T", "ducking, level falling: lets go below T \u2212 H",
+      "a gate\u2019s curve mirrored around T or T \u2212 H", "unchanged (out = in)", "threshold T = \u221230 dB",
+      "T \u2212 H = \u221233 dB (hysteresis 3 dB)", "range \u221240 dB: out = in \u2212 40 dB",
+      "knee 6 dB, above T \u2212 H"}},
+    {"a ducker that mutes",
+     true,
+     -30,
+     8,
+     6,
+     100,
+     -100,
+     {"idle, level rising: ducks from T", "ducking, level falling: lets go below T \u2212 H",
+      "a gate\u2019s curve mirrored around T or T \u2212 H", "unchanged (out = in)", "threshold T = \u221230 dB",
+      "T \u2212 H = \u221238 dB (hysteresis 8 dB)", "range \u2212inf: silent above \u221230.0 dBFS",
+      "knee 6 dB, above T \u2212 H"}},
+    // A constant would not pass the filter to the detector: a tone between
+    // the cutoffs does, a whole number of samples (31) a period.
+    {"a gate keyed through a high-pass",
+     false,
+     -40,
+     3,
+     6,
+     100,
+     -40,
+     {"closed, level rising: opens at T", "open, level falling: closes below T \u2212 H", "unchanged (out = in)",
+      "threshold T = \u221240 dB", "T \u2212 H = \u221243 dB (hysteresis 3 dB)",
+      "range \u221240 dB: out = in \u2212 40 dB", "knee 6 dB, below T"},
+     {"--set", "SC high-pass=200 Hz", "--set", "SC low-pass=12000 Hz"},
+     "Static curve, measured with a steady 1548 Hz tone, rising and falling"},
   };
   WriteAudio("in.wav", Bursts(24000, sample_rate_hz, 1, double_format));
   for (const CurveCase& curve : cases)
@@ -919,10 +975,10 @@ TEST_F(RenderGateTest, TheStaticCurveIsMeasuredRisingAndFallingAndMatchesTheStat
     }
     const auto first = std::find(shown.begin(), shown.end(), curve.legend.front());
     ASSERT_NE(first, shown.end()) << testing::PrintToString(shown);
-    EXPECT_EQ(std::vector<std::string>(first, first + std::min<std::ptrdiff_t>(shown.end() - first,
-                                                                              static_cast<std::ptrdiff_t>(
-                                                                                  curve.legend.size()))),
-              curve.legend);
+    EXPECT_EQ(
+      std::vector<std::string>(
+        first, first + std::min<std::ptrdiff_t>(shown.end() - first, static_cast<std::ptrdiff_t>(curve.legend.size()))),
+      curve.legend);
     if (curve.duck)
     {
       EXPECT_TRUE(page.Shows("Gate (a ducker reads Closed while it pulls the level down)"));
@@ -1034,14 +1090,16 @@ TEST_F(RenderGateTest, TheStaticCurveIsMeasuredRisingAndFallingAndMatchesTheStat
 TEST_F(RenderGateTest, AnExpandersCurveStaysOneCurveWithItsSlope)
 {
   WriteAudio("in.wav", Bursts(24000, sample_rate_hz, 1, double_format));
-  const ProgramResult result = Render({"in.wav", "out.wav", "--threshold", "-40", "--slope", "3", "--plot", "plot.pdf"});
+  const ProgramResult result =
+    Render({"in.wav", "out.wav", "--threshold", "-40", "--slope", "3", "--plot", "plot.pdf"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const PdfPage page(Path("plot.pdf"));
   EXPECT_TRUE(page.Shows("Static curve, measured on the plug-in with steady input"));
   const std::string measured = "measured curve, ";
   const std::string slope = " dB per dB below the threshold";
-  const auto legend = std::find_if(page.texts().begin(), page.texts().end(), [&](const PdfText& text)
-                                   { return text.text.starts_with(measured) && text.text.ends_with(slope); });
+  const auto legend =
+    std::find_if(page.texts().begin(), page.texts().end(),
+                 [&](const PdfText& text) { return text.text.starts_with(measured) && text.text.ends_with(slope); });
   ASSERT_NE(legend, page.texts().end());
   EXPECT_NEAR(std::stod(legend->text.substr(measured.size())), 3, 0.05) << legend->text;
   EXPECT_TRUE(page.Shows("threshold \u221240 dB"));
@@ -1067,23 +1125,23 @@ TEST_F(RenderGateTest, TheTimePlotShadesWhereTheDetectorHearsDigitalSilence)
     bool closed_in_stretches;
   };
   const SilenceCase cases[] = {
-      {"the input", {}, {{1.2, 1.5}}, "digital silence in the input (10 ms or longer)", false},
-      {"the key",
-       {"--sidechain", "key.wav", "--set", "Release=20"},
-       {{0.5, 1.0}},
-       "digital silence in the key (10 ms or longer)",
-       true},
-      {"the input, the key not listened to",
-       {"--sidechain", "key.wav", "--set", "Sidechain=Internal"},
-       {{1.2, 1.5}},
-       "digital silence in the input (10 ms or longer)",
-       false},
+    {"the input", {}, {{1.2, 1.5}}, "digital silence in the input (10 ms or longer)", false},
+    {"the key",
+     {"--sidechain", "key.wav", "--set", "Release=20"},
+     {{0.5, 1.0}},
+     "digital silence in the key (10 ms or longer)",
+     true},
+    {"the input, the key not listened to",
+     {"--sidechain", "key.wav", "--set", "Sidechain=Internal"},
+     {{1.2, 1.5}},
+     "digital silence in the input (10 ms or longer)",
+     false},
   };
   const double zero = -std::numeric_limits<double>::infinity();
   // Loud, with a 5 ms gap too short to count, then 300 ms of silence; the
   // key loud but for half a second.
-  WriteAudio("in.wav",
-             Mono(Concatenated({Tone(0.6, -10), Tone(0.005, zero), Tone(0.595, -10), Tone(0.3, zero)}), sample_rate_hz, double_format));
+  WriteAudio("in.wav", Mono(Concatenated({Tone(0.6, -10), Tone(0.005, zero), Tone(0.595, -10), Tone(0.3, zero)}),
+                            sample_rate_hz, double_format));
   WriteAudio("key.wav", Mono(Concatenated({Tone(0.5, -10, 900), Tone(0.5, zero), Tone(0.5, -10, 900)}), sample_rate_hz,
                              double_format));
   const Audio input = ReadAudio("in.wav");
@@ -1097,7 +1155,8 @@ TEST_F(RenderGateTest, TheTimePlotShadesWhereTheDetectorHearsDigitalSilence)
     EXPECT_TRUE(page.Shows(silence.legend));
 
     // The time axis from the lanes' backgrounds, which span the 1.5 s.
-    const auto lane = std::find_if(page.fills().begin(), page.fills().end(), [](const PdfFill& fill)
+    const auto lane = std::find_if(page.fills().begin(), page.fills().end(),
+                                   [](const PdfFill& fill)
                                    { return fill.colour.Is(0.95, 0.95, 0.95) && std::abs(fill.height - 16) < 0.5; });
     ASSERT_NE(lane, page.fills().end());
     const auto seconds = [&](double x) { return 1.5 * (x - lane->left) / lane->width; };
@@ -1106,8 +1165,8 @@ TEST_F(RenderGateTest, TheTimePlotShadesWhereTheDetectorHearsDigitalSilence)
     for (const PdfFill& fill : page.fills())
     {
       // Not the legend's swatch.
-      if (fill.colour.Is(silence_colour.red, silence_colour.green, silence_colour.blue) && fill.left >= lane->left - 0.5 &&
-          fill.height > 20)
+      if (fill.colour.Is(silence_colour.red, silence_colour.green, silence_colour.blue) &&
+          fill.left >= lane->left - 0.5 && fill.height > 20)
       {
         panels[fill.top].emplace_back(seconds(fill.left), seconds(fill.left + fill.width));
       }

@@ -29,7 +29,10 @@ protected:
 
 constexpr int double_format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
 
-double Gain(double db) { return std::pow(10.0, db / 20); }
+double Gain(double db)
+{
+  return std::pow(10.0, db / 20);
+}
 
 TEST_F(RenderModuleTest, AStereoFileGoesThroughOneInstanceAndItsLatencyIsMadeUp)
 {
@@ -39,8 +42,8 @@ TEST_F(RenderModuleTest, AStereoFileGoesThroughOneInstanceAndItsLatencyIsMadeUp)
     int channels;
     const char* block;
   };
-  for (const LatencyCase& latency : {LatencyCase{"0", 2, "512"}, LatencyCase{"7", 2, "512"},
-                                     LatencyCase{"64", 1, "16"}, LatencyCase{"33", 2, "1"}})
+  for (const LatencyCase& latency :
+       {LatencyCase{"0", 2, "512"}, LatencyCase{"7", 2, "512"}, LatencyCase{"64", 1, "16"}, LatencyCase{"33", 2, "1"}})
   {
     SCOPED_TRACE(testing::Message() << "delay " << latency.delay << ", blocks of " << latency.block);
     const Audio input = Bursts(3001, 48000, latency.channels, double_format);
@@ -71,10 +74,10 @@ TEST_F(RenderModuleTest, ASidechainFileKeysThePlugInThroughItsBusAheadByItsLaten
     const char* delay;
   };
   const KeyCase cases[] = {
-      {"mono key on a mono track", 1, 1, "0"},
-      {"stereo key on a stereo track", 2, 2, "5"},
-      {"mono key on a stereo track", 2, 1, "3"},
-      {"three-channel key, mixed down to mono", 1, 3, "0"},
+    {"mono key on a mono track", 1, 1, "0"},
+    {"stereo key on a stereo track", 2, 2, "5"},
+    {"mono key on a stereo track", 2, 1, "3"},
+    {"three-channel key, mixed down to mono", 1, 3, "0"},
   };
   for (const KeyCase& key : cases)
   {
@@ -84,14 +87,13 @@ TEST_F(RenderModuleTest, ASidechainFileKeysThePlugInThroughItsBusAheadByItsLaten
     const Audio sidechain = Bursts(1500, 48000, key.key_channels, double_format, 7);
     WriteAudio("in.wav", input);
     WriteAudio("key.wav", sidechain);
-    const ProgramResult result =
-        RenderWith({"in.wav", "out.wav", "--sidechain", "key.wav", "--set", "Key=External", "--set", "Gain=-3",
-                    "--set", std::string("Delay=") + key.delay});
+    const ProgramResult result = RenderWith({"in.wav", "out.wav", "--sidechain", "key.wav", "--set", "Key=External",
+                                             "--set", "Gain=-3", "--set", std::string("Delay=") + key.delay});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_NE(result.err.find("varo-render: note: the sidechain key.wav ends at 0.03 s, before in.wav (0.04 s): "
                               "silence keys the rest\n"),
               std::string::npos)
-        << result.err;
+      << result.err;
     const Audio output = ReadAudio("out.wav");
     ASSERT_EQ(output.frames(), input.frames());
     const auto latency = static_cast<std::size_t>(std::stoi(key.delay));
@@ -120,7 +122,7 @@ TEST_F(RenderModuleTest, ASidechainFileKeysThePlugInThroughItsBusAheadByItsLaten
         }
         const std::size_t index = frame * static_cast<std::size_t>(key.channels) + static_cast<std::size_t>(channel);
         ASSERT_EQ(output.samples[index], input.samples[index] * Gain(-3) * std::abs(level))
-            << "frame " << frame << ", channel " << channel;
+          << "frame " << frame << ", channel " << channel;
       }
     }
   }
@@ -134,7 +136,7 @@ TEST_F(RenderModuleTest, TheReductionComesFromThePlugInsMeterWhenItHasOne)
   EXPECT_NE(result.out.find("gain reduced by more than 3 dB 100% of the time (median 12.0 dB); max gain reduction "
                             "12.0 dB"),
             std::string::npos)
-      << result.out;
+    << result.out;
   const nlohmann::json reduction = Report().at("reduction");
   EXPECT_EQ(reduction.at("source"), "the plug-in's meter");
   EXPECT_EQ(reduction.at("share_above_3db"), 1.0);
@@ -151,7 +153,7 @@ TEST_F(RenderModuleTest, BypassGivesTheInputBackLinedUp)
   const Audio input = Bursts(5000, 44100, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
   WriteAudio("in.wav", input);
   const ProgramResult result =
-      RenderWith({"in.wav", "out.wav", "--bypass", "--set", "Gain=-20", "--set", "Delay=9", "--precision", "32"});
+    RenderWith({"in.wav", "out.wav", "--bypass", "--set", "Gain=-20", "--set", "Delay=9", "--precision", "32"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(ReadAudio("out.wav").samples, ReadAudio("in.wav").samples);
 }
@@ -175,7 +177,7 @@ TEST_F(RenderModuleTest, TheSettingsInEffectAreThePlugInsOwnTexts)
   const ProgramResult result = RenderWith({"in.wav", "out.wav", "--set", "Key=External", "--set", "Gain=-4.5 dB"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(result.out.starts_with("settings: Gain -4.5 dB, Delay 0 samples, Key External, Bypass Off\n"))
-      << result.out;
+    << result.out;
   const nlohmann::json settings = Report().at("settings");
   EXPECT_EQ(settings.at("Gain").at("text"), "-4.5 dB");
   EXPECT_EQ(settings.at("Gain").at("value"), -4.5);
@@ -193,12 +195,12 @@ TEST_F(RenderModuleTest, MistakesWithAnotherModuleAreNamed)
     const char* message;
   };
   const MistakeCase cases[] = {
-      {{"--slope", "2"}, "--slope: Sidechain Gain has no parameter 'Slope' (see varo-render --list-params)"},
-      {{"--set", "Gain reduction=-3"}, "--set: Gain reduction is a meter the plug-in reports; it takes no value"},
-      {{"--set", "Key=Sometimes"}, "the plug-in reads no value from 'Sometimes'; Key takes Internal, External"},
-      {{"--set", "Gain=loud"}, "Gain takes -60.0 dB .. 0.0 dB"},
-      {{"--sidechain", "slow.wav"}, "the sidechain slow.wav runs at 44100 Hz and in.wav at 48000 Hz"},
-      {{"--sidechain", "none.wav"}, "cannot read none.wav: there is no such file"},
+    {{"--slope", "2"}, "--slope: Sidechain Gain has no parameter 'Slope' (see varo-render --list-params)"},
+    {{"--set", "Gain reduction=-3"}, "--set: Gain reduction is a meter the plug-in reports; it takes no value"},
+    {{"--set", "Key=Sometimes"}, "the plug-in reads no value from 'Sometimes'; Key takes Internal, External"},
+    {{"--set", "Gain=loud"}, "Gain takes -60.0 dB .. 0.0 dB"},
+    {{"--sidechain", "slow.wav"}, "the sidechain slow.wav runs at 44100 Hz and in.wav at 48000 Hz"},
+    {{"--sidechain", "none.wav"}, "cannot read none.wav: there is no such file"},
   };
   const std::set<std::string> before = Files();
   for (const MistakeCase& mistake : cases)

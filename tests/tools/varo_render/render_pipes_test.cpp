@@ -19,16 +19,27 @@ TEST_F(RenderPipesTest, APipedRenderIsTheFileRenderBitForBit)
     bool to_pipe;
   };
   const PipeCase cases[] = {
-      {"WAV in from a pipe", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, {"-", "OUT"}, true, false},
-      {"FLAC in from a pipe, named by --type", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
-       {"--type", "flac", "-", "OUT"}, true, false},
-      {"WAV out to a pipe", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {"IN", "--type", "wav", "-"}, false, true},
-      {"FLAC out to a pipe, the type last", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, {"IN", "-", "--type", "flac"},
-       false, true},
-      {"both ways, one type for both", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, {"-", "-", "--type", "wav"}, true,
-       true},
-      {"both ways, a type each", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
-       {"--type", "flac", "-", "--type", "aiff", "-"}, true, true},
+    {"WAV in from a pipe", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, {"-", "OUT"}, true, false},
+    {"FLAC in from a pipe, named by --type",
+     "flac",
+     SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+     {"--type", "flac", "-", "OUT"},
+     true,
+     false},
+    {"WAV out to a pipe", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {"IN", "--type", "wav", "-"}, false, true},
+    {"FLAC out to a pipe, the type last",
+     "wav",
+     SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+     {"IN", "-", "--type", "flac"},
+     false,
+     true},
+    {"both ways, one type for both", "wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, {"-", "-", "--type", "wav"}, true, true},
+    {"both ways, a type each",
+     "flac",
+     SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+     {"--type", "flac", "-", "--type", "aiff", "-"},
+     true,
+     true},
   };
   const std::set<std::string> spooled = SpoolFiles();
   for (const PipeCase& pipe : cases)
@@ -81,8 +92,8 @@ TEST_F(RenderPipesTest, RawAudioWithItsRateChannelsAndEncodingRendersAsTheSameAu
     bool piped;
   };
   const RawCase cases[] = {
-      {"32-bit float, stereo, piped", SF_FORMAT_FLOAT, 44100, 2, "float", true},
-      {"16-bit PCM, mono, a file", SF_FORMAT_PCM_16, 8000, 1, "pcm16", false},
+    {"32-bit float, stereo, piped", SF_FORMAT_FLOAT, 44100, 2, "float", true},
+    {"16-bit PCM, mono, a file", SF_FORMAT_PCM_16, 8000, 1, "pcm16", false},
   };
   const std::vector<std::string> settings{"--threshold", "-35", "--slope", "3"};
   for (const RawCase& raw : cases)
@@ -93,9 +104,17 @@ TEST_F(RenderPipesTest, RawAudioWithItsRateChannelsAndEncodingRendersAsTheSameAu
     Audio headerless = audio;
     headerless.format = SF_FORMAT_RAW | raw.subtype;
     WriteAudio("in.raw", headerless);
-    std::vector<std::string> arguments{"--type",     "raw", "--rate", std::to_string(raw.rate), "--channels",
-                                       std::to_string(raw.channels), "--encoding", raw.encoding,
-                                       raw.piped ? "-" : "in.raw", "out.wav", "--quiet"};
+    std::vector<std::string> arguments{"--type",
+                                       "raw",
+                                       "--rate",
+                                       std::to_string(raw.rate),
+                                       "--channels",
+                                       std::to_string(raw.channels),
+                                       "--encoding",
+                                       raw.encoding,
+                                       raw.piped ? "-" : "in.raw",
+                                       "out.wav",
+                                       "--quiet"};
     arguments.insert(arguments.end(), settings.begin(), settings.end());
     const ProgramResult result = raw.piped ? RenderFrom("in.raw", arguments) : Render(arguments);
     ASSERT_EQ(result.exit_code, 0) << result.err;

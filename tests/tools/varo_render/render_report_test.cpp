@@ -41,30 +41,30 @@ TEST_F(RenderReportTest, WarningsSayWhatTheUserShouldKnow)
   WriteBytes("running.bin", StateBytes({10, 10, -30, 2, -2}, 0));
 
   const WarningCase cases[] = {
-      {"a file below the threshold",
-       {"in.wav", "out.wav", "--threshold", "-5"},
-       "varo-render: warning: all of in.wav lies below the threshold (its peak is -10.0 dBFS, Threshold -5.0 dB): "
-       "all of it is turned down\n"},
-      {"the default threshold at full scale",
-       {"in.wav", "out.wav"},
-       "varo-render: warning: all of in.wav lies below the threshold (its peak is -10.0 dBFS, Threshold 0.0 dB): "
-       "all of it is turned down\n"},
-      {"a file above the threshold", {"in.wav", "out.wav", "--threshold", "-20"}, ""},
-      {"a bypassed file below the threshold", {"in.wav", "out.wav", "--bypass"}, ""},
-      {"non-finite samples",
-       {"nonfinite.wav", "out.wav", "--threshold", "-30"},
-       "varo-render: warning: 3 non-finite input samples (NaN or infinity) replaced by silence\n"},
-      {"a WAV file cut short",
-       {"cut.wav", "out.wav", "--threshold", "-30"},
-       "varo-render: warning: cut.wav is cut short: its header promises 19200 bytes of audio, the file holds "
-       "10000\n"},
-      {"a FLAC file cut short", {"cut.flac", "out.wav", "--threshold", "-30"}, "cut.flac is cut short: its header"},
-      {"a state that switches bypass on",
-       {"in.wav", "out.wav", "--state", "bypassed.bin"},
-       "varo-render: warning: the state file bypassed.bin switches bypass on: the output is the input unchanged\n"},
-      {"a state with bypass off", {"in.wav", "out.wav", "--state", "running.bin"}, ""},
-      {"bypass asked for over a state", {"in.wav", "out.wav", "--state", "bypassed.bin", "--bypass"}, ""},
-      {"bypass set by name over a state", {"in.wav", "out.wav", "--state", "bypassed.bin", "--set", "Bypass=on"}, ""},
+    {"a file below the threshold",
+     {"in.wav", "out.wav", "--threshold", "-5"},
+     "varo-render: warning: all of in.wav lies below the threshold (its peak is -10.0 dBFS, Threshold -5.0 dB): "
+     "all of it is turned down\n"},
+    {"the default threshold at full scale",
+     {"in.wav", "out.wav"},
+     "varo-render: warning: all of in.wav lies below the threshold (its peak is -10.0 dBFS, Threshold 0.0 dB): "
+     "all of it is turned down\n"},
+    {"a file above the threshold", {"in.wav", "out.wav", "--threshold", "-20"}, ""},
+    {"a bypassed file below the threshold", {"in.wav", "out.wav", "--bypass"}, ""},
+    {"non-finite samples",
+     {"nonfinite.wav", "out.wav", "--threshold", "-30"},
+     "varo-render: warning: 3 non-finite input samples (NaN or infinity) replaced by silence\n"},
+    {"a WAV file cut short",
+     {"cut.wav", "out.wav", "--threshold", "-30"},
+     "varo-render: warning: cut.wav is cut short: its header promises 19200 bytes of audio, the file holds "
+     "10000\n"},
+    {"a FLAC file cut short", {"cut.flac", "out.wav", "--threshold", "-30"}, "cut.flac is cut short: its header"},
+    {"a state that switches bypass on",
+     {"in.wav", "out.wav", "--state", "bypassed.bin"},
+     "varo-render: warning: the state file bypassed.bin switches bypass on: the output is the input unchanged\n"},
+    {"a state with bypass off", {"in.wav", "out.wav", "--state", "running.bin"}, ""},
+    {"bypass asked for over a state", {"in.wav", "out.wav", "--state", "bypassed.bin", "--bypass"}, ""},
+    {"bypass set by name over a state", {"in.wav", "out.wav", "--state", "bypassed.bin", "--set", "Bypass=on"}, ""},
   };
   for (const WarningCase& warning : cases)
   {
@@ -95,7 +95,7 @@ TEST_F(RenderReportTest, TheJsonReportHoldsWhatTheSummarySaysAndMore)
   input.samples[7] = std::numeric_limits<double>::quiet_NaN();
   WriteAudio("in.wav", input);
   const ProgramResult result =
-      Render({"in.wav", "out.flac", "--threshold", "-40", "--set", "Slope=4", "--json", "report.json"});
+    Render({"in.wav", "out.flac", "--threshold", "-40", "--set", "Slope=4", "--json", "report.json"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   std::ifstream file(Path("report.json"));
   const nlohmann::json reports = nlohmann::json::parse(file);
@@ -201,9 +201,8 @@ TEST_F(RenderReportTest, TheProgressBarFitsANarrowTerminalAndTellsTheTimeLeft)
   for (int columns : {50, 20})
   {
     SCOPED_TRACE(testing::Message() << columns << " columns");
-    const ProgramResult result =
-        RunOnTerminal(VARO_RENDER_PROGRAM, {"long.wav", "out.wav", "--block", "1", "--threshold", "-30"}, folder,
-                      columns);
+    const ProgramResult result = RunOnTerminal(
+      VARO_RENDER_PROGRAM, {"long.wav", "out.wav", "--block", "1", "--threshold", "-30"}, folder, columns);
     ASSERT_EQ(result.exit_code, 0) << result.out;
     std::size_t bars = 0;
     bool eta = false;
@@ -241,13 +240,14 @@ TEST_F(RenderReportTest, TheFiguresOfAKeyedGateAndADuckerSayWhenTheMusicWasTurne
     std::vector<double> samples(static_cast<std::size_t>(seconds * sample_rate_hz));
     for (std::size_t index = 0; index < samples.size(); ++index)
     {
-      samples[index] =
-          std::pow(10.0, level_db / 20) * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(index) / sample_rate_hz);
+      samples[index] = std::pow(10.0, level_db / 20) *
+                       std::sin(2 * std::numbers::pi * frequency * static_cast<double>(index) / sample_rate_hz);
     }
     return samples;
   };
   Audio voice{sample_rate_hz, 1, SF_FORMAT_WAV | SF_FORMAT_DOUBLE, {}};
-  for (double level : {-std::numeric_limits<double>::infinity(), -10.0, -std::numeric_limits<double>::infinity(), -10.0})
+  for (double level :
+       {-std::numeric_limits<double>::infinity(), -10.0, -std::numeric_limits<double>::infinity(), -10.0})
   {
     const std::vector<double> second = level > -1000 ? tone(1, level, 900) : std::vector<double>(sample_rate_hz, 0.0);
     voice.samples.insert(voice.samples.end(), second.begin(), second.end());
@@ -269,8 +269,8 @@ TEST_F(RenderReportTest, TheFiguresOfAKeyedGateAndADuckerSayWhenTheMusicWasTurne
   {
     SCOPED_TRACE(keyed.mode);
     const ProgramResult result =
-        Render({"music.wav", "out.wav", "--plugin", gate_module, "--sidechain", "voice.wav", "--set",
-                std::string("Mode=") + keyed.mode, "--set", "Release=20", "--json", "report.json"});
+      Render({"music.wav", "out.wav", "--plugin", gate_module, "--sidechain", "voice.wav", "--set",
+              std::string("Mode=") + keyed.mode, "--set", "Release=20", "--json", "report.json"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     std::ifstream file(Path("report.json"));
     const nlohmann::json reduction = nlohmann::json::parse(file).at(0).at("reduction");

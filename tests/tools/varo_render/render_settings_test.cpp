@@ -33,9 +33,9 @@ struct ExactSettings
 };
 
 constexpr ExactSettings exact_settings[] = {
-    {"a hard gate", {7.1875, 56.6875, -45.0, 100.0, -4.0}, false},
-    {"a soft expander", {1.0, 100.0, -26.25, 7.1875, -3.0}, false},
-    {"bypassed", {25.75, 1.0, -56.25, 56.6875, 0.0}, true},
+  {"a hard gate", {7.1875, 56.6875, -45.0, 100.0, -4.0}, false},
+  {"a soft expander", {1.0, 100.0, -26.25, 7.1875, -3.0}, false},
+  {"bypassed", {25.75, 1.0, -56.25, 56.6875, 0.0}, true},
 };
 
 TEST_F(RenderSettingsTest, NamedValuesRenderAsAStateWithTheSameValues)
@@ -72,8 +72,8 @@ TEST_F(RenderSettingsTest, EachNamedValueOverridesTheState)
     expected[index] = named[index];
     WriteBytes("expected.bin", StateBytes(expected, 0));
     const Audio overridden = RenderAudio(
-        "in.wav", "overridden.wav",
-        {"--state", "stored.bin", shortcut_options[index], std::to_string(named[index]), "--save-state", "saved.bin"});
+      "in.wav", "overridden.wav",
+      {"--state", "stored.bin", shortcut_options[index], std::to_string(named[index]), "--save-state", "saved.bin"});
     const Audio as_expected = RenderAudio("in.wav", "expected.wav", {"--state", "expected.bin"});
     EXPECT_NE(as_expected.samples, as_stored.samples) << "the change does not show";
     EXPECT_EQ(overridden.samples, as_expected.samples);
@@ -132,16 +132,16 @@ TEST_F(RenderSettingsTest, ParametersByNameRenderAsTheSameSettingsByOption)
     std::vector<std::string> by_name;
   };
   const NameCase cases[] = {
-      {"title", {"--threshold", "-45"}, {"--set", "Threshold=-45"}},
-      {"title in another case, text with its unit", {"--threshold", "-26.25"}, {"--set", "threshold=-26.25 dB"}},
-      {"ID", {"--slope", "7.1875"}, {"--set", "3=7.1875"}},
-      {"attached", {"--attack", "56.6875"}, {"--set=Attack=56.6875"}},
-      {"every parameter",
-       Named(exact_settings[0].values),
-       {"--set", "Attack=7.1875", "--set", "Release=56.6875", "--set", "Threshold=-45", "--set", "Slope=100",
-        "--set", "Softness=-4"}},
-      {"bypass", {"--bypass"}, {"--set", "Bypass=on"}},
-      {"the later of two", {"--threshold", "-30"}, {"--set", "Threshold=-50", "--threshold", "-30"}},
+    {"title", {"--threshold", "-45"}, {"--set", "Threshold=-45"}},
+    {"title in another case, text with its unit", {"--threshold", "-26.25"}, {"--set", "threshold=-26.25 dB"}},
+    {"ID", {"--slope", "7.1875"}, {"--set", "3=7.1875"}},
+    {"attached", {"--attack", "56.6875"}, {"--set=Attack=56.6875"}},
+    {"every parameter",
+     Named(exact_settings[0].values),
+     {"--set", "Attack=7.1875", "--set", "Release=56.6875", "--set", "Threshold=-45", "--set", "Slope=100", "--set",
+      "Softness=-4"}},
+    {"bypass", {"--bypass"}, {"--set", "Bypass=on"}},
+    {"the later of two", {"--threshold", "-30"}, {"--set", "Threshold=-50", "--threshold", "-30"}},
   };
   const Audio defaults = RenderAudio("in.wav", "defaults.wav");
   for (const NameCase& names : cases)
@@ -169,10 +169,10 @@ TEST_F(RenderSettingsTest, AValueBeyondItsRangeIsRefusedAlikeByNameAndByShortcut
     const char* message;
   };
   const RangeCase cases[] = {
-      {{"--threshold", "-70"}, "--threshold -70 is out of range: Threshold takes -60..0 dB"},
-      {{"--set", "Threshold=-70"}, "--set Threshold=-70 is out of range: Threshold takes -60..0 dB"},
-      {{"--release", "150"}, "--release 150 is out of range: Release takes 1..100 ms"},
-      {{"--set", "Release=150 ms"}, "--set Release=150 ms is out of range: Release takes 1..100 ms"},
+    {{"--threshold", "-70"}, "--threshold -70 is out of range: Threshold takes -60..0 dB"},
+    {{"--set", "Threshold=-70"}, "--set Threshold=-70 is out of range: Threshold takes -60..0 dB"},
+    {{"--release", "150"}, "--release 150 is out of range: Release takes 1..100 ms"},
+    {{"--set", "Release=150 ms"}, "--set Release=150 ms is out of range: Release takes 1..100 ms"},
   };
   for (const RangeCase& range : cases)
   {
@@ -200,24 +200,24 @@ TEST_F(RenderSettingsTest, TheParameterListsOfBothModulesShowWhatEachParameterTa
   };
   WriteBytes("preset.bin", StateBytes(exact_settings[1].values, 0));
   const ListCase cases[] = {
-      {"VaroExpander",
-       {"--list-params"},
-       {"VaroExpander by Ketterwood: ", "  input \"Main Input\" mono, main\n", "  latency 0 samples at 48000 Hz",
-        "  1651532147  Bypass     Off    Off, On       Off            automatable, list, bypass\n",
-        "  0           Attack     10.0   1.0 .. 100.0  10.0     ms    automatable\n",
-        "  2           Threshold  0.0    -60.0 .. 0.0  0.0      dB    automatable\n",
-        "  3           Slope      2      1 .. 100      2              automatable\n"}},
-      {"VaroExpander with a state and a setting",
-       {"--list-params", "--state", "preset.bin", "--set", "Release=20"},
-       {"  0           Attack     1.0    ", "  1           Release    20.0   ", "  2           Threshold  -26.2  "}},
-      {"the sidechain effect",
-       {"--list-params", "--plugin", sidechain_module, "--set", "Delay=12"},
-       {"Sidechain Gain by Varo Tests: ", "  input \"Sidechain\" mono, auxiliary, inactive until asked for\n",
-        "  latency 12 samples at 48000 Hz with these settings\n",
-        "  1    Delay           12        0 .. 64             0         samples\n",
-        "  2    Key             Internal  Internal, External  Internal           automatable, list\n",
-        "  100  Gain reduction  -         -100.0 .. 0.0       -         dB       meter\n",
-        "  101  Gate            -         Closed, Hold, Open  -                  meter, list\n"}},
+    {"VaroExpander",
+     {"--list-params"},
+     {"VaroExpander by Ketterwood: ", "  input \"Main Input\" mono, main\n", "  latency 0 samples at 48000 Hz",
+      "  1651532147  Bypass     Off    Off, On       Off            automatable, list, bypass\n",
+      "  0           Attack     10.0   1.0 .. 100.0  10.0     ms    automatable\n",
+      "  2           Threshold  0.0    -60.0 .. 0.0  0.0      dB    automatable\n",
+      "  3           Slope      2      1 .. 100      2              automatable\n"}},
+    {"VaroExpander with a state and a setting",
+     {"--list-params", "--state", "preset.bin", "--set", "Release=20"},
+     {"  0           Attack     1.0    ", "  1           Release    20.0   ", "  2           Threshold  -26.2  "}},
+    {"the sidechain effect",
+     {"--list-params", "--plugin", sidechain_module, "--set", "Delay=12"},
+     {"Sidechain Gain by Varo Tests: ", "  input \"Sidechain\" mono, auxiliary, inactive until asked for\n",
+      "  latency 12 samples at 48000 Hz with these settings\n",
+      "  1    Delay           12        0 .. 64             0         samples\n",
+      "  2    Key             Internal  Internal, External  Internal           automatable, list\n",
+      "  100  Gain reduction  -         -100.0 .. 0.0       -         dB       meter\n",
+      "  101  Gate            -         Closed, Hold, Open  -                  meter, list\n"}},
   };
   for (const ListCase& list : cases)
   {

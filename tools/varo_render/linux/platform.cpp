@@ -86,7 +86,10 @@ std::string Copy(int from, int to, const std::function<void()>& between, const c
 }
 } // namespace
 
-bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+bool IsTerminal(std::FILE* stream)
+{
+  return isatty(fileno(stream)) == 1;
+}
 
 int TerminalColumns(std::FILE* stream)
 {
@@ -138,11 +141,20 @@ std::vector<std::filesystem::path> HostModuleFolders()
   return folders;
 }
 
-bool MayWrite(const std::filesystem::path& path) { return access(path.c_str(), W_OK) == 0; }
+bool MayWrite(const std::filesystem::path& path)
+{
+  return access(path.c_str(), W_OK) == 0;
+}
 
-bool MayRead(const std::filesystem::path& path) { return access(path.c_str(), R_OK) == 0; }
+bool MayRead(const std::filesystem::path& path)
+{
+  return access(path.c_str(), R_OK) == 0;
+}
 
-bool MayCreateIn(const std::filesystem::path& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
+bool MayCreateIn(const std::filesystem::path& folder)
+{
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+}
 
 std::filesystem::perms NewFilePermissions()
 {

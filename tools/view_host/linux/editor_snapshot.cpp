@@ -52,8 +52,7 @@ void SnapshotEditor(Vst::IEditController& controller, Display* display, const st
   }
 }
 
-int RunOnVirtualDisplay(const std::string& tool, int width, int height,
-                        const std::function<void(Display*)>& snapshot)
+int RunOnVirtualDisplay(const std::string& tool, int width, int height, const std::function<void(Display*)>& snapshot)
 {
   const auto fail = [&tool](const std::string& message)
   {

@@ -30,6 +30,5 @@ void SnapshotEditor(Vst::IEditController& controller, Display* display, const st
 // Starts a private X server of the given size, points DISPLAY at it for the
 // module, connects to it and runs `snapshot`; a failure, thrown or not, is
 // told on standard error after the tool's name. Answers the exit status.
-int RunOnVirtualDisplay(const std::string& tool, int width, int height,
-                        const std::function<void(Display*)>& snapshot);
+int RunOnVirtualDisplay(const std::string& tool, int width, int height, const std::function<void(Display*)>& snapshot);
 } // namespace Varo

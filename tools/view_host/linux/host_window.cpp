@@ -19,7 +19,7 @@ std::uint32_t ChannelOf(unsigned long value, unsigned long mask)
 } // namespace
 
 X11HostWindow::X11HostWindow(Display* display, int x, int y, int width, int height)
-    : display(display), width(width), height(height)
+  : display(display), width(width), height(height)
 {
   const int screen = DefaultScreen(display);
   window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned int>(width),
@@ -69,8 +69,8 @@ Bitmap X11HostWindow::Capture() const
 {
   XSync(display, False);
   Bitmap picture(width, height);
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned int>(width),
-                            static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned int>(width), static_cast<unsigned int>(height),
+                            AllPlanes, ZPixmap);
   if (image == nullptr)
   {
     return picture;
@@ -81,8 +81,9 @@ Bitmap X11HostWindow::Capture() const
     for (int x = 0; x < width; ++x)
     {
       const unsigned long value = XGetPixel(image, x, y);
-      picture.Set(x, y, PackPixel(0xFF, ChannelOf(value, visual->red_mask), ChannelOf(value, visual->green_mask),
-                                  ChannelOf(value, visual->blue_mask)));
+      picture.Set(x, y,
+                  PackPixel(0xFF, ChannelOf(value, visual->red_mask), ChannelOf(value, visual->green_mask),
+                            ChannelOf(value, visual->blue_mask)));
     }
   }
   XDestroyImage(image);

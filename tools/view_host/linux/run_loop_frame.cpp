@@ -33,9 +33,8 @@ Vst::tresult RunLoopFrame::registerEventHandler(Vst::IEventHandler* handler, int
 
 Vst::tresult RunLoopFrame::unregisterEventHandler(Vst::IEventHandler* handler)
 {
-  const auto removed = std::erase_if(event_handlers, [handler](const EventHandler& entry) {
-    return entry.handler.get() == handler;
-  });
+  const auto removed =
+    std::erase_if(event_handlers, [handler](const EventHandler& entry) { return entry.handler.get() == handler; });
   return removed > 0 ? Vst::kResultOk : Vst::kResultFalse;
 }
 
@@ -45,8 +44,8 @@ Vst::tresult RunLoopFrame::registerTimer(Vst::ITimerHandler* handler, Vst::uint6
   {
     return Vst::kInvalidArgument;
   }
-  timers.push_back({Ptr<Vst::ITimerHandler>::share(handler), milliseconds,
-                    Clock::now() + std::chrono::milliseconds(milliseconds)});
+  timers.push_back(
+    {Ptr<Vst::ITimerHandler>::share(handler), milliseconds, Clock::now() + std::chrono::milliseconds(milliseconds)});
   return Vst::kResultOk;
 }
 
@@ -91,9 +90,8 @@ bool RunLoopFrame::RunUntil(const std::function<bool()>& done, std::chrono::mill
 
 bool RunLoopFrame::StillRegistered(const Vst::IEventHandler* handler, int fd) const
 {
-  return std::any_of(event_handlers.begin(), event_handlers.end(), [&](const EventHandler& entry) {
-    return entry.handler.get() == handler && entry.fd == fd;
-  });
+  return std::any_of(event_handlers.begin(), event_handlers.end(),
+                     [&](const EventHandler& entry) { return entry.handler.get() == handler && entry.fd == fd; });
 }
 
 void RunLoopFrame::ServeOnce(Clock::time_point deadline)
@@ -135,7 +133,8 @@ void RunLoopFrame::ServeOnce(Clock::time_point deadline)
   }
   for (const Ptr<Vst::ITimerHandler>& handler : due)
   {
-    if (std::any_of(timers.begin(), timers.end(), [&](const Timer& timer) { return timer.handler.get() == handler.get(); }))
+    if (std::any_of(timers.begin(), timers.end(),
+                    [&](const Timer& timer) { return timer.handler.get() == handler.get(); }))
     {
       handler->onTimer();
     }

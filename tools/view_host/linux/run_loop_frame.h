@@ -1,9 +1,9 @@
 #pragma once
 
 #include "plugin/abi/iplug_view.h"
+#include "plugin/abi/irun_loop.h"
 #include "plugin/abi/ptr.h"
 #include "plugin/abi/ref_counted.h"
-#include "plugin/abi/irun_loop.h"
 
 #include <chrono>
 #include <cstddef>

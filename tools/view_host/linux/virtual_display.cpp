@@ -36,7 +36,8 @@ std::string ReadDisplayNumber(int fd)
   const auto deadline = std::chrono::steady_clock::now() + start_timeout;
   while (text.find('\n') == std::string::npos)
   {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd ready{fd, POLLIN, 0};
     if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
     {

@@ -1,8 +1,8 @@
 #include "ui/recording_editor_host.h"
 
 #include "plugin/platform/module_resources.h"
-#include "ui/core/image_cache.h"
 #include "products/expander/editor/editor_layout.h"
+#include "ui/core/image_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(ModuleResources, HoldTheEditorArtwork)
   }
   ImageCache cache;
   const Bitmap* background =
-      cache.Load(EditorLayout::background_resource, EditorLayout::background_file, ModuleResources());
+    cache.Load(EditorLayout::background_resource, EditorLayout::background_file, ModuleResources());
   const Bitmap* knob = cache.Load(EditorLayout::knob_resource, EditorLayout::knob_file, ModuleResources());
   ASSERT_NE(background, nullptr);
   ASSERT_NE(knob, nullptr);

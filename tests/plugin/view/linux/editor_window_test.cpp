@@ -182,11 +182,12 @@ protected:
     const Bitmap expected = ExpectedEditorPicture(VARO_IMAGE_FOLDER, Values());
     std::string differences;
     frame->RunUntil(
-        [&] {
-          differences = PictureDifferences(window.Capture(), expected);
-          return differences.empty();
-        },
-        5s);
+      [&]
+      {
+        differences = PictureDifferences(window.Capture(), expected);
+        return differences.empty();
+      },
+      5s);
     return differences;
   }
 
@@ -245,7 +246,7 @@ protected:
       return;
     }
     EXPECT_TRUE(frame->RunUntil([&] { return handler->edits.size() >= edits; }, 5s))
-        << handler->edits.size() << " edits of " << edits;
+      << handler->edits.size() << " edits of " << edits;
   }
 
   double Value(int index) const { return controller->getParamNormalized(static_cast<Vst::ParamID>(index)); }
@@ -366,11 +367,12 @@ TEST_F(LinuxEditorWindowTest, KeysTypedOverTheEditorReachTheHostsWindow)
   XTestFakeKeyEvent(display, key, False, CurrentTime);
   XEvent event{};
   const bool arrived = frame->RunUntil(
-      [&] {
-        XSync(display, False);
-        return XCheckTypedWindowEvent(display, host_window->Id(), KeyPress, &event) != 0;
-      },
-      5s);
+    [&]
+    {
+      XSync(display, False);
+      return XCheckTypedWindowEvent(display, host_window->Id(), KeyPress, &event) != 0;
+    },
+    5s);
   ASSERT_TRUE(arrived);
   EXPECT_EQ(event.xkey.keycode, key);
   EXPECT_EQ(event.xkey.subwindow, EditorWindow()) << "typed elsewhere than over the editor";
@@ -515,9 +517,7 @@ protected:
     const int screen = DefaultScreen(display);
     switch (step.action)
     {
-    case GestureStep::move:
-      XTestFakeMotionEvent(display, screen, host_x + step.x, host_y + step.y, CurrentTime);
-      break;
+    case GestureStep::move: XTestFakeMotionEvent(display, screen, host_x + step.x, host_y + step.y, CurrentTime); break;
     case GestureStep::press_left:
     case GestureStep::second_press_left: XTestFakeButtonEvent(display, Button1, True, CurrentTime); break;
     case GestureStep::release_left: XTestFakeButtonEvent(display, Button1, False, CurrentTime); break;
@@ -559,7 +559,8 @@ TEST_P(LinuxGestureSequence, ReachesTheHostAsPairedEdits)
   for (std::size_t position = 0; position < expected.size(); ++position)
   {
     const Edit& call = handler->calls[position];
-    EXPECT_EQ((Edit{call.kind, call.id}), (Edit{expected[position].kind, expected[position].id})) << "call " << position;
+    EXPECT_EQ((Edit{call.kind, call.id}), (Edit{expected[position].kind, expected[position].id}))
+      << "call " << position;
     EXPECT_NEAR(call.value, expected[position].value, 1e-12) << "call " << position;
   }
 }

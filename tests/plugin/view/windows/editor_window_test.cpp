@@ -7,8 +7,8 @@
 
 #include "plugin/binding/module_handle.h"
 #include "products/expander/binding/expander_vst3_plugin.h"
-#include "products/expander/editor/editor_layout.h"
 #include "products/expander/chain/varo_expander.h"
+#include "products/expander/editor/editor_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ bool EditorClassRegistered()
 struct PluginUnderTest
 {
   explicit PluginUnderTest(const ResourceLookup& images)
-      : plugin(Ptr<Vst3Plugin>::adopt(new Vst3Plugin(std::make_unique<VaroExpander>(images))))
+    : plugin(Ptr<Vst3Plugin>::adopt(new Vst3Plugin(std::make_unique<VaroExpander>(images))))
   {
     plugin->initialize(nullptr);
     plugin->setComponentHandler(handler.get());
@@ -133,11 +133,12 @@ protected:
     const Bitmap expected = ExpectedEditorPicture(VARO_IMAGE_FOLDER, tested.Values());
     std::string differences;
     PumpUntil(
-        [&] {
-          differences = PictureDifferences(host.Capture(), expected);
-          return differences.empty();
-        },
-        5s);
+      [&]
+      {
+        differences = PictureDifferences(host.Capture(), expected);
+        return differences.empty();
+      },
+      5s);
     return differences;
   }
 
@@ -218,7 +219,8 @@ TEST_F(WindowsEditorWindowTest, WheelTurnsTheKnobUnderThePointerByWholeNotches)
     const double before = tested.Value(test.knob);
     // The position comes in screen coordinates.
     const POINT point = ScreenPoint(KnobCentreX(test.knob), knob_centre_y);
-    SendMessageW(editor, WM_MOUSEWHEEL, MAKEWPARAM(test.keys, static_cast<WORD>(test.delta)), Position(point.x, point.y));
+    SendMessageW(editor, WM_MOUSEWHEEL, MAKEWPARAM(test.keys, static_cast<WORD>(test.delta)),
+                 Position(point.x, point.y));
     // Each message is an edit of its own, however many notches it holds.
     const auto id = static_cast<Vst::ParamID>(test.knob);
     ASSERT_EQ(tested.handler->edits.size(), 3u) << "delta " << test.delta;
@@ -287,8 +289,8 @@ TEST_F(WindowsEditorWindowTest, RightClickAsksTheHostForItsMenuAtTheClick)
 TEST_F(WindowsEditorWindowTest, KeysGoToTheHostsTopLevelWindow)
 {
   // The editor sits in a panel of the host's window, not in the window itself.
-  const HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 369, 100, host.Handle(),
-                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 369, 100, host.Handle(), nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(tested.Attach(panel), Vst::kResultOk);
   const HWND editor = host.EditorWindow(panel);
@@ -417,7 +419,7 @@ TEST_P(WindowsGestureSequence, ReachesTheHostAsPairedEdits)
   for (std::size_t position = 0; position < expected.size(); ++position)
   {
     EXPECT_EQ((Edit{calls[position].kind, calls[position].id}), (Edit{expected[position].kind, expected[position].id}))
-        << "call " << position;
+      << "call " << position;
     EXPECT_NEAR(calls[position].value, expected[position].value, 1e-12) << "call " << position;
   }
 }
@@ -435,7 +437,8 @@ TEST_F(WindowsSystemInputTest, ADoubleClickIsTwoPairedEdits)
   ASSERT_NE(editor, nullptr);
   Pump(100ms);
   const POINT point = ScreenPoint(KnobCentreX(threshold), knob_centre_y);
-  const auto input = [](DWORD flags, LONG x = 0, LONG y = 0) {
+  const auto input = [](DWORD flags, LONG x = 0, LONG y = 0)
+  {
     INPUT event{};
     event.type = INPUT_MOUSE;
     event.mi.dx = x;
@@ -445,15 +448,14 @@ TEST_F(WindowsSystemInputTest, ADoubleClickIsTwoPairedEdits)
   };
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT events[] = {
-      // Absolute positions run from 0 to 65535 across the screen.
-      input(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (point.x * 65535 + width / 2) / (width - 1),
-            (point.y * 65535 + height / 2) / (height - 1)),
-      input(MOUSEEVENTF_LEFTDOWN), input(MOUSEEVENTF_LEFTUP), input(MOUSEEVENTF_LEFTDOWN),
-      input(MOUSEEVENTF_LEFTUP)};
+  INPUT events[] = {// Absolute positions run from 0 to 65535 across the screen.
+                    input(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (point.x * 65535 + width / 2) / (width - 1),
+                          (point.y * 65535 + height / 2) / (height - 1)),
+                    input(MOUSEEVENTF_LEFTDOWN), input(MOUSEEVENTF_LEFTUP), input(MOUSEEVENTF_LEFTDOWN),
+                    input(MOUSEEVENTF_LEFTUP)};
   ASSERT_EQ(SendInput(std::size(events), events, sizeof(INPUT)), std::size(events));
   ASSERT_TRUE(PumpUntil([&] { return tested.handler->calls.size() >= 5; }, 5s))
-      << ::testing::PrintToString(tested.handler->calls);
+    << ::testing::PrintToString(tested.handler->calls);
   Pump(100ms);
   EXPECT_EQ(tested.handler->calls, (std::vector<Edit>{{Kind::begin_edit, threshold},
                                                       {Kind::end_edit, threshold},

@@ -64,9 +64,9 @@ class HostWindow
 {
 public:
   HostWindow(int x, int y, int width, int height)
-      : window(CreateWindowExW(0, host_class, L"Host", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr)),
-        width(width), height(height)
+    : window(CreateWindowExW(0, host_class, L"Host", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr)),
+      width(width), height(height)
   {
   }
   ~HostWindow() { DestroyWindow(window); }

@@ -15,9 +15,8 @@ TEST(ChannelIo, PairsAreTheLegalConfigurationsAndNegativeCountsMatchAny)
     bool legal;
   };
   const Case cases[] = {
-    {"1-1", 1, 1, true},  {"1-1", 2, 1, false}, {"1-1", 1, 2, false}, {"1-1", -1, 1, true},
-    {"1-1", 1, -3, true}, {"1-1", 0, 0, false}, {"1-1 2-2", 2, 2, true}, {"1-1 2-2", 1, 2, false},
-    {"", 1, 1, false},
+    {"1-1", 1, 1, true},  {"1-1", 2, 1, false},    {"1-1", 1, 2, false},     {"1-1", -1, 1, true}, {"1-1", 1, -3, true},
+    {"1-1", 0, 0, false}, {"1-1 2-2", 2, 2, true}, {"1-1 2-2", 1, 2, false}, {"", 1, 1, false},
   };
   for (const Case& test : cases)
   {

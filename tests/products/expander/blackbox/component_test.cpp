@@ -10,7 +10,8 @@ TEST(ComponentLifecycle, CallsOutsideInitializeFailCleanly)
   PluginInstance instance(ExpanderModule());
   Vst::IEditController& controller = *instance.controller();
   Vst::IComponent& component = *instance.component();
-  const auto expect_uninitialised = [&] {
+  const auto expect_uninitialised = [&]
+  {
     EXPECT_EQ(controller.getParameterCount(), 0);
     Vst::ParameterInfo info{};
     EXPECT_EQ(controller.getParameterInfo(0, info), Vst::kResultFalse);

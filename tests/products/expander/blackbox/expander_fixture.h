@@ -4,12 +4,12 @@
 #include "support/mono_block.h"
 #include "support/test_signals.h"
 
-#include "plugin/abi/interfaces.h"
 #include "hostlib/memory_stream.h"
 #include "hostlib/module.h"
 #include "hostlib/mono_processing.h"
 #include "hostlib/parameter_changes.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/interfaces.h"
 
 #include <gtest/gtest.h>
 

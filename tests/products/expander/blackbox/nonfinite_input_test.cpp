@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    Burst{"Infinity", std::numeric_limits<double>::infinity(), true},
                                    Burst{"Huge", 1e300, false}, Burst{"FloatMaximum", 3.4e38, false}),
                    testing::Values(Vst::kSample32, Vst::kSample64)),
-  [](const testing::TestParamInfo<NonFiniteInput::ParamType>& info) {
+  [](const testing::TestParamInfo<NonFiniteInput::ParamType>& info)
+  {
     return std::string(std::get<0>(info.param).name) +
            (std::get<1>(info.param) == Vst::kSample32 ? "_32bit" : "_64bit");
   });

@@ -6,8 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <xmmintrin.h>
 #include <thread>
+#include <xmmintrin.h>
 
 namespace Varo::Testing
 {
@@ -87,11 +87,10 @@ template <typename Sample, typename Bits>
 void ExpectBypassCopies(PluginInstance& instance, Vst::int32 sample_size)
 {
   using Limits = std::numeric_limits<Sample>;
-  const std::vector<Sample> input = {Limits::denorm_min(),  -Limits::denorm_min(), Limits::min() / 3,
-                                     -Limits::min() / 1024, Limits::min(),         -Sample(0),
-                                     Sample(0.25),          Sample(1e10),          Sample(-1.5e10),
-                                     Limits::max(),         -Limits::max(),        Limits::quiet_NaN(),
-                                     -Limits::quiet_NaN(),  Limits::infinity(),    -Limits::infinity()};
+  const std::vector<Sample> input = {
+    Limits::denorm_min(), -Limits::denorm_min(), Limits::min() / 3,    -Limits::min() / 1024, Limits::min(),
+    -Sample(0),           Sample(0.25),          Sample(1e10),         Sample(-1.5e10),       Limits::max(),
+    -Limits::max(),       Limits::quiet_NaN(),   -Limits::quiet_NaN(), Limits::infinity(),    -Limits::infinity()};
   std::vector<Bits> expected;
   for (Sample sample : input)
   {
@@ -249,7 +248,8 @@ TEST_F(ProcessingTest, BlocksWithoutAudioStillApplyTheirChanges)
   const Case cases[] = {
     {"no samples", [](RawBlock<double>& block) { block.data.numSamples = 0; }},
     {"no buses",
-     [](RawBlock<double>& block) {
+     [](RawBlock<double>& block)
+     {
        block.data.numInputs = block.data.numOutputs = 0;
        block.data.inputs = block.data.outputs = nullptr;
      }},
@@ -349,7 +349,8 @@ TEST_F(ProcessingTest, TimesFarShorterThanTheSamplingPeriodStillProcess)
   Ptr<ParameterChanges> changes = Changes({{0, 0.0}, {1, 0.0}});
   block.data.inputParameterChanges = changes.get();
   EXPECT_EQ(processor().process(block.data), Vst::kResultOk);
-  EXPECT_TRUE(std::all_of(block.output.begin(), block.output.end(), [](double sample) { return std::isfinite(sample); }));
+  EXPECT_TRUE(
+    std::all_of(block.output.begin(), block.output.end(), [](double sample) { return std::isfinite(sample); }));
   // The plug-in and the bare chain convert the times alike; the plug-in
   // flushes denormals, and so does the chain here.
   const unsigned host_state = _mm_getcsr();

@@ -83,8 +83,7 @@ TEST_F(StateTest, ShortStateRestoresOnlyTheValuesItHolds)
 TEST_F(StateTest, StreamThatFailsPartWayKeepsWhatItDelivered)
 {
   SetState(StateBytes({10, 10, 0, 2, -2}, 0));
-  EXPECT_EQ(SetState(StateBytes({20.0, 30.0, -6.0, 4.0, -1.0}, 1), StreamFaults{24, true, false}),
-            Vst::kResultFalse);
+  EXPECT_EQ(SetState(StateBytes({20.0, 30.0, -6.0, 4.0, -1.0}, 1), StreamFaults{24, true, false}), Vst::kResultFalse);
   EXPECT_EQ(StateValues(State()), (std::array<double, 5>{20.0, 30.0, -6.0, 2.0, -2.0}));
   EXPECT_EQ(controller().getParamNormalized(bypass_id), 0.0);
 }

@@ -37,7 +37,8 @@ Signal render(ExpanderChain& chain, const Signal& input, std::vector<int64_t> bl
   size_t done = 0;
   for (size_t block = 0; done < input.size(); ++block)
   {
-    const auto size = std::min<size_t>(static_cast<size_t>(block_sizes[block % block_sizes.size()]), input.size() - done);
+    const auto size =
+      std::min<size_t>(static_cast<size_t>(block_sizes[block % block_sizes.size()]), input.size() - done);
     chain.process(input.data() + done, output.data() + done, static_cast<int64_t>(size));
     done += size;
   }
@@ -65,7 +66,8 @@ TEST(ExpanderChain, MatchesTheArithmeticWrittenAsOneLoop)
 TEST(ExpanderChain, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 {
   const Signal input = bursts(30000, gate.sample_rate);
-  const auto split = [&](const BlockSizes& sizes) {
+  const auto split = [&](const BlockSizes& sizes)
+  {
     ExpanderChain chain;
     chain.apply(gate);
     return render(chain, input, sizes);
@@ -75,7 +77,8 @@ TEST(ExpanderChain, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 
 TEST(ExpanderChain, PassesLoudSignalsAndAttenuatesQuietOnes)
 {
-  const auto level_db = [](const Signal& signal, size_t from) {
+  const auto level_db = [](const Signal& signal, size_t from)
+  {
     double sum = 0;
     for (size_t i = from; i < signal.size(); ++i)
     {

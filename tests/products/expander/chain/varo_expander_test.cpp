@@ -176,8 +176,8 @@ TEST(VaroExpander, OnlyPresetIsNamedDashAndHoldsTheDefaults)
   plugin.RestorePreset(0);
   std::vector<uint8_t> block;
   plugin.SerializeParams(block);
-  const std::vector<uint8_t> defaults = {0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0,
-                                         0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0,    0x40, 0, 0, 0, 0, 0, 0, 0, 0xC0};
+  const std::vector<uint8_t> defaults = {0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0,    0, 0, 0x24, 0x40, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 0,    0,    0, 0, 0, 0x40, 0, 0, 0,    0,    0, 0, 0, 0xC0};
   EXPECT_EQ(block, defaults);
 }
 
@@ -237,13 +237,15 @@ TEST(VaroExpander, EditorCurveEditsArePreparedOutsideThePluginMutex)
     void PrepareParam(int index, double plain) override
     {
       bool free = false;
-      std::thread other([&] {
-        free = Mutex().try_lock();
-        if (free)
+      std::thread other(
+        [&]
         {
-          Mutex().unlock();
-        }
-      });
+          free = Mutex().try_lock();
+          if (free)
+          {
+            Mutex().unlock();
+          }
+        });
       other.join();
       prepared.push_back({index, plain, free});
       VaroExpander::PrepareParam(index, plain);
@@ -279,7 +281,8 @@ TEST(VaroExpander, PreparedCurvesSoundAsAnyOtherEdit)
     {"editor slope", [](VaroExpander& plugin) { plugin.SetParamFromEditor(3, 0.3); }},
     {"editor softness", [](VaroExpander& plugin) { plugin.SetParamFromEditor(4, 0.2); }},
     {"slope prepared, then softness changed elsewhere",
-     [](VaroExpander& plugin) {
+     [](VaroExpander& plugin)
+     {
        plugin.PrepareParam(3, 40.0);
        plugin.GetParam(4)->Set(-1.0);
        plugin.ApplyParam(4);

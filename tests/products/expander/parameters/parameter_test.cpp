@@ -86,8 +86,8 @@ TEST(ParameterSet, DisplayPrecisionComesFromTheStep)
     double step;
     const char* text;
   };
-  for (const Case& test : {Case{0.1, "1.5"}, Case{1.0, "1"}, Case{0.25, "1.50"}, Case{0.001, "1.500"},
-                           Case{1e-9, "1.500000"}})
+  for (const Case& test :
+       {Case{0.1, "1.5"}, Case{1.0, "1"}, Case{0.25, "1.50"}, Case{0.001, "1.500"}, Case{1e-9, "1.500000"}})
   {
     SCOPED_TRACE(test.step);
     Parameter parameter;

@@ -22,7 +22,7 @@ struct Gate
 {
   explicit Gate(std::initializer_list<std::pair<Vst::ParamID, double>> settings, BusPlan plan = BusPlan::Main(1),
                 Vst::int32 block = 480)
-      : instance(GateModule()), run((instance.Initialize(), instance), std::move(plan), block)
+    : instance(GateModule()), run((instance.Initialize(), instance), std::move(plan), block)
   {
     for (const auto& [id, plain] : settings)
     {
@@ -43,15 +43,19 @@ TEST_F(GateDynamics, SteadyLevelsFollowTheCurveForEachRatioKneeAndRange)
     double range;
     double level;
   } cases[] = {
-    {100, 0, -40, -30},  {100, 0, -40, -45}, {100, 0, -40, -41},  {2, 0, -80, -50},   {2, 0, -80, -60},
-    {4, 12, -60, -38},   {4, 12, -60, -43},  {4, 12, -60, -50},   {4, 12, -60, -33},  {1.5, 6, -20, -70},
-    {1.5, 6, -20, -42},  {10, 0, -12, -50},  {3, 24, -90, -40.5}, {3, 24, -90, -60},  {1, 6, -40, -80},
+    {100, 0, -40, -30}, {100, 0, -40, -45}, {100, 0, -40, -41},  {2, 0, -80, -50},  {2, 0, -80, -60},
+    {4, 12, -60, -38},  {4, 12, -60, -43},  {4, 12, -60, -50},   {4, 12, -60, -33}, {1.5, 6, -20, -70},
+    {1.5, 6, -20, -42}, {10, 0, -12, -50},  {3, 24, -90, -40.5}, {3, 24, -90, -60}, {1, 6, -40, -80},
   };
   for (const auto& row : cases)
   {
     SCOPED_TRACE(testing::Message() << "ratio " << row.ratio << ", knee " << row.knee << ", range " << row.range
                                     << ", level " << row.level);
-    Gate gate({{Id::hysteresis, 0}, {Id::hold, 0}, {Id::release, 20}, {Id::ratio, row.ratio}, {Id::knee, row.knee},
+    Gate gate({{Id::hysteresis, 0},
+               {Id::hold, 0},
+               {Id::release, 20},
+               {Id::ratio, row.ratio},
+               {Id::knee, row.knee},
                {Id::range, row.range}});
     const std::vector<double> input = Square(24000, row.level);
     const Signal output = gate.run.Run({input});
@@ -64,27 +68,32 @@ TEST_F(GateDynamics, OpensAtTheThresholdAndClosesBelowTheHysteresisOnlyAfterHold
   // Threshold -40, hysteresis 6, hold 100 ms: the closing level is -46.
   Gate gate({{Id::hysteresis, 6}, {Id::hold, 100}, {Id::knee, 0}, {Id::range, -60}, {Id::release, 5}});
   const std::vector<double> input =
-      Concatenated({Square(24000, -41), Square(24000, -38), Square(24000, -43), Square(48000, -50)});
+    Concatenated({Square(24000, -41), Square(24000, -38), Square(24000, -43), Square(48000, -50)});
   const Signal output = gate.run.Run({input});
-  const auto gain = [&](double from_ms, double to_ms) {
-    return GainDb(output[0], input, static_cast<std::size_t>(from_ms * 48), static_cast<std::size_t>(to_ms * 48));
-  };
-  EXPECT_NEAR(gain(300, 500), -60, 0.1);    // below T, still closed
-  EXPECT_NEAR(gain(800, 1000), 0, 0.1);     // opened at T
-  EXPECT_NEAR(gain(1100, 1500), 0, 0.1);    // between T - H and T it stays open
-  EXPECT_NEAR(gain(1530, 1590), 0, 0.5);    // below T - H, held
-  EXPECT_NEAR(gain(1800, 2500), -60, 0.1);  // closed after Hold
+  const auto gain = [&](double from_ms, double to_ms)
+  { return GainDb(output[0], input, static_cast<std::size_t>(from_ms * 48), static_cast<std::size_t>(to_ms * 48)); };
+  EXPECT_NEAR(gain(300, 500), -60, 0.1);   // below T, still closed
+  EXPECT_NEAR(gain(800, 1000), 0, 0.1);    // opened at T
+  EXPECT_NEAR(gain(1100, 1500), 0, 0.1);   // between T - H and T it stays open
+  EXPECT_NEAR(gain(1530, 1590), 0, 0.5);   // below T - H, held
+  EXPECT_NEAR(gain(1800, 2500), -60, 0.1); // closed after Hold
 }
 
 TEST_F(GateDynamics, AttackAndReleaseCoverTwoThirdsOfAStepInOneTimeConstantOfTheLinearAndTheDecibelGain)
 {
   // A fast peak detector, so that the level steps with the signal.
-  Gate gate({{Id::detector, 0}, {Id::reactivity, 0.1}, {Id::hysteresis, 0}, {Id::hold, 0}, {Id::knee, 0},
-             {Id::range, -40}, {Id::attack, 10}, {Id::release, 100}});
+  Gate gate({{Id::detector, 0},
+             {Id::reactivity, 0.1},
+             {Id::hysteresis, 0},
+             {Id::hold, 0},
+             {Id::knee, 0},
+             {Id::range, -40},
+             {Id::attack, 10},
+             {Id::release, 100}});
   const std::size_t open_at = 24000;
   const std::size_t close_at = 72000;
-  const std::vector<double> input = Concatenated({Square(open_at, -60), Square(close_at - open_at, -20),
-                                                  Square(48000, -60)});
+  const std::vector<double> input =
+    Concatenated({Square(open_at, -60), Square(close_at - open_at, -20), Square(48000, -60)});
   const Signal output = gate.run.Run({input});
   const double closed = SampleGainDb(output[0], input, open_at - 1);
   const double open = SampleGainDb(output[0], input, close_at - 1);
@@ -93,7 +102,7 @@ TEST_F(GateDynamics, AttackAndReleaseCoverTwoThirdsOfAStepInOneTimeConstantOfThe
   // The attack moves the linear gain, the release the gain in dB.
   const auto linear = [](double db) { return std::pow(10.0, db / 20); };
   const double attack_fraction =
-      (linear(SampleGainDb(output[0], input, open_at + 480)) - linear(closed)) / (linear(open) - linear(closed));
+    (linear(SampleGainDb(output[0], input, open_at + 480)) - linear(closed)) / (linear(open) - linear(closed));
   EXPECT_NEAR(attack_fraction, 1 - std::exp(-1.0), 0.03);
   const double release_fraction = (open - SampleGainDb(output[0], input, close_at + 4800)) / (open - closed);
   EXPECT_NEAR(release_fraction, 1 - std::exp(-1.0), 0.03);
@@ -144,15 +153,17 @@ TEST_F(GateDynamics, SidechainFiltersRejectTriggersOutsideTheirBand)
     double slope;
     bool opens;
   } cases[] = {
-    {50, 10, 20000, 0, true},     {50, 500, 20000, 0, false},  {50, 500, 20000, 1, false},
-    {12000, 20, 20000, 1, true},  {12000, 10, 1000, 0, false}, {12000, 10, 1000, 1, false},
-    {1000, 100, 5000, 1, true},   {1000, 100, 5000, 0, true},
+    {50, 10, 20000, 0, true},    {50, 500, 20000, 0, false},  {50, 500, 20000, 1, false}, {12000, 20, 20000, 1, true},
+    {12000, 10, 1000, 0, false}, {12000, 10, 1000, 1, false}, {1000, 100, 5000, 1, true}, {1000, 100, 5000, 0, true},
   };
   for (const auto& row : cases)
   {
     SCOPED_TRACE(testing::Message() << row.frequency << " Hz through " << row.highpass << " to " << row.lowpass);
     // The cutoffs glide to where they are set, so the gate may open at first.
-    Gate gate({{Id::highpass, row.highpass}, {Id::lowpass, row.lowpass}, {Id::slope, row.slope}, {Id::knee, 0},
+    Gate gate({{Id::highpass, row.highpass},
+               {Id::lowpass, row.lowpass},
+               {Id::slope, row.slope},
+               {Id::knee, 0},
                {Id::release, 20}});
     const std::vector<double> input = Sine(48000, 0.1, row.frequency);
     const Signal output = gate.run.Run({input});
@@ -179,11 +190,17 @@ TEST_F(GateDynamics, DuckingPullsDownWithAttackHoldsThenComesBackWithRelease)
   const std::size_t onset = 24000, ending = onset + 48000;
   const std::vector<double> main = Square(ending + 96000, -20);
   const std::vector<double> key = Concatenated({Square(onset, -80), Square(ending - onset, -10), Square(96000, -80)});
-  Gate gate({{Id::mode, 1}, {Id::sidechain, 1}, {Id::attack, 10}, {Id::hold, 200}, {Id::release, 300},
-             {Id::range, -15}, {Id::threshold, -35}},
+  Gate gate({{Id::mode, 1},
+             {Id::sidechain, 1},
+             {Id::attack, 10},
+             {Id::hold, 200},
+             {Id::release, 300},
+             {Id::range, -15},
+             {Id::threshold, -35}},
             BusPlan::Main(1, 1, true), 480);
   const Signal output = gate.run.Run({main}, {key});
-  const auto first = [&](std::size_t from, auto&& holds) {
+  const auto first = [&](std::size_t from, auto&& holds)
+  {
     std::size_t i = from;
     while (i < main.size() && !holds(SampleGainDb(output[0], main, i)))
     {
@@ -196,9 +213,8 @@ TEST_F(GateDynamics, DuckingPullsDownWithAttackHoldsThenComesBackWithRelease)
   // level having fallen away within a few ms of its end.
   EXPECT_GE(first(ending, [](double db) { return db >= -1; }), 200 + 150);
   // Meter 103: Open while idle, Closed while pulling down, Hold, then Open.
-  const auto state_at = [&](std::size_t sample) {
-    return gate.run.reports()[sample / 480].at(Id::gate_state).back().second;
-  };
+  const auto state_at = [&](std::size_t sample)
+  { return gate.run.reports()[sample / 480].at(Id::gate_state).back().second; };
   EXPECT_EQ(state_at(onset - 480), 1.0);
   EXPECT_EQ(state_at(onset + 24000), 0.0);
   EXPECT_EQ(state_at(ending + 4800), 0.5);
@@ -228,8 +244,8 @@ TEST_F(GateDynamics, AKeyThatIsDigitalSilenceKeepsAKeyedGateClosed)
 {
   const std::size_t phrase = 14400, pause = 48000;
   const std::vector<double> music = Square(2 * (phrase + pause), -20);
-  const std::vector<double> key = Concatenated(
-      {Square(phrase, -10), std::vector<double>(pause), Square(phrase, -10), std::vector<double>(pause)});
+  const std::vector<double> key =
+    Concatenated({Square(phrase, -10), std::vector<double>(pause), Square(phrase, -10), std::vector<double>(pause)});
   Gate gate({{Id::sidechain, 1}}, BusPlan::Main(1, 1, true), 480);
   const Signal output = gate.run.Run({music}, {key});
   for (const std::size_t start : {std::size_t{0}, phrase + pause})

@@ -87,8 +87,8 @@ Vst::tresult GateTest::SetComponentState(std::vector<std::uint8_t> bytes)
 }
 
 GateRun::GateRun(PluginInstance& instance, BusPlan plan, Vst::int32 block, Vst::int32 sample_size)
-    : instance(instance), block(block), processing(instance, {rate, block, sample_size}, std::move(plan)),
-      pending(MakeObject<ParameterChanges>(32, 16)), reported(MakeObject<ParameterChanges>(32, 16))
+  : instance(instance), block(block), processing(instance, {rate, block, sample_size}, std::move(plan)),
+    pending(MakeObject<ParameterChanges>(32, 16)), reported(MakeObject<ParameterChanges>(32, 16))
 {
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "support/loaded_plugin_test.h"
 #include "support/concatenated.h"
+#include "support/loaded_plugin_test.h"
 #include "support/test_signals.h"
 
-#include "plugin/abi/interfaces.h"
 #include "hostlib/audio_processing.h"
 #include "hostlib/component_handler.h"
 #include "hostlib/memory_stream.h"
 #include "hostlib/module.h"
 #include "hostlib/parameter_changes.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/interfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,10 @@ namespace Varo::Testing
 namespace Id
 {
 inline constexpr Vst::ParamID threshold = 0, hysteresis = 1, ratio = 2, knee = 3, range = 4, attack = 5, hold = 6,
-                              release = 7, lookahead = 8, detector = 9, reactivity = 10, sidechain = 11,
-                              highpass = 12, lowpass = 13, listen = 14, link = 15, mix = 16, output = 17, learn = 18,
-                              bypass = 19, mode = 20, slope = 21, gain_reduction = 100, input_level = 101,
-                              output_level = 102, gate_state = 103, sidechain_signal = 104, learn_result = 105;
+                              release = 7, lookahead = 8, detector = 9, reactivity = 10, sidechain = 11, highpass = 12,
+                              lowpass = 13, listen = 14, link = 15, mix = 16, output = 17, learn = 18, bypass = 19,
+                              mode = 20, slope = 21, gain_reduction = 100, input_level = 101, output_level = 102,
+                              gate_state = 103, sidechain_signal = 104, learn_result = 105;
 } // namespace Id
 
 // The built module, loaded once for the whole program as a host loads it.

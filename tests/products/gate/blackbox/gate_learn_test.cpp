@@ -41,7 +41,10 @@ std::vector<double> SpeechOverNoise(std::size_t frames, unsigned seed)
 // Learn tells the -50 dBFS noise floor from the speech above it and sets
 // the threshold max(6, H + 3) dB above the floor's loud end, here about a dB
 // over the floor itself, and 3 dB or more below the quietest speech.
-double ThresholdOverTheFloor(double hysteresis) { return -50 + 1 + std::max(6.0, hysteresis + 3); }
+double ThresholdOverTheFloor(double hysteresis)
+{
+  return -50 + 1 + std::max(6.0, hysteresis + 3);
+}
 
 // The blocks in which `id` was reported, with the value.
 std::vector<std::pair<std::size_t, double>> ReportsOf(const GateRun& run, Vst::ParamID id)
@@ -80,7 +83,7 @@ TEST_F(GateLearn, SpeechOverANoiseFloorSetsTheThresholdAboveTheFloor)
     const auto learn = ReportsOf(run, Id::learn);
     ASSERT_EQ(learn.size(), 1u);
     EXPECT_EQ(learn[0], std::make_pair(thresholds[0].first, 0.0));
-    EXPECT_EQ(run.LastReported(Id::learn_result), 0.5);  // Set
+    EXPECT_EQ(run.LastReported(Id::learn_result), 0.5); // Set
     EXPECT_EQ(ReportsOf(run, Id::learn_result)[thresholds[0].first - 1].second, 0.0);
 
     // The processor took the threshold over: it is in the state.
@@ -108,7 +111,7 @@ TEST_F(GateLearn, SteadyNoiseAloneReportsThatThereIsNoQuietPassage)
   const auto learn = ReportsOf(run, Id::learn);
   ASSERT_EQ(learn.size(), 1u);
   EXPECT_EQ(learn[0].second, 0.0);
-  EXPECT_EQ(run.LastReported(Id::learn_result), 1.0);  // No quiet passage
+  EXPECT_EQ(run.LastReported(Id::learn_result), 1.0); // No quiet passage
   EXPECT_EQ(ParameterText(Id::learn_result, run.LastReported(Id::learn_result)), "No quiet passage");
 }
 } // namespace

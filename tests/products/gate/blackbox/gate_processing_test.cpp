@@ -112,14 +112,14 @@ TEST_F(GateProcessing, AThresholdPointAtOffset300TakesEffectAtSample300)
 {
   // A level of -30 dB: closed while the threshold is 0 dB, open once it is -60.
   const std::vector<double> input = Square(2048, -30);
-  const auto render = [&](bool split_by_host) {
+  const auto render = [&](bool split_by_host)
+  {
     PluginInstance fresh(GateModule());
     fresh.Initialize();
     AudioProcessing processing(fresh, {rate, 512, Vst::kSample64}, BusPlan::Main(1));
     Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(8, 8);
-    const auto normalized = [&](Vst::ParamID id, double plain) {
-      return fresh.controller()->plainParamToNormalized(id, plain);
-    };
+    const auto normalized = [&](Vst::ParamID id, double plain)
+    { return fresh.controller()->plainParamToNormalized(id, plain); };
     changes->AddChange(Id::threshold, 0, normalized(Id::threshold, 0));
     changes->AddChange(Id::attack, 0, normalized(Id::attack, 0.01));
     changes->AddChange(Id::detector, 0, 0);
@@ -168,9 +168,8 @@ TEST_F(GateProcessing, MetersAreReportedEveryBlock)
       ASSERT_EQ(report.count(id), 1u) << id;
     }
   }
-  const auto plain = [&](std::size_t block, Vst::ParamID id) {
-    return controller().normalizedParamToPlain(id, run.reports()[block].at(id).back().second);
-  };
+  const auto plain = [&](std::size_t block, Vst::ParamID id)
+  { return controller().normalizedParamToPlain(id, run.reports()[block].at(id).back().second); };
   EXPECT_NEAR(plain(9, Id::gain_reduction), -40, 0.5);
   EXPECT_NEAR(plain(9, Id::input_level), -60, 0.1);
   EXPECT_NEAR(plain(9, Id::output_level), -100, 0.5);
@@ -187,9 +186,10 @@ TEST_F(GateProcessing, MetersAreReportedEveryBlock)
 
 TEST_F(GateProcessing, SinglePrecisionIsDoublePrecisionBetweenTwoConversions)
 {
-  const std::vector<float> narrow_input = [] {
-    const std::vector<double> noise = Sum(PinkNoise(9600, -50, 9), Concatenated({std::vector<double>(4800, 0.0),
-                                                                                   Square(4800, -20)}));
+  const std::vector<float> narrow_input = []
+  {
+    const std::vector<double> noise =
+      Sum(PinkNoise(9600, -50, 9), Concatenated({std::vector<double>(4800, 0.0), Square(4800, -20)}));
     return std::vector<float>(noise.begin(), noise.end());
   }();
   const std::vector<double> input(narrow_input.begin(), narrow_input.end());
@@ -216,7 +216,8 @@ TEST_F(GateProcessing, NonFiniteInputCountsAsSilenceAndNeverPoisonsTheGate)
     SCOPED_TRACE(bad);
     for (const Vst::int32 size : {Vst::kSample32, Vst::kSample64})
     {
-      const auto render = [&](double burst) {
+      const auto render = [&](double burst)
+      {
         PluginInstance fresh(GateModule());
         fresh.Initialize();
         GateRun run(fresh, BusPlan::Main(2, 2, true), 480, size);

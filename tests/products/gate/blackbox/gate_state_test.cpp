@@ -50,7 +50,7 @@ TEST_F(GateStateRestore, DefaultStateHoldsEverySettingButLearn)
 TEST_F(GateStateRestore, RoundTripsAndTellsTheHostOnceValuesChange)
 {
   const std::vector<std::uint8_t> state =
-      GateStateOf({{0, -55.5}, {2, 4}, {4, -100}, {11, 1}, {16, 30}, {19, 1}, {17, -6}});
+    GateStateOf({{0, -55.5}, {2, 4}, {4, -100}, {11, 1}, {16, 30}, {19, 1}, {17, -6}});
   ASSERT_EQ(SetState(state), Vst::kResultOk);
   EXPECT_EQ(handler->Count(HandlerCall::Kind::kRestartComponent), 1u);
   EXPECT_EQ(handler->Calls().back().flags & Vst::kParamValuesChanged, Vst::kParamValuesChanged);
@@ -61,8 +61,8 @@ TEST_F(GateStateRestore, RoundTripsAndTellsTheHostOnceValuesChange)
   EXPECT_EQ(Saved(saved, Id::bypass), 1);
   // Missing ones are back at their defaults.
   EXPECT_EQ(Saved(saved, Id::knee), 6);
-  EXPECT_NEAR(controller().normalizedParamToPlain(Id::threshold, controller().getParamNormalized(Id::threshold)),
-              -55.5, 1e-9);
+  EXPECT_NEAR(controller().normalizedParamToPlain(Id::threshold, controller().getParamNormalized(Id::threshold)), -55.5,
+              1e-9);
   EXPECT_EQ(controller().getParamNormalized(Id::bypass), 1);
   EXPECT_EQ(controller().getParamNormalized(Id::sidechain), 1);
 
@@ -99,7 +99,7 @@ TEST_F(GateStateRestore, UnknownIdsAreIgnoredAndValuesClamped)
 TEST_F(GateStateRestore, ALaterVersionWithMoreFieldsRestoresTheKnownOnes)
 {
   const std::vector<std::uint8_t> later =
-      GateStateOf({{0, -33}, {40, 2}, {15, 25}}, 2, "VGat", {'e', 'x', 't', 'r', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
+    GateStateOf({{0, -33}, {40, 2}, {15, 25}}, 2, "VGat", {'e', 'x', 't', 'r', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
   ASSERT_EQ(SetState(later), Vst::kResultOk);
   const std::vector<std::uint8_t> saved = State();
   EXPECT_EQ(Saved(saved, Id::threshold), -33);
@@ -112,7 +112,8 @@ TEST_F(GateStateRestore, ControllerStateHoldsOnlyTheEditorScale)
   Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
   ASSERT_EQ(controller().getState(stream.get()), Vst::kResultOk);
   EXPECT_EQ(stream->bytes(), (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 1, 0, 0, 0, 100, 0, 0, 0}));
-  Ptr<MemoryStream> scaled = MakeObject<MemoryStream>(std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 1, 0, 0, 0, 150, 0, 0, 0});
+  Ptr<MemoryStream> scaled =
+    MakeObject<MemoryStream>(std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 1, 0, 0, 0, 150, 0, 0, 0});
   EXPECT_EQ(controller().setState(scaled.get()), Vst::kResultOk);
   Ptr<MemoryStream> again = MakeObject<MemoryStream>();
   controller().getState(again.get());

@@ -24,20 +24,33 @@ using Channels = std::vector<Signal>;
 
 constexpr double rate = 48000;
 
-size_t samples(double milliseconds) { return static_cast<size_t>(samples_in(milliseconds, rate)); }
+size_t samples(double milliseconds)
+{
+  return static_cast<size_t>(samples_in(milliseconds, rate));
+}
 
-double amplitude(double decibels) { return std::pow(10.0, decibels / 20); }
+double amplitude(double decibels)
+{
+  return std::pow(10.0, decibels / 20);
+}
 
-double decibels(double value) { return 20 * std::log10(std::abs(value)); }
+double decibels(double value)
+{
+  return 20 * std::log10(std::abs(value));
+}
 
-Signal constant(size_t length, double value) { return Signal(length, value); }
+Signal constant(size_t length, double value)
+{
+  return Signal(length, value);
+}
 
 Signal tone(size_t length, double frequency, double level_db, double phase = 0)
 {
   Signal signal(length);
   for (size_t i = 0; i < length; ++i)
   {
-    signal[i] = amplitude(level_db) * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate + phase);
+    signal[i] =
+      amplitude(level_db) * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / rate + phase);
   }
   return signal;
 }
@@ -131,7 +144,7 @@ TEST(GateChain, StaticCurveAtSteadyLevelsFollowsTheCurveAtTheThresholdInForce)
     double range;
     bool duck;
   };
-  const std::vector<Curve> curves{{2, 0, -60, false},   {4, 12, -80, false}, {100, 6, -40, false},
+  const std::vector<Curve> curves{{2, 0, -60, false},     {4, 12, -80, false}, {100, 6, -40, false},
                                   {1.5, 24, -100, false}, {3, 6, -30, true},   {100, 0, -100, true}};
   const double threshold = -40;
   const double hysteresis = 6;
@@ -156,8 +169,8 @@ TEST(GateChain, StaticCurveAtSteadyLevelsFollowsTheCurveAtTheThresholdInForce)
         settings.mode = c.duck ? GateSettings::Mode::duck : GateSettings::Mode::gate;
         Gate gate(settings);
         // Steady levels: the RMS of a constant is its magnitude.
-        const Signal input = join({constant(samples(100), amplitude(from_above ? 0.0 : -120.0)),
-                                   constant(samples(400), amplitude(level))});
+        const Signal input = join(
+          {constant(samples(100), amplitude(from_above ? 0.0 : -120.0)), constant(samples(400), amplitude(level))});
         const Signal output = gate.run(input);
         const bool engaged = from_above && level >= threshold - hysteresis;
         const double in_force = engaged || level >= threshold ? threshold - hysteresis : threshold;
@@ -191,9 +204,9 @@ TEST(GateChain, HysteresisOpensAtTheThresholdAndClosesBelowItOnlyAfterTheHold)
     GateState state; // at the end of the step
   };
   const std::vector<Step> steps{
-    {-41, 20, GateState::closed}, {-39, 20, GateState::open}, {-45, 100, GateState::open},
+    {-41, 20, GateState::closed}, {-39, 20, GateState::open},   {-45, 100, GateState::open},
     {-47, 45, GateState::hold},   {-47, 10, GateState::closed}, {-41, 50, GateState::closed},
-    {-39, 20, GateState::open},   {-50, 30, GateState::hold}, {-44, 100, GateState::open},
+    {-39, 20, GateState::open},   {-50, 30, GateState::hold},   {-44, 100, GateState::open},
   };
   for (const Step& step : steps)
   {
@@ -214,7 +227,8 @@ TEST(GateChain, HoldKeepsTheAppliedGainFromWhenTheLevelFellBelowThenReleases)
   const Signal output =
     gate.run(Channels{input}, nullptr, {1}, [&](size_t) { states.push_back(gate.chain.meters().state); })[0];
   const auto gain_db = [&](size_t i) { return decibels(output[i] / input[i]); };
-  const auto hold_begin = static_cast<size_t>(std::find(states.begin(), states.end(), GateState::hold) - states.begin());
+  const auto hold_begin =
+    static_cast<size_t>(std::find(states.begin(), states.end(), GateState::hold) - states.begin());
   ASSERT_LT(hold_begin, states.size());
   const auto hold_end = static_cast<size_t>(
     std::find(states.begin() + static_cast<int64_t>(hold_begin), states.end(), GateState::closed) - states.begin());
@@ -257,7 +271,8 @@ TEST(GateChain, AttackMovesTheLinearGainAndReleaseTheGainInDecibelsSixtyThreePer
     Gate gate(settings);
     const double loud = amplitude(-20), quiet = amplitude(-60);
     const size_t open_at = samples(2000), close_at = open_at + samples(3000);
-    const Signal input = join({constant(open_at, quiet), constant(close_at - open_at, loud), constant(samples(3000), quiet)});
+    const Signal input =
+      join({constant(open_at, quiet), constant(close_at - open_at, loud), constant(samples(3000), quiet)});
     const Signal output = gate.run(input);
     const auto gain_db = [&](size_t i) { return decibels(output[i] / input[i]); };
     EXPECT_NEAR(gain_db(open_at - 1), -40, 0.01);
@@ -293,13 +308,15 @@ TEST(GateChain, LookaheadDelaysTheSignalAndNoMixOrBypassGiveTheDelayedInputBitFo
     settings.mix = 1;
     Gate bypassed(settings);
     const size_t switch_at = samples(100);
-    const Signal output = bypassed.run(Channels{input}, nullptr, {480}, [&](size_t end) {
-      if (end == switch_at)
-      {
-        settings.bypass = true;
-        bypassed.chain.set(settings);
-      }
-    })[0];
+    const Signal output = bypassed.run(Channels{input}, nullptr, {480},
+                                       [&](size_t end)
+                                       {
+                                         if (end == switch_at)
+                                         {
+                                           settings.bypass = true;
+                                           bypassed.chain.set(settings);
+                                         }
+                                       })[0];
     EXPECT_NE(output[switch_at + samples(2)], input[switch_at + samples(2) - delay]);
     for (size_t i = switch_at + samples(5); i < input.size(); ++i)
     {
@@ -433,7 +450,8 @@ TEST(GateChain, TheExternalSidechainDrivesTheDetectorOnlyWhileItIsThereAndSounds
   std::fill(stopping.begin() + static_cast<int64_t>(stop), stopping.end(), 0.0);
   const Channels stopping_key{stopping};
   std::vector<bool> heard;
-  silent.run(Channels{quiet_main}, &stopping_key, {48}, [&](size_t) { heard.push_back(silent.chain.meters().sidechain_present); });
+  silent.run(Channels{quiet_main}, &stopping_key, {48},
+             [&](size_t) { heard.push_back(silent.chain.meters().sidechain_present); });
   const size_t blocks_until_gone = (stop + window) / 48;
   EXPECT_TRUE(heard[blocks_until_gone - 2]);
   EXPECT_FALSE(heard[blocks_until_gone]);
@@ -479,9 +497,8 @@ TEST(GateChain, AnActiveKeyIsHeardWhateverItCarriesAndWithoutOneTheMainInputIs)
     settings.range_db = -20;
     Gate gate(settings, 1, 1);
     std::vector<bool> present;
-    const Signal output = gate.run(Channels{music}, c.bus ? &stopping_key : nullptr, {48}, [&](size_t) {
-      present.push_back(gate.chain.meters().sidechain_present);
-    })[0];
+    const Signal output = gate.run(Channels{music}, c.bus ? &stopping_key : nullptr, {48},
+                                   [&](size_t) { present.push_back(gate.chain.meters().sidechain_present); })[0];
     EXPECT_NEAR(output[stop - 1] / music[stop - 1], c.keyed_gain, 1e-3);
     EXPECT_EQ(present[stop / 48 - 1], c.bus);
     EXPECT_NEAR(output.back() / music.back(), c.silent_gain, 1e-3);
@@ -500,8 +517,8 @@ TEST(GateChain, SidechainFiltersRejectTriggersOutsideTheirBand)
     bool opens;
   };
   const std::vector<Case> cases{
-    {50, 10, 20000, false, true},      {50, 1000, 20000, true, false},  {50, 1000, 20000, false, false},
-    {15000, 10, 20000, false, true},   {15000, 10, 1000, true, false},  {1000, 200, 5000, true, true},
+    {50, 10, 20000, false, true},    {50, 1000, 20000, true, false}, {50, 1000, 20000, false, false},
+    {15000, 10, 20000, false, true}, {15000, 10, 1000, true, false}, {1000, 200, 5000, true, true},
   };
   for (const Case& c : cases)
   {
@@ -558,7 +575,8 @@ TEST(GateChain, ListeningSendsTheFilteredSidechainToTheOutput)
     Gate ahead(settings, 1, 1);
     const Signal heard = ahead.run(Channels{main}, &key, {100}).front();
     const size_t delay = samples(lookahead);
-    EXPECT_TRUE(std::all_of(heard.begin(), heard.begin() + static_cast<int64_t>(delay), [](double x) { return x == 0; }));
+    EXPECT_TRUE(
+      std::all_of(heard.begin(), heard.begin() + static_cast<int64_t>(delay), [](double x) { return x == 0; }));
     EXPECT_TRUE(std::equal(heard.begin() + static_cast<int64_t>(delay), heard.end(), key[0].begin()));
   }
 }
@@ -650,8 +668,10 @@ TEST(GateChain, LearnFindsTheNoiseFloorUnderSpeechAndSetsTheThresholdAboveIt)
 TEST(GateChain, LearnGoesOnThroughAResetAndStartsOverAfterASetup)
 {
   const Signal input = speech_over_noise(-50, 4);
-  const auto part = [&](double from_ms, double to_ms) {
-    return Signal(input.begin() + static_cast<int64_t>(samples(from_ms)), input.begin() + static_cast<int64_t>(samples(to_ms)));
+  const auto part = [&](double from_ms, double to_ms)
+  {
+    return Signal(input.begin() + static_cast<int64_t>(samples(from_ms)),
+                  input.begin() + static_cast<int64_t>(samples(to_ms)));
   };
   Gate gate(GateSettings{});
   gate.chain.start_learn();
@@ -701,7 +721,8 @@ TEST(GateChain, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   const Channels sidechain{Signal(key.begin(), key.begin() + static_cast<int64_t>(length))};
   Channels trimmed{Signal(input[0].begin(), input[0].begin() + static_cast<int64_t>(length)),
                    Signal(input[1].begin(), input[1].begin() + static_cast<int64_t>(length))};
-  const auto render = [&](const BlockSizes& blocks) {
+  const auto render = [&](const BlockSizes& blocks)
+  {
     Gate gate(settings, 2, 1, 4096);
     return gate.run(trimmed, &sidechain, blocks);
   };
@@ -751,14 +772,17 @@ TEST(GateChain, NoSettingMakesFiniteInputNonFinite)
 {
   std::mt19937 random(40);
   std::uniform_real_distribution<double> uniform(0, 1);
-  const auto pick_between = [&](double low, double high) { return uniform(random) < 0.3 ? (uniform(random) < 0.5 ? low : high) : low + (high - low) * uniform(random); };
+  const auto pick_between = [&](double low, double high)
+  { return uniform(random) < 0.3 ? (uniform(random) < 0.5 ? low : high) : low + (high - low) * uniform(random); };
   // Anywhere in the control's range, its ends often.
-  const auto pick = [&](GateParameterId id) {
+  const auto pick = [&](GateParameterId id)
+  {
     const GateParameter& control = *FindGateParameter(id);
     return pick_between(control.minimum, control.maximum);
   };
   // A percentage control as the fraction the chain takes.
-  const auto pick_fraction = [&](GateParameterId id) {
+  const auto pick_fraction = [&](GateParameterId id)
+  {
     const GateParameter& control = *FindGateParameter(id);
     return pick_between(control.minimum / 100, control.maximum / 100);
   };

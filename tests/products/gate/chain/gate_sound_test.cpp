@@ -12,7 +12,10 @@ namespace
 {
 constexpr double rate = 48000;
 
-size_t samples(double seconds) { return static_cast<size_t>(std::llround(seconds * rate)); }
+size_t samples(double seconds)
+{
+  return static_cast<size_t>(std::llround(seconds * rate));
+}
 
 // The material is what the figures stand on: if its labels lie, every figure
 // does.
@@ -126,7 +129,6 @@ const SpeechMaterial& Speech()
   return material;
 }
 
-
 struct KeyCase
 {
   const char* name;
@@ -182,10 +184,10 @@ TEST(GateSound, DrumHitsKeepTheirAttackWithAndWithoutLookahead)
     settings.threshold_db = 0.5 * (drums.bleed_db + drums.hits_db);
     settings.lookahead_ms = lookahead;
     const TransientFigures figures = MeasureTransients(drums, settings);
-    EXPECT_GE(figures.worst_1_ms_db, -12) << "dB, the worst hit's energy kept in its first 1 ms (mean "
-                                          << figures.mean_1_ms_db << ")";
-    EXPECT_GE(figures.worst_5_ms_db, -1.5) << "dB, the worst hit's energy kept in its first 5 ms (mean "
-                                           << figures.mean_5_ms_db << ")";
+    EXPECT_GE(figures.worst_1_ms_db, -12)
+      << "dB, the worst hit's energy kept in its first 1 ms (mean " << figures.mean_1_ms_db << ")";
+    EXPECT_GE(figures.worst_5_ms_db, -1.5)
+      << "dB, the worst hit's energy kept in its first 5 ms (mean " << figures.mean_5_ms_db << ")";
   }
 }
 
@@ -226,8 +228,8 @@ TEST(GateSound, LearnOnDrumsKeepsTheBleedOutAndTheHitsIn)
     EXPECT_STREQ(LearnOutcomeName(figures.learn.result.outcome), LearnOutcomeName(LearnOutcome::set))
       << "after " << figures.learn.seconds_heard << " s";
     EXPECT_LE(figures.bleed_open_share, 0.1)
-      << "share of bleed-only blocks saying Open, threshold " << figures.threshold_db << " dB (bleed "
-      << drums.bleed_db << ", hits " << drums.hits_db << ")";
+      << "share of bleed-only blocks saying Open, threshold " << figures.threshold_db << " dB (bleed " << drums.bleed_db
+      << ", hits " << drums.hits_db << ")";
     EXPECT_EQ(figures.transients.hits_kept, figures.transients.hits)
       << "hits whose first 5 ms keep within 3 dB (worst " << figures.transients.worst_5_ms_db << " dB)";
   }

@@ -2,8 +2,8 @@
 
 #include "products/gate/editor/gate_parameter_display.h"
 
-#include "ui/core/glyph_atlas.h"
 #include "products/gate/editor/gate_view.h"
+#include "ui/core/glyph_atlas.h"
 
 #include <memory>
 #include <string>
@@ -54,7 +54,7 @@ public:
 struct GateViewFixture
 {
   explicit GateViewFixture(int scale_percent = 100)
-      : levels(std::make_unique<LevelQueue>()), view(host, display, CommittedAtlas(), *levels, scale_percent)
+    : levels(std::make_unique<LevelQueue>()), view(host, display, CommittedAtlas(), *levels, scale_percent)
   {
   }
 

@@ -55,21 +55,23 @@ struct HistoryCase
 const Levels silent{-100, -100, 0, GateState::closed};
 
 const HistoryCase history_cases[] = {
-    {"AFrameOfOneBinFillsTheNewest", {Frame(-30, -40, -5, GateState::open, bin_samples)},
-     {{-30, -40, -5, GateState::open}}},
-    {"TwoHalvesMakeOneBinOfTheirLoudestAndMostOpen",
-     {Frame(-30, -50, -5, GateState::open, bin_samples / 2), Frame(-20, -60, -10, GateState::closed, bin_samples / 2)},
-     {{-20, -50, -10, GateState::open}}},
-    {"AHalfBinIsNotShownYet", {Frame(-30, -40, -5, GateState::hold, bin_samples / 2)}, {silent}},
-    // A bin shows once it is full; the rest waits in the open bin.
-    {"ThreeBinsAndAQuarterInOneFrame", {Frame(-12, -12, 0, GateState::open, 3 * bin_samples + bin_samples / 4)},
-     {silent, {-12, -12, 0, GateState::open}, {-12, -12, 0, GateState::open}, {-12, -12, 0, GateState::open}}},
-    {"AFrameWithoutTimeIsPassedOver",
-     {Frame(-10, -10, 0, GateState::open, 0), LevelFrame{.input_db = -10, .samples = bin_samples, .sample_rate = 0}},
-     {silent}},
-    {"LevelsOutsideTheScaleAreHeldToIt",
-     {Frame(std::nanf(""), 40, -std::numeric_limits<float>::infinity(), GateState::closed, bin_samples)},
-     {{-100, 12, 0, GateState::closed}}},
+  {"AFrameOfOneBinFillsTheNewest",
+   {Frame(-30, -40, -5, GateState::open, bin_samples)},
+   {{-30, -40, -5, GateState::open}}},
+  {"TwoHalvesMakeOneBinOfTheirLoudestAndMostOpen",
+   {Frame(-30, -50, -5, GateState::open, bin_samples / 2), Frame(-20, -60, -10, GateState::closed, bin_samples / 2)},
+   {{-20, -50, -10, GateState::open}}},
+  {"AHalfBinIsNotShownYet", {Frame(-30, -40, -5, GateState::hold, bin_samples / 2)}, {silent}},
+  // A bin shows once it is full; the rest waits in the open bin.
+  {"ThreeBinsAndAQuarterInOneFrame",
+   {Frame(-12, -12, 0, GateState::open, 3 * bin_samples + bin_samples / 4)},
+   {silent, {-12, -12, 0, GateState::open}, {-12, -12, 0, GateState::open}, {-12, -12, 0, GateState::open}}},
+  {"AFrameWithoutTimeIsPassedOver",
+   {Frame(-10, -10, 0, GateState::open, 0), LevelFrame{.input_db = -10, .samples = bin_samples, .sample_rate = 0}},
+   {silent}},
+  {"LevelsOutsideTheScaleAreHeldToIt",
+   {Frame(std::nanf(""), 40, -std::numeric_limits<float>::infinity(), GateState::closed, bin_samples)},
+   {{-100, 12, 0, GateState::closed}}},
 };
 
 class GateHistoryBins : public ::testing::TestWithParam<HistoryCase>
@@ -87,9 +89,9 @@ TEST_P(GateHistoryBins, KeepTheLevelsOfTheTimeTheyCover)
   for (int bin = 0; bin < GateHistory::bins; ++bin)
   {
     const int from_end = GateHistory::bins - 1 - bin;
-    const Levels& expected =
-        from_end < static_cast<int>(newest.size()) ? newest[newest.size() - 1 - static_cast<std::size_t>(from_end)]
-                                                   : silent;
+    const Levels& expected = from_end < static_cast<int>(newest.size())
+                               ? newest[newest.size() - 1 - static_cast<std::size_t>(from_end)]
+                               : silent;
     const GateHistory::Bin& shown = history.At(bin);
     EXPECT_EQ(shown.input_db, expected.input_db) << "bin " << bin;
     EXPECT_EQ(shown.output_db, expected.output_db) << "bin " << bin;
@@ -230,15 +232,18 @@ constexpr int SwitchPart(int id)
 }
 
 const ShowingCase showing_cases[] = {
-    {"ThresholdOnItsKnobTheCurveAndTheHistory", Layout::threshold,
-     {KnobPart(Layout::threshold), GateViewLayout::curve_part, GateViewLayout::history_part}},
-    {"ModeOnItsSwitchTheCurveAndTheHistory", Layout::mode,
-     {SwitchPart(Layout::mode), GateViewLayout::curve_part, GateViewLayout::history_part}},
-    {"SidechainOnItsSwitchAndItsStatus", Layout::sidechain,
-     {SwitchPart(Layout::sidechain), GateViewLayout::sidechain_part}},
-    {"LearnOnItsSwitchAndTheFloor", Layout::learn, {SwitchPart(Layout::learn), GateViewLayout::learn_part}},
-    {"MixOnItsKnobAlone", Layout::mix, {KnobPart(Layout::mix)}},
-    {"AnUnknownIdNowhere", 99, {}},
+  {"ThresholdOnItsKnobTheCurveAndTheHistory",
+   Layout::threshold,
+   {KnobPart(Layout::threshold), GateViewLayout::curve_part, GateViewLayout::history_part}},
+  {"ModeOnItsSwitchTheCurveAndTheHistory",
+   Layout::mode,
+   {SwitchPart(Layout::mode), GateViewLayout::curve_part, GateViewLayout::history_part}},
+  {"SidechainOnItsSwitchAndItsStatus",
+   Layout::sidechain,
+   {SwitchPart(Layout::sidechain), GateViewLayout::sidechain_part}},
+  {"LearnOnItsSwitchAndTheFloor", Layout::learn, {SwitchPart(Layout::learn), GateViewLayout::learn_part}},
+  {"MixOnItsKnobAlone", Layout::mix, {KnobPart(Layout::mix)}},
+  {"AnUnknownIdNowhere", 99, {}},
 };
 
 class GateViewLayoutShowing : public ::testing::TestWithParam<ShowingCase>

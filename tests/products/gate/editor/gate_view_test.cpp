@@ -3,8 +3,8 @@
 
 #include "products/gate/editor/gate_palette.h"
 
-#include "ui/case_name.h"
 #include "support/allocation_counter.h"
+#include "ui/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -106,275 +106,275 @@ double Default(const GateParameterDisplay& display, int id)
 }
 
 const GestureCase gesture_cases[] = {
-    {"DragUpRaisesByTheTravel", 100,
-     [](GateView& view)
+  {"DragUpRaisesByTheTravel", 100,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::threshold);
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseDrag(at.x, at.y - 10, left_button);
+     view.OnMouseDrag(at.x, at.y - 25, left_button);
+     view.OnMouseUp(at.x, at.y - 25, {});
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     const double start = Default(display, Layout::threshold);
+     return {{HostCall::begin, Layout::threshold},
+             {HostCall::perform, Layout::threshold, start + 0.04},
+             {HostCall::perform, Layout::threshold, start + 0.1},
+             {HostCall::end, Layout::threshold}};
+   }},
+  {"DragTravelGrowsWithTheScale", 200,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::knee);
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseDrag(at.x, at.y + 50, left_button);
+     view.OnMouseUp(at.x, at.y + 50, {});
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::knee},
+             {HostCall::perform, Layout::knee, Default(display, Layout::knee) - 0.1},
+             {HostCall::end, Layout::knee}};
+   }},
+  {"ShiftDragIsTenTimesFiner", 100,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::attack);
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseDrag(at.x, at.y - 25, shift_drag);
+     view.OnMouseUp(at.x, at.y - 25, {});
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::attack},
+             {HostCall::perform, Layout::attack, Default(display, Layout::attack) + 0.01},
+             {HostCall::end, Layout::attack}};
+   }},
+  {"ControlDragIsTenTimesFiner", 100,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::mix);
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseDrag(at.x, at.y + 50, control_drag);
+     view.OnMouseUp(at.x, at.y + 50, {});
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::mix},
+             {HostCall::perform, Layout::mix, Default(display, Layout::mix) - 0.02},
+             {HostCall::end, Layout::mix}};
+   }},
+  {"DragBeyondTheEndStopsThereAndSendsNoRepeats", 100,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::mix);
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseDrag(at.x, at.y - 40, left_button);
+     view.OnMouseDrag(at.x, at.y - 80, left_button);
+     view.OnMouseUp(at.x, at.y - 80, {});
+   },
+   [](const GateParameterDisplay&) -> std::vector<HostCall> {
+     return {{HostCall::begin, Layout::mix}, {HostCall::end, Layout::mix}};
+   }},
+  {"WheelMovesOneHundredthANotch", 100,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::release);
+     view.OnMouseWheel(at.x, at.y, {}, 3);
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::release},
+             {HostCall::perform, Layout::release, Default(display, Layout::release) + 0.03},
+             {HostCall::end, Layout::release}};
+   }},
+  {"FineWheelMovesOneThousandthANotch", 150,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::output);
+     view.OnMouseWheel(at.x, at.y, {.shift = true}, -2);
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::output},
+             {HostCall::perform, Layout::output, Default(display, Layout::output) - 0.002},
+             {HostCall::end, Layout::output}};
+   }},
+  {"DoubleClickReturnsToTheDefault", 100,
+   [](GateView& view)
+   {
+     view.SetParameter(Layout::hold, 0.9);
+     const Centre at = Knob(view, Layout::hold);
+     // The first click of the pair arrives as a press and a release.
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseUp(at.x, at.y, {});
+     view.OnMouseDoubleClick(at.x, at.y, left_button);
+     view.OnMouseUp(at.x, at.y, {});
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::hold},
+             {HostCall::end, Layout::hold},
+             {HostCall::begin, Layout::hold},
+             {HostCall::perform, Layout::hold, Default(display, Layout::hold)},
+             {HostCall::end, Layout::hold}};
+   }},
+  {"RightClickAsksForTheHostsMenuAndEditsNothing", 125,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::ratio);
+     view.OnMouseDown(at.x, at.y, right_button);
+     view.OnMouseDrag(at.x, at.y - 30, right_button);
+     view.OnMouseUp(at.x, at.y - 30, {});
+   },
+   [](const GateParameterDisplay&) -> std::vector<HostCall>
+   {
+     const GateViewFixture probe(125);
+     const Centre at = Knob(probe.view, Layout::ratio);
+     return {{HostCall::menu, Layout::ratio, 0, at.x, at.y}};
+   }},
+  {"RightClickOnASwitchAsksForTheMenuToo", 100,
+   [](GateView& view)
+   {
+     const Centre at = CentreOf(view.SwitchArea(Layout::detector));
+     view.OnMouseDown(at.x, at.y, right_button);
+     view.OnMouseUp(at.x, at.y, {});
+   },
+   [](const GateParameterDisplay&) -> std::vector<HostCall>
+   {
+     const GateViewFixture probe(100);
+     const Centre at = CentreOf(probe.view.SwitchArea(Layout::detector));
+     return {{HostCall::menu, Layout::detector, 0, at.x, at.y}};
+   }},
+  {"ASwitchTakesTheEntryClicked", 100,
+   [](GateView& view)
+   {
+     const Rect area = view.SwitchArea(Layout::mode);
+     view.OnMouseDown(area.right - 5, area.bottom - 5, left_button);
+     view.OnMouseUp(area.right - 5, area.bottom - 5, {});
+     view.OnMouseDown(area.right - 5, area.bottom - 5, left_button);
+     view.OnMouseUp(area.right - 5, area.bottom - 5, {});
+     view.OnMouseDown(area.left + 5, area.bottom - 5, left_button);
+   },
+   [](const GateParameterDisplay&) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::mode}, {HostCall::perform, Layout::mode, 1}, {HostCall::end, Layout::mode},
+             {HostCall::begin, Layout::mode}, {HostCall::perform, Layout::mode, 1}, {HostCall::end, Layout::mode},
+             {HostCall::begin, Layout::mode}, {HostCall::perform, Layout::mode, 0}, {HostCall::end, Layout::mode}};
+   }},
+  {"AToggleFlipsOnEachClick", 175,
+   [](GateView& view)
+   {
+     const Centre at = CentreOf(view.SwitchArea(Layout::bypass));
+     for (int click = 0; click < 2; ++click)
      {
-       const Centre at = Knob(view, Layout::threshold);
-       view.OnMouseDown(at.x, at.y, left_button);
-       view.OnMouseDrag(at.x, at.y - 10, left_button);
-       view.OnMouseDrag(at.x, at.y - 25, left_button);
-       view.OnMouseUp(at.x, at.y - 25, {});
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       const double start = Default(display, Layout::threshold);
-       return {{HostCall::begin, Layout::threshold},
-               {HostCall::perform, Layout::threshold, start + 0.04},
-               {HostCall::perform, Layout::threshold, start + 0.1},
-               {HostCall::end, Layout::threshold}};
-     }},
-    {"DragTravelGrowsWithTheScale", 200,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::knee);
-       view.OnMouseDown(at.x, at.y, left_button);
-       view.OnMouseDrag(at.x, at.y + 50, left_button);
-       view.OnMouseUp(at.x, at.y + 50, {});
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::knee},
-               {HostCall::perform, Layout::knee, Default(display, Layout::knee) - 0.1},
-               {HostCall::end, Layout::knee}};
-     }},
-    {"ShiftDragIsTenTimesFiner", 100,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::attack);
-       view.OnMouseDown(at.x, at.y, left_button);
-       view.OnMouseDrag(at.x, at.y - 25, shift_drag);
-       view.OnMouseUp(at.x, at.y - 25, {});
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::attack},
-               {HostCall::perform, Layout::attack, Default(display, Layout::attack) + 0.01},
-               {HostCall::end, Layout::attack}};
-     }},
-    {"ControlDragIsTenTimesFiner", 100,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::mix);
-       view.OnMouseDown(at.x, at.y, left_button);
-       view.OnMouseDrag(at.x, at.y + 50, control_drag);
-       view.OnMouseUp(at.x, at.y + 50, {});
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::mix},
-               {HostCall::perform, Layout::mix, Default(display, Layout::mix) - 0.02},
-               {HostCall::end, Layout::mix}};
-     }},
-    {"DragBeyondTheEndStopsThereAndSendsNoRepeats", 100,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::mix);
-       view.OnMouseDown(at.x, at.y, left_button);
-       view.OnMouseDrag(at.x, at.y - 40, left_button);
-       view.OnMouseDrag(at.x, at.y - 80, left_button);
-       view.OnMouseUp(at.x, at.y - 80, {});
-     },
-     [](const GateParameterDisplay&) -> std::vector<HostCall> {
-       return {{HostCall::begin, Layout::mix}, {HostCall::end, Layout::mix}};
-     }},
-    {"WheelMovesOneHundredthANotch", 100,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::release);
-       view.OnMouseWheel(at.x, at.y, {}, 3);
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::release},
-               {HostCall::perform, Layout::release, Default(display, Layout::release) + 0.03},
-               {HostCall::end, Layout::release}};
-     }},
-    {"FineWheelMovesOneThousandthANotch", 150,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::output);
-       view.OnMouseWheel(at.x, at.y, {.shift = true}, -2);
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::output},
-               {HostCall::perform, Layout::output, Default(display, Layout::output) - 0.002},
-               {HostCall::end, Layout::output}};
-     }},
-    {"DoubleClickReturnsToTheDefault", 100,
-     [](GateView& view)
-     {
-       view.SetParameter(Layout::hold, 0.9);
-       const Centre at = Knob(view, Layout::hold);
-       // The first click of the pair arrives as a press and a release.
-       view.OnMouseDown(at.x, at.y, left_button);
-       view.OnMouseUp(at.x, at.y, {});
-       view.OnMouseDoubleClick(at.x, at.y, left_button);
-       view.OnMouseUp(at.x, at.y, {});
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::hold},
-               {HostCall::end, Layout::hold},
-               {HostCall::begin, Layout::hold},
-               {HostCall::perform, Layout::hold, Default(display, Layout::hold)},
-               {HostCall::end, Layout::hold}};
-     }},
-    {"RightClickAsksForTheHostsMenuAndEditsNothing", 125,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::ratio);
-       view.OnMouseDown(at.x, at.y, right_button);
-       view.OnMouseDrag(at.x, at.y - 30, right_button);
-       view.OnMouseUp(at.x, at.y - 30, {});
-     },
-     [](const GateParameterDisplay&) -> std::vector<HostCall>
-     {
-       const GateViewFixture probe(125);
-       const Centre at = Knob(probe.view, Layout::ratio);
-       return {{HostCall::menu, Layout::ratio, 0, at.x, at.y}};
-     }},
-    {"RightClickOnASwitchAsksForTheMenuToo", 100,
-     [](GateView& view)
-     {
-       const Centre at = CentreOf(view.SwitchArea(Layout::detector));
-       view.OnMouseDown(at.x, at.y, right_button);
-       view.OnMouseUp(at.x, at.y, {});
-     },
-     [](const GateParameterDisplay&) -> std::vector<HostCall>
-     {
-       const GateViewFixture probe(100);
-       const Centre at = CentreOf(probe.view.SwitchArea(Layout::detector));
-       return {{HostCall::menu, Layout::detector, 0, at.x, at.y}};
-     }},
-    {"ASwitchTakesTheEntryClicked", 100,
-     [](GateView& view)
-     {
-       const Rect area = view.SwitchArea(Layout::mode);
-       view.OnMouseDown(area.right - 5, area.bottom - 5, left_button);
-       view.OnMouseUp(area.right - 5, area.bottom - 5, {});
-       view.OnMouseDown(area.right - 5, area.bottom - 5, left_button);
-       view.OnMouseUp(area.right - 5, area.bottom - 5, {});
-       view.OnMouseDown(area.left + 5, area.bottom - 5, left_button);
-     },
-     [](const GateParameterDisplay&) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::mode}, {HostCall::perform, Layout::mode, 1}, {HostCall::end, Layout::mode},
-               {HostCall::begin, Layout::mode}, {HostCall::perform, Layout::mode, 1}, {HostCall::end, Layout::mode},
-               {HostCall::begin, Layout::mode}, {HostCall::perform, Layout::mode, 0}, {HostCall::end, Layout::mode}};
-     }},
-    {"AToggleFlipsOnEachClick", 175,
-     [](GateView& view)
-     {
-       const Centre at = CentreOf(view.SwitchArea(Layout::bypass));
-       for (int click = 0; click < 2; ++click)
-       {
-         view.OnMouseDown(at.x, at.y, left_button);
-         view.OnMouseUp(at.x, at.y, {});
-       }
-     },
-     [](const GateParameterDisplay&) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::bypass},      {HostCall::perform, Layout::bypass, 1},
-               {HostCall::end, Layout::bypass},        {HostCall::begin, Layout::bypass},
-               {HostCall::perform, Layout::bypass, 0}, {HostCall::end, Layout::bypass}};
-     }},
-    {"TheSizeMenuAsksTheHostForTheScale", 100,
-     [](GateView& view)
-     {
-       const Centre at = CentreOf(view.SizeChoiceArea(150));
        view.OnMouseDown(at.x, at.y, left_button);
        view.OnMouseUp(at.x, at.y, {});
-       const Centre same = CentreOf(view.SizeChoiceArea(100));
-       view.OnMouseDown(same.x, same.y, left_button);
-       view.OnMouseUp(same.x, same.y, {});
-     },
-     [](const GateParameterDisplay&) -> std::vector<HostCall> {
-       return {{HostCall::scale, 150}};
-     }},
-    {"DraggingTheOpenLineSetsTheThreshold", 100,
-     [](GateView& view)
-     {
-       const Rect plot = view.HistoryPlot();
-       const auto y = static_cast<int>(std::lround(view.HistoryY(-40)));
-       view.OnMouseDown(plot.left + 20, y - 2, left_button);
-       view.OnMouseDrag(plot.left + 20, static_cast<int>(std::lround(view.HistoryY(-30))), left_button);
-       view.OnMouseUp(plot.left + 20, 0, {});
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       const GateViewFixture probe(100);
-       const Rect plot = probe.view.HistoryPlot();
-       const auto y = static_cast<int>(std::lround(probe.view.HistoryY(-30)));
-       const double level = -100.0 * (y - plot.top) / plot.Height();
-       return {{HostCall::begin, Layout::threshold},
-               {HostCall::perform, Layout::threshold, display.ToNormalized(Layout::threshold, level)},
-               {HostCall::end, Layout::threshold}};
-     }},
-    {"DraggingTheCloseLineSetsTheHysteresis", 100,
-     [](GateView& view)
-     {
-       const Rect plot = view.HistoryPlot();
-       view.SetParameter(Layout::hysteresis, 0.25);
-       const auto y = static_cast<int>(std::lround(view.HistoryY(-50)));
-       view.OnMouseDown(plot.left + 20, y - 1, left_button);
-       view.OnMouseDrag(plot.left + 20, static_cast<int>(std::lround(view.HistoryY(-60))), left_button);
-       view.OnMouseUp(plot.left + 20, 0, {});
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       const GateViewFixture probe(100);
-       const Rect plot = probe.view.HistoryPlot();
-       const auto y = static_cast<int>(std::lround(probe.view.HistoryY(-60)));
-       const double level = -100.0 * (y - plot.top) / plot.Height();
-       return {{HostCall::begin, Layout::hysteresis},
-               {HostCall::perform, Layout::hysteresis, display.ToNormalized(Layout::hysteresis, -40 - level)},
-               {HostCall::end, Layout::hysteresis}};
-     }},
-    {"LosingTheCaptureEndsTheEditOnce", 100,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::range);
-       view.OnMouseDown(at.x, at.y, left_button);
-       view.OnMouseDrag(at.x, at.y - 5, left_button);
-       view.OnCaptureLost();
-       view.OnMouseDrag(at.x, at.y - 50, left_button);
-       view.OnMouseUp(at.x, at.y - 50, {});
-       view.OnCaptureLost();
-     },
-     [](const GateParameterDisplay& display) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::range},
-               {HostCall::perform, Layout::range, Default(display, Layout::range) + 0.02},
-               {HostCall::end, Layout::range}};
-     }},
-    {"APressWithoutARelaseEndsTheOldEditFirst", 100,
-     [](GateView& view)
-     {
-       const Centre first = Knob(view, Layout::ratio);
-       const Centre second = Knob(view, Layout::knee);
-       view.OnMouseDown(first.x, first.y, left_button);
-       view.OnMouseDown(second.x, second.y, left_button);
-       view.OnMouseUp(second.x, second.y, {});
-     },
-     [](const GateParameterDisplay&) -> std::vector<HostCall>
-     {
-       return {{HostCall::begin, Layout::ratio},
-               {HostCall::end, Layout::ratio},
-               {HostCall::begin, Layout::knee},
-               {HostCall::end, Layout::knee}};
-     }},
-    {"TheWheelWaitsWhileADragHoldsAnEdit", 100,
-     [](GateView& view)
-     {
-       const Centre at = Knob(view, Layout::ratio);
-       view.OnMouseDown(at.x, at.y, left_button);
-       view.OnMouseWheel(at.x, at.y, {}, 1);
-       view.OnMouseUp(at.x, at.y, {});
-     },
-     [](const GateParameterDisplay&) -> std::vector<HostCall> {
-       return {{HostCall::begin, Layout::ratio}, {HostCall::end, Layout::ratio}};
-     }},
+     }
+   },
+   [](const GateParameterDisplay&) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::bypass},      {HostCall::perform, Layout::bypass, 1},
+             {HostCall::end, Layout::bypass},        {HostCall::begin, Layout::bypass},
+             {HostCall::perform, Layout::bypass, 0}, {HostCall::end, Layout::bypass}};
+   }},
+  {"TheSizeMenuAsksTheHostForTheScale", 100,
+   [](GateView& view)
+   {
+     const Centre at = CentreOf(view.SizeChoiceArea(150));
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseUp(at.x, at.y, {});
+     const Centre same = CentreOf(view.SizeChoiceArea(100));
+     view.OnMouseDown(same.x, same.y, left_button);
+     view.OnMouseUp(same.x, same.y, {});
+   },
+   [](const GateParameterDisplay&) -> std::vector<HostCall> {
+     return {{HostCall::scale, 150}};
+   }},
+  {"DraggingTheOpenLineSetsTheThreshold", 100,
+   [](GateView& view)
+   {
+     const Rect plot = view.HistoryPlot();
+     const auto y = static_cast<int>(std::lround(view.HistoryY(-40)));
+     view.OnMouseDown(plot.left + 20, y - 2, left_button);
+     view.OnMouseDrag(plot.left + 20, static_cast<int>(std::lround(view.HistoryY(-30))), left_button);
+     view.OnMouseUp(plot.left + 20, 0, {});
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     const GateViewFixture probe(100);
+     const Rect plot = probe.view.HistoryPlot();
+     const auto y = static_cast<int>(std::lround(probe.view.HistoryY(-30)));
+     const double level = -100.0 * (y - plot.top) / plot.Height();
+     return {{HostCall::begin, Layout::threshold},
+             {HostCall::perform, Layout::threshold, display.ToNormalized(Layout::threshold, level)},
+             {HostCall::end, Layout::threshold}};
+   }},
+  {"DraggingTheCloseLineSetsTheHysteresis", 100,
+   [](GateView& view)
+   {
+     const Rect plot = view.HistoryPlot();
+     view.SetParameter(Layout::hysteresis, 0.25);
+     const auto y = static_cast<int>(std::lround(view.HistoryY(-50)));
+     view.OnMouseDown(plot.left + 20, y - 1, left_button);
+     view.OnMouseDrag(plot.left + 20, static_cast<int>(std::lround(view.HistoryY(-60))), left_button);
+     view.OnMouseUp(plot.left + 20, 0, {});
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     const GateViewFixture probe(100);
+     const Rect plot = probe.view.HistoryPlot();
+     const auto y = static_cast<int>(std::lround(probe.view.HistoryY(-60)));
+     const double level = -100.0 * (y - plot.top) / plot.Height();
+     return {{HostCall::begin, Layout::hysteresis},
+             {HostCall::perform, Layout::hysteresis, display.ToNormalized(Layout::hysteresis, -40 - level)},
+             {HostCall::end, Layout::hysteresis}};
+   }},
+  {"LosingTheCaptureEndsTheEditOnce", 100,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::range);
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseDrag(at.x, at.y - 5, left_button);
+     view.OnCaptureLost();
+     view.OnMouseDrag(at.x, at.y - 50, left_button);
+     view.OnMouseUp(at.x, at.y - 50, {});
+     view.OnCaptureLost();
+   },
+   [](const GateParameterDisplay& display) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::range},
+             {HostCall::perform, Layout::range, Default(display, Layout::range) + 0.02},
+             {HostCall::end, Layout::range}};
+   }},
+  {"APressWithoutARelaseEndsTheOldEditFirst", 100,
+   [](GateView& view)
+   {
+     const Centre first = Knob(view, Layout::ratio);
+     const Centre second = Knob(view, Layout::knee);
+     view.OnMouseDown(first.x, first.y, left_button);
+     view.OnMouseDown(second.x, second.y, left_button);
+     view.OnMouseUp(second.x, second.y, {});
+   },
+   [](const GateParameterDisplay&) -> std::vector<HostCall>
+   {
+     return {{HostCall::begin, Layout::ratio},
+             {HostCall::end, Layout::ratio},
+             {HostCall::begin, Layout::knee},
+             {HostCall::end, Layout::knee}};
+   }},
+  {"TheWheelWaitsWhileADragHoldsAnEdit", 100,
+   [](GateView& view)
+   {
+     const Centre at = Knob(view, Layout::ratio);
+     view.OnMouseDown(at.x, at.y, left_button);
+     view.OnMouseWheel(at.x, at.y, {}, 1);
+     view.OnMouseUp(at.x, at.y, {});
+   },
+   [](const GateParameterDisplay&) -> std::vector<HostCall> {
+     return {{HostCall::begin, Layout::ratio}, {HostCall::end, Layout::ratio}};
+   }},
 };
 
 TEST_P(GateViewGestures, MakeExactlyTheseHostCalls)
@@ -402,22 +402,12 @@ TEST(GateViewEdits, EveryBeginGetsOneEndWhateverTheMouseDoes)
     const int y = std::uniform_int_distribution<int>(0, height - 1)(random);
     switch (std::uniform_int_distribution<int>(0, 6)(random))
     {
-    case 0:
-      fixture.view.OnMouseDown(x, y, random() % 4 == 0 ? right_button : left_button);
-      break;
+    case 0: fixture.view.OnMouseDown(x, y, random() % 4 == 0 ? right_button : left_button); break;
     case 1:
-    case 2:
-      fixture.view.OnMouseDrag(x, y, random() % 2 == 0 ? shift_drag : left_button);
-      break;
-    case 3:
-      fixture.view.OnMouseUp(x, y, {});
-      break;
-    case 4:
-      fixture.view.OnMouseWheel(x, y, {}, std::uniform_int_distribution<int>(-3, 3)(random));
-      break;
-    case 5:
-      fixture.view.OnMouseDoubleClick(x, y, left_button);
-      break;
+    case 2: fixture.view.OnMouseDrag(x, y, random() % 2 == 0 ? shift_drag : left_button); break;
+    case 3: fixture.view.OnMouseUp(x, y, {}); break;
+    case 4: fixture.view.OnMouseWheel(x, y, {}, std::uniform_int_distribution<int>(-3, 3)(random)); break;
+    case 5: fixture.view.OnMouseDoubleClick(x, y, left_button); break;
     default:
       if (random() % 8 == 0)
       {
@@ -452,8 +442,7 @@ TEST(GateViewEdits, EveryBeginGetsOneEndWhateverTheMouseDoes)
       ASSERT_EQ(open, call.id) << "an end without its begin";
       open = -1;
       break;
-    default:
-      break;
+    default: break;
     }
   }
   EXPECT_EQ(open, -1);
@@ -601,8 +590,8 @@ TEST(GateViewLearn, AFinishedLearnBecomesAnEditTheHostCanUndo)
   fixture.levels->Push(frame);
   fixture.Refresh();
   ExpectCalls(
-      fixture.host.calls,
-      {{HostCall::begin, Layout::learn}, {HostCall::perform, Layout::learn, 0}, {HostCall::end, Layout::learn}});
+    fixture.host.calls,
+    {{HostCall::begin, Layout::learn}, {HostCall::perform, Layout::learn, 0}, {HostCall::end, Layout::learn}});
 }
 
 TEST(GateViewRepaint, RepaintsOnlyThePartsThatChanged)
@@ -706,16 +695,16 @@ TEST(LevelQueueOrder, KeepsTheOrderAcrossThreads)
   auto queue = std::make_unique<SpscQueue<std::uint64_t, 64>>();
   constexpr std::uint64_t count = 200000;
   std::thread producer(
-      [&]
+    [&]
+    {
+      for (std::uint64_t value = 1; value <= count;)
       {
-        for (std::uint64_t value = 1; value <= count;)
+        if (queue->Push(value))
         {
-          if (queue->Push(value))
-          {
-            ++value;
-          }
+          ++value;
         }
-      });
+      }
+    });
   std::uint64_t expected = 1;
   std::uint64_t item = 0;
   while (expected <= count)

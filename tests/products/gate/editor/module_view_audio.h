@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/core/bitmap.h"
-#include "plugin/abi/interfaces.h"
 #include "hostlib/mono_processing.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/interfaces.h"
+#include "ui/core/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,8 @@ inline void PlaySine(MonoProcessing& processing, double peak_db, const std::func
   {
     for (int index = 0; index < module_block; ++index)
     {
-      input[static_cast<std::size_t>(index)] = static_cast<float>(
-          amplitude * std::sin(2 * std::numbers::pi * 1000 * (start + index) / module_sample_rate));
+      input[static_cast<std::size_t>(index)] =
+        static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 1000 * (start + index) / module_sample_rate));
     }
     ASSERT_EQ(processing.Process(std::span<const float>(input), std::span<float>(output)), Vst::kResultOk);
     after(start);

@@ -50,7 +50,8 @@ struct Source
 
   ByteSource operator()()
   {
-    return [this](std::uint8_t* buffer, std::size_t count) {
+    return [this](std::uint8_t* buffer, std::size_t count)
+    {
       const std::size_t moved = std::min(count, bytes.size() - taken);
       std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(taken), moved, buffer);
       taken += moved;
@@ -116,7 +117,7 @@ TEST(GateState, LearnIsNeitherSavedNorRestored)
 TEST(GateState, UnknownIdsAreIgnoredAndMissingOnesTakeTheirDefaults)
 {
   const std::optional<GateControlValues> read =
-      Read(StateWriter().Header(1, 4).Pair(0, -20).Pair(22, 5).Pair(100, -3).Pair(0xFFFFFFFF, 1).bytes);
+    Read(StateWriter().Header(1, 4).Pair(0, -20).Pair(22, 5).Pair(100, -3).Pair(0xFFFFFFFF, 1).bytes);
   ASSERT_TRUE(read.has_value());
   GateControlValues expected = DefaultControlValues();
   expected[gate_threshold] = -20;
@@ -128,14 +129,14 @@ TEST(GateState, ValuesAreClampedAndNanBecomesTheDefault)
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double infinity = std::numeric_limits<double>::infinity();
   const std::optional<GateControlValues> read = Read(StateWriter()
-                                                         .Header(1, 6)
-                                                         .Pair(0, 30)
-                                                         .Pair(2, nan)
-                                                         .Pair(7, -infinity)
-                                                         .Pair(12, infinity)
-                                                         .Pair(9, 0.7)
-                                                         .Pair(20, 9)
-                                                         .bytes);
+                                                       .Header(1, 6)
+                                                       .Pair(0, 30)
+                                                       .Pair(2, nan)
+                                                       .Pair(7, -infinity)
+                                                       .Pair(12, infinity)
+                                                       .Pair(9, 0.7)
+                                                       .Pair(20, 9)
+                                                       .bytes);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ((*read)[gate_threshold], 0);
   EXPECT_EQ((*read)[gate_ratio], 100);
@@ -161,8 +162,8 @@ TEST(GateState, WrongMagicAndShortStreamsAreRefused)
   for (const std::size_t length : {std::size_t{3}, std::size_t{11}, std::size_t{12 + 5}, whole.size() - 1})
   {
     SCOPED_TRACE(length);
-    EXPECT_FALSE(Read(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)))
-                     .has_value());
+    EXPECT_FALSE(
+      Read(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length))).has_value());
   }
   // A count the stream cannot hold, however large.
   EXPECT_FALSE(Read(StateWriter().Header(1, 0xFFFFFFFF).Pair(0, -10).bytes).has_value());

@@ -8,10 +8,10 @@
 #include "tools/view_host/linux/run_loop_frame.h"
 #include "tools/view_host/linux/virtual_display.h"
 
-#include "plugin/abi/interfaces.h"
-#include "hostlib/mono_processing.h"
 #include "hostlib/module.h"
+#include "hostlib/mono_processing.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/interfaces.h"
 
 #include <X11/Xlib.h>
 
@@ -75,12 +75,14 @@ protected:
   // until the view has shown it.
   void Play(double peak_db)
   {
-    ASSERT_NO_FATAL_FAILURE(PlaySine(*processing, peak_db, [this](int start) {
-      if (start % (module_block * 20) == 0)
-      {
-        frame->Run(1ms);
-      }
-    }));
+    ASSERT_NO_FATAL_FAILURE(PlaySine(*processing, peak_db,
+                                     [this](int start)
+                                     {
+                                       if (start % (module_block * 20) == 0)
+                                       {
+                                         frame->Run(1ms);
+                                       }
+                                     }));
     frame->Run(300ms);
   }
 

@@ -1,8 +1,8 @@
 // GoogleTest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
-#include "products/gate/editor/recording_gate_client.h"
 #include "plugin/view/linux/x11_pointer_events.h"
+#include "products/gate/editor/recording_gate_client.h"
 #include "products/gate/editor/view_probes.h"
 
 #include "tools/view_host/linux/host_window.h"
@@ -80,11 +80,11 @@ protected:
     ASSERT_EQ(view->getSize(&size), Vst::kResultOk);
     host_window = std::make_unique<X11HostWindow>(display, 20, 20, size.right - size.left, size.bottom - size.top);
     frame->SetResizeHandler(
-        [this](const Vst::ViewRect& rect)
-        {
-          host_window->Resize(rect.right - rect.left, rect.bottom - rect.top);
-          return true;
-        });
+      [this](const Vst::ViewRect& rect)
+      {
+        host_window->Resize(rect.right - rect.left, rect.bottom - rect.top);
+        return true;
+      });
     ASSERT_EQ(view->setFrame(frame.get()), Vst::kResultOk);
     ASSERT_EQ(view->attached(host_window->ParentHandle(), Vst::kPlatformTypeX11EmbedWindowID), Vst::kResultOk);
     ASSERT_NE(view->Editor(), nullptr);
@@ -108,12 +108,12 @@ protected:
   {
     int differences = -1;
     frame->RunUntil(
-        [&]
-        {
-          differences = Differences(host_window->Capture(), view->Editor()->Surface());
-          return differences == 0;
-        },
-        5s);
+      [&]
+      {
+        differences = Differences(host_window->Capture(), view->Editor()->Surface());
+        return differences == 0;
+      },
+      5s);
     return differences;
   }
 
@@ -137,7 +137,7 @@ protected:
   {
     XSync(display, False);
     EXPECT_TRUE(frame->RunUntil([&] { return client.calls.size() >= count; }, 5s))
-        << client.calls.size() << " calls of " << count;
+      << client.calls.size() << " calls of " << count;
     frame->Run(50ms);
   }
 

@@ -1,11 +1,11 @@
+#include "plugin/view/windows/win32_host.h"
 #include "products/gate/editor/module_view_audio.h"
 #include "products/gate/editor/module_view_places.h"
-#include "plugin/view/windows/win32_host.h"
 
-#include "plugin/abi/interfaces.h"
-#include "hostlib/mono_processing.h"
 #include "hostlib/module.h"
+#include "hostlib/mono_processing.h"
 #include "hostlib/plugin_instance.h"
+#include "plugin/abi/interfaces.h"
 
 #include <gtest/gtest.h>
 

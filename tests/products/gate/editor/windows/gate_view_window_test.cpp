@@ -1,6 +1,6 @@
+#include "plugin/view/windows/win32_host.h"
 #include "products/gate/editor/recording_gate_client.h"
 #include "products/gate/editor/view_probes.h"
-#include "plugin/view/windows/win32_host.h"
 
 #include <gtest/gtest.h>
 
@@ -80,13 +80,13 @@ protected:
   {
     int differences = -1;
     PumpUntil(
-        [&]
-        {
-          const Bitmap& surface = view->Editor()->Surface();
-          differences = Differences(host->Capture(surface.Width(), surface.Height()), surface);
-          return differences == 0;
-        },
-        5s);
+      [&]
+      {
+        const Bitmap& surface = view->Editor()->Surface();
+        differences = Differences(host->Capture(surface.Width(), surface.Height()), surface);
+        return differences == 0;
+      },
+      5s);
     return differences;
   }
 
@@ -172,7 +172,7 @@ TEST_F(GateViewWindowsTest, TheSizeMenuAsksTheHostToResizeAndFollows)
   Send(WM_LBUTTONUP, 0, choice.x, choice.y);
   ASSERT_EQ(frame->requests.size(), 1u);
   EXPECT_EQ(std::vector<int>(
-                {frame->requests[0].left, frame->requests[0].top, frame->requests[0].right, frame->requests[0].bottom}),
+              {frame->requests[0].left, frame->requests[0].top, frame->requests[0].right, frame->requests[0].bottom}),
             std::vector<int>({0, 0, 800, 450}));
   EXPECT_EQ(ClientSize(host->EditorWindow()), std::vector<LONG>({800, 450}));
   EXPECT_EQ(DifferencesFromTheView(), 0);
