@@ -52,6 +52,17 @@ endif()
 set(VARO_VST3_INSTALL_DIR "${VARO_VST3_DEFAULT_DIR}" CACHE STRING
   "Where the VST 3 bundles are installed: under the prefix if relative (lib/vst3), else there (~/.vst3)")
 
+# Where hosts look for preset files, under the prefix if relative: Linux hosts
+# read PREFIX/share/vst3/presets for /usr and /usr/local, and ~/.vst3/presets
+# for the user; the Windows layout is "VST3 Presets".
+if(WIN32)
+  set(VARO_PRESET_DEFAULT_DIR "VST3 Presets")
+else()
+  set(VARO_PRESET_DEFAULT_DIR "share/vst3/presets")
+endif()
+set(VARO_PRESET_INSTALL_DIR "${VARO_PRESET_DEFAULT_DIR}" CACHE STRING
+  "Where the preset files are installed, by vendor and plug-in: under the prefix if relative")
+
 if(NOT TARGET varo_modules)
   add_custom_target(varo_modules)
 endif()

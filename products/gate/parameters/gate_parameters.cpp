@@ -195,4 +195,34 @@ GateSettings SettingsFrom(std::span<const double> values)
   settings.bypass = choice(gate_bypass);
   return settings;
 }
+
+GateControlValues ValuesFrom(const GateSettings& settings)
+{
+  GateControlValues values = DefaultControlValues();
+  const auto set = [&values](GateParameterId id, double value) { values[id] = value; };
+  const auto choose = [&values](GateParameterId id, bool second) { values[id] = Choice(second); };
+  set(gate_threshold, settings.threshold_db);
+  set(gate_hysteresis, settings.hysteresis_db);
+  set(gate_ratio, settings.ratio);
+  set(gate_knee, settings.knee_db);
+  set(gate_range, settings.range_db);
+  set(gate_attack, settings.attack_ms);
+  set(gate_hold, settings.hold_ms);
+  set(gate_release, settings.release_ms);
+  set(gate_lookahead, settings.lookahead_ms);
+  choose(gate_detector, settings.detector == GateSettings::Detector::rms);
+  set(gate_reactivity, settings.reactivity_ms);
+  choose(gate_sidechain, settings.external_sidechain);
+  set(gate_sidechain_highpass, settings.sidechain_highpass_hz);
+  set(gate_sidechain_lowpass, settings.sidechain_lowpass_hz);
+  choose(gate_sidechain_listen, settings.sidechain_listen);
+  set(gate_stereo_link, settings.stereo_link * 100);
+  set(gate_mix, settings.mix * 100);
+  set(gate_output, settings.output_db);
+  set(gate_learn, 0);
+  choose(gate_bypass, settings.bypass);
+  choose(gate_mode, settings.mode == GateSettings::Mode::duck);
+  choose(gate_sidechain_slope, settings.sidechain_slope_24);
+  return values;
+}
 } // namespace Varo

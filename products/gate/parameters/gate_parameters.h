@@ -70,4 +70,6 @@ using GateControlValues = std::array<double, gate_control_count>;
 GateControlValues DefaultControlValues();
 // What the chain takes for these plain values (each assumed within its range).
 GateSettings SettingsFrom(std::span<const double> values);
+// The plain values of these settings: SettingsFrom's other way, with Learn off.
+GateControlValues ValuesFrom(const GateSettings& settings);
 } // namespace Varo
