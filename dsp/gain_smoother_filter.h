@@ -91,12 +91,6 @@ protected:
           std::fill(y + begin, y + end, s - offset);
           continue;
         }
-        const bool held = holding && !all_equal(hold + begin, count, DataType(0));
-        if (!held && all_equal(x + begin, count, x[begin]) && (x[begin] + offset < s) != w.attack_falls)
-        {
-          s = release_towards(s, x[begin] + offset, y, begin, end, w);
-          continue;
-        }
         s = holding ? step<true>(s, x, hold, y, begin, end, w) : step<false>(s, x, hold, y, begin, end, w);
       }
       states[static_cast<size_t>(channel)] = s;
@@ -134,28 +128,15 @@ private:
 
   static DataType linear(DataType decibels) { return exp10_kernel(std::max(decibels, lowest_linear_db) / 20); }
 
-  // The linear gain of the last target an attack moved towards: targets
-  // mostly stand still for many samples, as a gate's curve gives them.
-  struct Towards
-  {
-    DataType target = std::numeric_limits<DataType>::quiet_NaN();
-    DataType gain = 0;
-  };
-
   // One step from state `s` (the gain plus the offset) towards `target` (the
   // same), or no step where a hold forbids the release.
-  [[gnu::always_inline]] static DataType next(DataType s, DataType target, bool held, const Weights& w,
-                                              Towards& towards)
+  [[gnu::always_inline]] static DataType next(DataType s, DataType target, bool held, const Weights& w)
   {
     const bool attacking = (target < s) == w.attack_falls;
     DataType moved;
     if (attacking)
     {
-      if (target != towards.target)
-      {
-        towards = {target, linear(target - offset)};
-      }
-      const DataType gain = w.attack_fresh * towards.gain + w.attack * linear(s - offset);
+      const DataType gain = w.attack_fresh * linear(target - offset) + w.attack * linear(s - offset);
       moved = log2_kernel(gain) * decibels_per_octave + offset;
     }
     else if (held)
@@ -173,37 +154,16 @@ private:
   [[gnu::always_inline]] static DataType step(DataType s, const DataType* x, const DataType* hold, DataType* y,
                                               int64_t begin, int64_t end, const Weights& w)
   {
-    Towards towards;
     for (int64_t i = begin; i < end; ++i)
     {
       const DataType target = x[i] + offset;
       if constexpr (with_hold)
       {
-        s = next(s, target, hold[i] != 0, w, towards);
+        s = next(s, target, hold[i] != 0, w);
       }
       else
       {
-        s = next(s, target, false, w, towards);
-      }
-      y[i] = s - offset;
-    }
-    return s;
-  }
-
-  // The release towards one target, as `step` gives it: the state cannot
-  // cross the target, so it releases throughout, and the test for landing
-  // on it stays out of the recursion's way.
-  static DataType release_towards(DataType s, DataType target, DataType* y, int64_t begin, int64_t end,
-                                  const Weights& w)
-  {
-    const DataType fresh = w.release_fresh * target;
-    for (int64_t i = begin; i < end; ++i)
-    {
-      s = fresh + w.release * s;
-      if (std::abs(s - target) < snap_db)
-      {
-        std::fill(y + i, y + end, target - offset);
-        return target;
+        s = next(s, target, false, w);
       }
       y[i] = s - offset;
     }
