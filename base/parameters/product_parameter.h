@@ -35,7 +35,9 @@ enum class ValueText
   // Whole: "100 %".
   percent,
   // The entry's name.
-  entry
+  entry,
+  // One decimal, and the unit if there is one: "-2.0".
+  number
 };
 
 // One row of a product's parameter table: the one place that says what the
