@@ -3,7 +3,7 @@
 #include "bench/peer/startup.h"
 
 #include "bench/bench_signals.h"
-#include "bench/peer/lv2_host.h"
+#include "hostlib/lv2/lv2_host.h"
 #include "hostlib/bus_layout.h"
 #include "hostlib/module.h"
 #include "hostlib/parameter_changes.h"

@@ -321,14 +321,16 @@ LV2_State_Status Lv2Plugin::Restore(LV2_State_Retrieve_Function retrieve, LV2_St
     return LV2_STATE_SUCCESS;
   }
   // Taken in by the next run without a reset, so the chain glides there.
-  // The ports count as seen at the restored values: a host that restores
-  // them too changes nothing more, one that sets others has the last word.
+  // The ports count as seen as they stand: the state's values hold until
+  // the host moves a port (to the same values, when it restores them too).
   values = restored;
   changed = true;
-  for (const ProductParameter& row : table.Controls())
+  for (std::size_t index = 0; index < ports.size(); ++index)
   {
-    const double value = values[row.id];
-    seen[row.id] = static_cast<float>(row.bypass ? (value > 0.5 ? 0.0 : 1.0) : value);
+    if (ports[index].row != nullptr && ports[index].input() && connections[index] != nullptr)
+    {
+      seen[ports[index].row->id] = *connections[index];
+    }
   }
   return LV2_STATE_SUCCESS;
 }

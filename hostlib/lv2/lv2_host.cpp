@@ -1,16 +1,15 @@
-// Built into varo_peer_bench; run it as peer_bench.cpp's first lines say
-// (<build>/bench/varo_peer_bench after scripts/setup bench).
-#include "bench/peer/lv2_host.h"
+#include "hostlib/lv2/lv2_host.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/parameters/parameters.h>
+#include <lv2/state/state.h>
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-namespace Varo::Bench
+namespace Varo
 {
 namespace
 {
@@ -51,6 +50,20 @@ const char* UridMap::Unmap(LV2_URID urid) const
 Lv2World::Lv2World() : lilv_world(lilv_world_new())
 {
   lilv_world_load_all(lilv_world);
+  MakeNodes();
+}
+
+Lv2World::Lv2World(const std::string& path) : lilv_world(lilv_world_new())
+{
+  LilvNode* folders = lilv_new_string(lilv_world, path.c_str());
+  lilv_world_set_option(lilv_world, LILV_OPTION_LV2_PATH, folders);
+  lilv_node_free(folders);
+  lilv_world_load_all(lilv_world);
+  MakeNodes();
+}
+
+void Lv2World::MakeNodes()
+{
   audio_port = lilv_new_uri(lilv_world, LILV_URI_AUDIO_PORT);
   control_port = lilv_new_uri(lilv_world, LILV_URI_CONTROL_PORT);
   atom_port = lilv_new_uri(lilv_world, LV2_ATOM__AtomPort);
@@ -80,15 +93,14 @@ const LilvPlugin* Lv2World::Plugin(const std::string& uri) const
 }
 
 Lv2Instance::Lv2Instance(Lv2World& world, const std::string& uri, double sample_rate, std::int32_t max_block)
-  : block_length(max_block), rate(static_cast<float>(sample_rate))
+  : block_length(max_block), rate(static_cast<float>(sample_rate)), world(world), plugin(world.Plugin(uri))
 {
-  const LilvPlugin* plugin = world.Plugin(uri);
   UridMap& urids = world.urids();
   sequence_type = urids.Map(LV2_ATOM__Sequence);
   chunk_type = urids.Map(LV2_ATOM__Chunk);
 
   const LV2_URID int_type = urids.Map(LV2_ATOM__Int);
-  const LV2_URID float_type = urids.Map(LV2_ATOM__Float);
+  float_type = urids.Map(LV2_ATOM__Float);
   const auto option = [](LV2_URID key, LV2_URID type, std::uint32_t size, const void* value)
   { return LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0, key, size, type, value}; };
   options = {option(urids.Map(LV2_BUF_SIZE__maxBlockLength), int_type, sizeof(block_length), &block_length),
@@ -190,6 +202,117 @@ float Lv2Instance::Get(const std::string& symbol) const
   return controls[ControlIndex(symbol)].value;
 }
 
+bool Lv2Instance::HasControl(const std::string& symbol) const
+{
+  for (const Control& control : controls)
+  {
+    if (control.symbol == symbol)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+const void* Lv2Instance::PortValue(const char* symbol, void* self, std::uint32_t* size, std::uint32_t* type)
+{
+  auto& instance = *static_cast<Lv2Instance*>(self);
+  Control& control = instance.controls[instance.ControlIndex(symbol)];
+  *size = sizeof(float);
+  *type = instance.float_type;
+  return &control.value;
+}
+
+void Lv2Instance::SetPortValue(const char* symbol, void* self, const void* value, std::uint32_t size,
+                               std::uint32_t type)
+{
+  auto& instance = *static_cast<Lv2Instance*>(self);
+  if (size == sizeof(float) && type == instance.float_type)
+  {
+    std::memcpy(&instance.controls[instance.ControlIndex(symbol)].value, value, sizeof(float));
+  }
+}
+
+LilvState* Lv2Instance::Save()
+{
+  return lilv_state_new_from_instance(plugin, instance, world.urids().map(), nullptr, nullptr, nullptr, nullptr,
+                                      PortValue, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+}
+
+void Lv2Instance::Restore(const LilvState* state)
+{
+  lilv_state_restore(state, instance, SetPortValue, this, 0, features.data());
+}
+
+namespace
+{
+struct StoredValue
+{
+  LV2_URID key;
+  std::vector<std::uint8_t> bytes;
+};
+
+LV2_State_Status StoreValue(LV2_State_Handle handle, std::uint32_t key, const void* value, std::size_t size,
+                            std::uint32_t, std::uint32_t)
+{
+  auto& stored = *static_cast<StoredValue*>(handle);
+  if (key == stored.key)
+  {
+    const auto* bytes = static_cast<const std::uint8_t*>(value);
+    stored.bytes.assign(bytes, bytes + size);
+  }
+  return LV2_STATE_SUCCESS;
+}
+} // namespace
+
+std::vector<std::uint8_t> Lv2Instance::StoredBytes(const std::string& key)
+{
+  const auto* state =
+    static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+  StoredValue stored{world.urids().Map(key.c_str()), {}};
+  if (state != nullptr)
+  {
+    state->save(lilv_instance_get_handle(instance), StoreValue, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                features.data());
+  }
+  return stored.bytes;
+}
+
+namespace
+{
+struct RetrievedValue
+{
+  LV2_URID key;
+  LV2_URID type;
+  const std::vector<std::uint8_t>& bytes;
+};
+
+const void* RetrieveValue(LV2_State_Handle handle, std::uint32_t key, std::size_t* size, std::uint32_t* type,
+                          std::uint32_t* flags)
+{
+  const auto& retrieved = *static_cast<const RetrievedValue*>(handle);
+  if (key != retrieved.key)
+  {
+    return nullptr;
+  }
+  *size = retrieved.bytes.size();
+  *type = retrieved.type;
+  *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+  return retrieved.bytes.data();
+}
+} // namespace
+
+void Lv2Instance::RestoreStored(const std::string& key, const std::vector<std::uint8_t>& bytes)
+{
+  const auto* state =
+    static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+  if (state != nullptr)
+  {
+    RetrievedValue retrieved{world.urids().Map(key.c_str()), chunk_type, bytes};
+    state->restore(lilv_instance_get_handle(instance), RetrieveValue, &retrieved, 0, features.data());
+  }
+}
+
 void Lv2Instance::Activate()
 {
   lilv_instance_activate(instance);
@@ -216,4 +339,4 @@ void Lv2Instance::Run(std::uint32_t frames, const float* const* inputs, float* c
   }
   lilv_instance_run(instance, frames);
 }
-} // namespace Varo::Bench
+} // namespace Varo

@@ -1,11 +1,9 @@
 #pragma once
 
-// Just enough of an LV2 host, through lilv, to run an installed plug-in
-// beside ours: the URID map it requires, the block-length options, control
-// ports set by symbol, and empty atom sequences for its UI ports.
-//
-// Built into varo_peer_bench; run it as peer_bench.cpp's first lines say
-// (<build>/bench/varo_peer_bench after scripts/setup bench).
+// Just enough of an LV2 host, through lilv, to run a plug-in as hosts do:
+// the URID map it requires, the block-length options, control ports set by
+// symbol, empty atom sequences for its UI ports, and its saved state. The
+// peer benchmark runs LSP's installed gates with it, the tests our bundles.
 #include <lilv/lilv.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
@@ -16,8 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace Varo::Bench
+namespace Varo
 {
+// Built where Debian's liblilv-dev is (scripts/setup lv2).
 // URIs numbered in the order they are first asked for. Plug-ins map theirs
 // while they are instantiated, off the timed blocks.
 class UridMap
@@ -45,6 +44,8 @@ class Lv2World
 {
 public:
   Lv2World();
+  // The bundles in the folders of `path` alone (as LV2_PATH lists them).
+  explicit Lv2World(const std::string& path);
   ~Lv2World();
 
   Lv2World(const Lv2World&) = delete;
@@ -54,6 +55,8 @@ public:
   const LilvPlugin* Plugin(const std::string& uri) const;
 
   LilvWorld* world() const { return lilv_world; }
+  // Every plug-in found.
+  const LilvPlugins* plugins() const { return lilv_world_get_all_plugins(lilv_world); }
   UridMap& urids() { return urid_map; }
 
   LilvNode* audio_port = nullptr;
@@ -63,6 +66,8 @@ public:
   LilvNode* output_port = nullptr;
 
 private:
+  void MakeNodes();
+
   LilvWorld* lilv_world = nullptr;
   UridMap urid_map;
 };
@@ -83,6 +88,17 @@ public:
   // The control port of `symbol`; throws std::runtime_error for none.
   void Set(const std::string& symbol, float value);
   float Get(const std::string& symbol) const;
+  bool HasControl(const std::string& symbol) const;
+
+  // The plug-in's state as a host saves it, port values included, and back.
+  // The caller frees what Save returns (lilv_state_free).
+  LilvState* Save();
+  void Restore(const LilvState* state);
+  // What the plug-in's state interface stores under `key`, or nothing; and
+  // a restore through it of `bytes` under `key` as a chunk, the ports left
+  // as they are.
+  std::vector<std::uint8_t> StoredBytes(const std::string& key);
+  void RestoreStored(const std::string& key, const std::vector<std::uint8_t>& bytes);
 
   void Activate();
   // One block of `frames`: a pointer for every audio input and output, in
@@ -101,6 +117,8 @@ private:
     float value = 0;
   };
   std::size_t ControlIndex(const std::string& symbol) const;
+  static const void* PortValue(const char* symbol, void* self, std::uint32_t* size, std::uint32_t* type);
+  static void SetPortValue(const char* symbol, void* self, const void* value, std::uint32_t size, std::uint32_t type);
 
   std::vector<Control> controls;
   std::vector<std::uint32_t> audio_inputs;
@@ -120,8 +138,11 @@ private:
   std::vector<const LV2_Feature*> features;
   LV2_URID sequence_type = 0;
   LV2_URID chunk_type = 0;
+  Lv2World& world;
+  const LilvPlugin* plugin = nullptr;
+  LV2_URID float_type = 0;
   LilvInstance* instance = nullptr;
   bool active = false;
   std::string binary;
 };
-} // namespace Varo::Bench
+} // namespace Varo
