@@ -4,6 +4,7 @@
 #include "plugin/lv2/lv2_settings.h"
 #include "support/gate_material.h"
 #include "support/module_descriptions.h"
+#include "support/real_time_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,34 @@ TEST_P(Lv2ProcessingTest, SwitchedOffMidwayItFadesAsTheVst3ModuleDoes)
     FirstDifference(run.RunSwitching(input, 512, from, "enabled", 0),
                     Vst3Render(plugin(), values, input, rate, 512, {from, DescriptionOf(plugin().module).bypass})),
     -1);
+}
+
+// lv2:hardRTCapable: no run allocates or waits, whatever its ports changed
+// since the last.
+TEST_P(Lv2ProcessingTest, RunsAllocateNothingAndNeverWait)
+{
+  constexpr std::uint32_t block = 512;
+  Channels input = TestInput(plugin().channels, block, rate);
+  Channels output = input;
+  Lv2Run run(plugin(), plugin().product.parameters.Defaults(), rate, block);
+  std::vector<const float*> inputs(run.instance().input_count(), nullptr);
+  std::vector<float*> outputs;
+  for (std::size_t channel = 0; channel < input.size(); ++channel)
+  {
+    inputs[channel] = input[channel].data();
+    outputs.push_back(output[channel].data());
+  }
+  // The first run after activation included.
+  for (const Setting& setting : SettingsOf(plugin()))
+  {
+    run.Set(ValuesOf(plugin().product, setting));
+    ExpectNoAllocationOrWait([&] { run.instance().Run(block, inputs.data(), outputs.data()); });
+  }
+  if (run.instance().HasControl("learn"))
+  {
+    run.instance().Set("learn", 1);
+    ExpectNoAllocationOrWait([&] { run.instance().Run(block, inputs.data(), outputs.data()); });
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundles, Lv2ProcessingTest, testing::Range<std::size_t>(0, 3), CaseName);
