@@ -157,8 +157,15 @@ std::string ProductParameter::format(double plain_value) const
   case ValueText::percent: return Printed("%.0f %%", WithoutNegativeZero(std::round(value)));
   case ValueText::entry: return std::string(entries[static_cast<std::size_t>(value)]);
   case ValueText::number:
-    return Printed("%.1f", WithoutNegativeZero(std::round(value * 10) / 10)) +
-           (unit.empty() ? "" : " " + std::string(unit));
+  {
+    std::string number = Printed("%.1f", WithoutNegativeZero(std::round(value * 10) / 10));
+    if (!unit.empty())
+    {
+      number += ' ';
+      number += unit;
+    }
+    return number;
+  }
   }
   return {};
 }

@@ -6,8 +6,8 @@
 //
 // Built into varo_peer_bench; run it as peer_bench.cpp's first lines say
 // (<build>/bench/varo_peer_bench after scripts/setup bench).
-#include "hostlib/lv2/lv2_host.h"
 #include "hostlib/audio_processing.h"
+#include "hostlib/lv2/lv2_host.h"
 #include "hostlib/module.h"
 #include "hostlib/parameter_changes.h"
 #include "hostlib/plugin_instance.h"

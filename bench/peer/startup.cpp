@@ -3,8 +3,8 @@
 #include "bench/peer/startup.h"
 
 #include "bench/bench_signals.h"
-#include "hostlib/lv2/lv2_host.h"
 #include "hostlib/bus_layout.h"
+#include "hostlib/lv2/lv2_host.h"
 #include "hostlib/module.h"
 #include "hostlib/parameter_changes.h"
 #include "hostlib/plugin_instance.h"

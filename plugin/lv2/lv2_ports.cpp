@@ -22,13 +22,17 @@ void AddBus(std::vector<Lv2Port>& ports, const BusDescription& bus, int index, i
                                   : Lv2PortRole::auxiliary_input;
   for (int channel = 0; channel < channels; ++channel)
   {
-    const bool stereo = channels == 2;
-    const std::string side = stereo ? (channel == 0 ? "l" : "r") : std::to_string(channel + 1);
+    // Stereo sides are L and R, more channels numbered.
+    const std::string side = channels == 2 ? (channel == 0 ? "l" : "r") : std::to_string(channel + 1);
+    std::string name(bus.name);
+    if (channels > 1)
+    {
+      name += ' ';
+      name += channels == 2 ? (channel == 0 ? "L" : "R") : side;
+    }
     ports.push_back({.role = role,
                      .symbol = channels == 1 ? symbol : symbol + "_" + side,
-                     .name = std::string(bus.name) + (channels == 1 ? ""
-                                                      : stereo      ? (channel == 0 ? " L" : " R")
-                                                                    : " " + side),
+                     .name = name,
                      .bus = index,
                      .channel = channel});
   }

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ constexpr const char* prefixes = R"(@prefix bufsz: <http://lv2plug.in/ns/ext/buf
 
 )";
 
+// Parts appended in order: GCC 12 warns falsely of a literal before a string
+// (operator+ inserting at the front).
+std::string Joined(std::initializer_list<std::string_view> parts)
+{
+  std::string joined;
+  for (const std::string_view part : parts)
+  {
+    joined += part;
+  }
+  return joined;
+}
+
 std::string Quoted(std::string_view text)
 {
   std::string quoted = "\"";
@@ -46,7 +59,7 @@ std::string Quoted(std::string_view text)
 
 std::string Uri(std::string_view uri)
 {
-  return "<" + std::string(uri) + ">";
+  return Joined({"<", uri, ">"});
 }
 
 // A decimal that reads back as the same double, with a point or an exponent
@@ -91,14 +104,15 @@ bool IsToggle(const ProductParameter& row)
 
 std::string ScalePoint(std::string_view label, double value)
 {
-  return "[ rdfs:label " + Quoted(label) + " ; rdf:value " + Number(value) + " ]";
+  return Joined({"[ rdfs:label ", Quoted(label), " ; rdf:value ", Number(value), " ]"});
 }
 
 // The lines of a port beyond its kind, index, symbol and name.
 std::vector<std::string> RangeLines(const ProductParameter& row, double default_value)
 {
-  std::vector<std::string> lines = {"lv2:default " + Number(default_value), "lv2:minimum " + Number(row.minimum),
-                                    "lv2:maximum " + Number(row.maximum)};
+  std::vector<std::string> lines = {Joined({"lv2:default ", Number(default_value)}),
+                                    Joined({"lv2:minimum ", Number(row.minimum)}),
+                                    Joined({"lv2:maximum ", Number(row.maximum)})};
   std::vector<std::string> properties;
   std::vector<std::string> points;
   if (IsToggle(row))
@@ -132,15 +146,15 @@ std::vector<std::string> RangeLines(const ProductParameter& row, double default_
   }
   if (const std::string_view unit = UnitOf(row.unit); !unit.empty())
   {
-    lines.push_back("units:unit " + std::string(unit));
+    lines.push_back(Joined({"units:unit ", unit}));
   }
   for (const std::string& property : properties)
   {
-    lines.push_back("lv2:portProperty " + property);
+    lines.push_back(Joined({"lv2:portProperty ", property}));
   }
   for (const std::string& point : points)
   {
-    lines.push_back("lv2:scalePoint " + point);
+    lines.push_back(Joined({"lv2:scalePoint ", point}));
   }
   return lines;
 }
@@ -148,10 +162,10 @@ std::vector<std::string> RangeLines(const ProductParameter& row, double default_
 std::string PortTurtle(const Lv2Product& product, const Lv2Port& port, std::size_t index)
 {
   const bool control = !port.audio();
-  std::vector<std::string> lines = {std::string("a lv2:") + (port.input() ? "InputPort" : "OutputPort") +
-                                      ", lv2:" + (control ? "ControlPort" : "AudioPort"),
-                                    "lv2:index " + std::to_string(index), "lv2:symbol " + Quoted(port.symbol),
-                                    "lv2:name " + Quoted(port.name)};
+  std::vector<std::string> lines = {
+    Joined({"a lv2:", port.input() ? "InputPort" : "OutputPort", ", lv2:", control ? "ControlPort" : "AudioPort"}),
+    Joined({"lv2:index ", std::to_string(index)}), Joined({"lv2:symbol ", Quoted(port.symbol)}),
+    Joined({"lv2:name ", Quoted(port.name)})};
   const auto add = [&lines](const std::vector<std::string>& more)
   { lines.insert(lines.end(), more.begin(), more.end()); };
   switch (port.role)
@@ -163,7 +177,7 @@ std::string PortTurtle(const Lv2Product& product, const Lv2Port& port, std::size
   case Lv2PortRole::shown:
   case Lv2PortRole::meter: add(RangeLines(*port.row, port.row->default_value)); break;
   case Lv2PortRole::enabled:
-    add({"lv2:designation lv2:enabled", "lv2:default " + Number(port.row->default_value > 0.5 ? 0 : 1),
+    add({"lv2:designation lv2:enabled", Joined({"lv2:default ", Number(port.row->default_value > 0.5 ? 0 : 1)}),
          "lv2:minimum 0.0", "lv2:maximum 1.0", "lv2:portProperty lv2:toggled"});
     break;
   case Lv2PortRole::trigger:
@@ -176,7 +190,7 @@ std::string PortTurtle(const Lv2Product& product, const Lv2Port& port, std::size
     const ProductParameter& row = product.product.parameters.Controls()[rule.parameter];
     add({"lv2:designation lv2:latency", "lv2:portProperty lv2:reportsLatency", "lv2:portProperty lv2:integer",
          "lv2:default 0.0", "lv2:minimum 0.0",
-         "lv2:maximum " + Number(static_cast<double>(rule.samples(row.maximum, highest_rate)))});
+         Joined({"lv2:maximum ", Number(static_cast<double>(rule.samples(row.maximum, highest_rate)))})});
     break;
   }
   default: break;
@@ -184,7 +198,7 @@ std::string PortTurtle(const Lv2Product& product, const Lv2Port& port, std::size
   std::string turtle = "[\n";
   for (std::size_t line = 0; line < lines.size(); ++line)
   {
-    turtle += "    " + lines[line] + (line + 1 < lines.size() ? " ;\n" : "\n");
+    turtle += Joined({"    ", lines[line], line + 1 < lines.size() ? " ;\n" : "\n"});
   }
   return turtle + "  ]";
 }
@@ -215,7 +229,7 @@ void CheckUri(std::string_view uri)
 {
   if (uri.substr(0, lv2_project_uri.size()) != lv2_project_uri)
   {
-    throw std::logic_error("the URI " + std::string(uri) + " is not under the project's");
+    throw std::logic_error(Joined({"the URI ", uri, " is not under the project's"}));
   }
 }
 } // namespace
@@ -246,18 +260,18 @@ std::string PluginTurtle(const Lv2Product& product, std::string_view binary)
   for (const Lv2Variant& variant : product.variants)
   {
     std::vector<std::string> lines = {
-      "a lv2:Plugin, lv2:" + std::string(product.plugin_class) + ", doap:Project",
-      "doap:name " + Quoted(variant.name),
-      "doap:maintainer [ foaf:name " + Quoted(facts.vendor) + " ; foaf:homepage " + Uri(facts.url) + " ; foaf:mbox " +
-        Uri("mailto:" + std::string(facts.email)) + " ]",
-      "lv2:minorVersion " + std::to_string(minor),
-      "lv2:microVersion " + std::to_string(micro),
+      Joined({"a lv2:Plugin, lv2:", product.plugin_class, ", doap:Project"}),
+      Joined({"doap:name ", Quoted(variant.name)}),
+      Joined({"doap:maintainer [ foaf:name ", Quoted(facts.vendor), " ; foaf:homepage ", Uri(facts.url),
+              " ; foaf:mbox ", Uri(Joined({"mailto:", facts.email})), " ]"}),
+      Joined({"lv2:minorVersion ", std::to_string(minor)}),
+      Joined({"lv2:microVersion ", std::to_string(micro)}),
       "lv2:optionalFeature lv2:hardRTCapable, urid:map, opts:options, bufsz:boundedBlockLength",
       "opts:supportedOption bufsz:maxBlockLength",
       "lv2:extensionData state:interface"};
     if (product.make_editor != nullptr)
     {
-      lines.push_back("ui:ui " + Uri(Lv2EditorUri(product)));
+      lines.push_back(Joined({"ui:ui ", Uri(Lv2EditorUri(product))}));
     }
     const std::vector<Lv2Port> ports = Lv2Ports(product, variant);
     std::string port_list = "lv2:port ";
@@ -269,7 +283,7 @@ std::string PluginTurtle(const Lv2Product& product, std::string_view binary)
     turtle += Uri(variant.uri) + "\n";
     for (std::size_t line = 0; line < lines.size(); ++line)
     {
-      turtle += "  " + lines[line] + (line + 1 < lines.size() ? " ;\n" : " .\n\n");
+      turtle += Joined({"  ", lines[line], line + 1 < lines.size() ? " ;\n" : " .\n\n"});
     }
   }
   if (product.make_editor != nullptr)
