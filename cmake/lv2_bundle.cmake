@@ -26,8 +26,10 @@ function(varo_add_lv2_bundle target name)
   set(folder "${VARO_LV2_FOLDER}/${name}.lv2")
   set(binary "${name}.so")
 
-  # The product's entry, once for the binary and the tool.
+  # The product's entry, once for the binary and the tool, with its folder.
   add_library(${target}_entry STATIC ${bundle_SOURCES})
+  file(RELATIVE_PATH entry_folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  varo_expose(${target}_entry ${entry_folder})
   target_link_libraries(${target}_entry PUBLIC ${bundle_LIBRARIES} varo_plugin_lv2 PRIVATE varo_strict)
 
   add_library(${target} MODULE ${PROJECT_SOURCE_DIR}/plugin/lv2/lv2_entry.cpp)

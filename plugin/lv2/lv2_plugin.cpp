@@ -1,5 +1,7 @@
 #include "plugin/lv2/lv2_plugin.h"
 
+#include "plugin/lv2/lv2_features.h"
+
 #include "plugin/binding/block_conversion.h"
 #include "plugin/binding/denormal_guard.h"
 
@@ -23,22 +25,10 @@ namespace
 // in several.
 constexpr std::int32_t default_piece = 4096;
 
-const void* Feature(const LV2_Feature* const* features, const char* uri)
-{
-  for (; features != nullptr && *features != nullptr; ++features)
-  {
-    if (std::strcmp((*features)->URI, uri) == 0)
-    {
-      return (*features)->data;
-    }
-  }
-  return nullptr;
-}
-
 // The host's longest block, where it tells it.
 std::int32_t PieceFor(const LV2_Feature* const* features, const LV2_URID_Map* map)
 {
-  const auto* options = static_cast<const LV2_Options_Option*>(Feature(features, LV2_OPTIONS__options));
+  const auto* options = static_cast<const LV2_Options_Option*>(Lv2Feature(features, LV2_OPTIONS__options));
   if (map == nullptr)
   {
     return default_piece;
@@ -68,7 +58,7 @@ Lv2Plugin::Lv2Plugin(const Lv2Product& product, const Lv2Variant& variant, doubl
     seen(table.ControlCount(), std::numeric_limits<float>::quiet_NaN()), meter_plain(table.MeterCount())
 {
   // Without the URIs mapped (lv2apply maps none) there is no saved state.
-  const auto* map = static_cast<const LV2_URID_Map*>(Feature(features, LV2_URID__map));
+  const auto* map = static_cast<const LV2_URID_Map*>(Lv2Feature(features, LV2_URID__map));
   piece_size = PieceFor(features, map);
   if (map != nullptr)
   {

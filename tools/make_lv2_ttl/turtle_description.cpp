@@ -288,9 +288,26 @@ std::string PluginTurtle(const Lv2Product& product, std::string_view binary)
   }
   if (product.make_editor != nullptr)
   {
-    turtle += Uri(Lv2EditorUri(product)) + "\n  a ui:X11UI ;\n  ui:binary " + Uri(binary) +
-              " ;\n  lv2:requiredFeature ui:idleInterface, urid:map ;\n  lv2:optionalFeature ui:parent, ui:resize ;\n"
-              "  lv2:extensionData ui:idleInterface .\n";
+    // The host tells the editor of every output too: the meters it shows.
+    std::vector<std::string> lines = {
+      "a ui:X11UI", Joined({"ui:binary ", Uri(binary)}), "lv2:requiredFeature ui:idleInterface, ui:parent",
+      "lv2:optionalFeature ui:resize, ui:touch, urid:map, opts:options", "lv2:extensionData ui:idleInterface"};
+    for (const Lv2Variant& variant : product.variants)
+    {
+      for (const Lv2Port& port : Lv2Ports(product, variant))
+      {
+        if (!port.audio() && !port.input())
+        {
+          lines.push_back(Joined({"ui:portNotification [ ui:plugin ", Uri(variant.uri), " ; lv2:symbol ",
+                                  Quoted(port.symbol), " ; ui:notifyType ui:floatProtocol ]"}));
+        }
+      }
+    }
+    turtle += Joined({Uri(Lv2EditorUri(product)), "\n"});
+    for (std::size_t line = 0; line < lines.size(); ++line)
+    {
+      turtle += Joined({"  ", lines[line], line + 1 < lines.size() ? " ;\n" : " .\n"});
+    }
   }
   return turtle;
 }

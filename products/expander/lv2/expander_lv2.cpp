@@ -4,6 +4,7 @@
 #include "plugin/lv2/lv2_product.h"
 #include "products/expander/binding/expander_processor.h"
 #include "products/expander/binding/expander_product.h"
+#include "products/expander/lv2/expander_lv2_editor.h"
 
 namespace Varo
 {
@@ -29,6 +30,7 @@ const Lv2Product& BundleProduct()
     .variants = variants,
     .shown_controls = {},
     .make_processor = MakeProcessor,
+    .make_editor = MakeExpanderLv2Editor,
   };
   return expander;
 }

@@ -4,6 +4,7 @@
 #include "plugin/lv2/lv2_product.h"
 #include "products/gate/binding/gate_processor.h"
 #include "products/gate/binding/gate_product.h"
+#include "products/gate/lv2/gate_lv2_editor.h"
 #include "products/gate/parameters/gate_parameters.h"
 
 namespace Varo
@@ -33,6 +34,7 @@ const Lv2Product& BundleProduct()
     .variants = variants,
     .shown_controls = shown,
     .make_processor = MakeProcessor,
+    .make_editor = MakeGateLv2Editor,
   };
   return gate;
 }
