@@ -17,16 +17,7 @@ namespace
 constexpr double rate = 48000;
 constexpr std::size_t frames = 24000;
 
-class Lv2ApplyTest : public testing::TestWithParam<std::size_t>
-{
-protected:
-  const Lv2Case& plugin() const { return Lv2Cases()[GetParam()]; }
-};
-
-std::string CaseName(const testing::TestParamInfo<std::size_t>& info)
-{
-  return Lv2Cases()[info.param].name;
-}
+using Lv2ApplyTest = Lv2CaseTest;
 
 void WriteFloatWave(const std::filesystem::path& path, const Channels& channels)
 {
@@ -95,6 +86,6 @@ TEST_P(Lv2ApplyTest, RendersAFileAsOurHostDoes)
   EXPECT_EQ(ReadWave(folder / "out.wav"), run.Run(input, 512));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2ApplyTest, testing::Range<std::size_t>(0, 3), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2ApplyTest, AllPlugins(), CaseName);
 } // namespace
 } // namespace Varo::Testing

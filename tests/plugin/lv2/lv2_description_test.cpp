@@ -20,10 +20,9 @@ namespace
 // In the vocabulary, though lv2-dev's header names no macro for it.
 constexpr const char* is_side_chain = LV2_CORE_PREFIX "isSideChain";
 
-class Lv2DescriptionTest : public testing::TestWithParam<std::size_t>
+class Lv2DescriptionTest : public Lv2CaseTest
 {
 protected:
-  const Lv2Case& plugin() const { return Lv2Cases()[GetParam()]; }
   const LilvPlugin* described() const { return BuiltBundles().Plugin(plugin().uri); }
   LilvWorld* world() const { return BuiltBundles().world(); }
 
@@ -48,11 +47,6 @@ protected:
     return lilv_port_is_a(described(), Port(symbol), BuiltBundles().output_port);
   }
 };
-
-std::string CaseName(const testing::TestParamInfo<std::size_t>& info)
-{
-  return Lv2Cases()[info.param].name;
-}
 
 // What a port's range should read as: minimum, maximum, default.
 struct Range
@@ -212,6 +206,6 @@ TEST_P(Lv2DescriptionTest, PromisesRealTimeSafetyAndKeepsItsState)
   lilv_node_free(state);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2DescriptionTest, testing::Range<std::size_t>(0, 3), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2DescriptionTest, AllPlugins(), CaseName);
 } // namespace
 } // namespace Varo::Testing

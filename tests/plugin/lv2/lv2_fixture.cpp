@@ -63,6 +63,11 @@ const std::vector<Lv2Case>& Lv2Cases()
   return cases;
 }
 
+std::string CaseName(const testing::TestParamInfo<std::size_t>& info)
+{
+  return Lv2Cases()[info.param].name;
+}
+
 Lv2World& BuiltBundles()
 {
   static Lv2World world(VARO_LV2_FOLDER);

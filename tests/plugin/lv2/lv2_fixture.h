@@ -2,7 +2,9 @@
 
 #include "hostlib/lv2/lv2_host.h"
 #include "plugin/abi/interfaces.h"
+
 #include "plugin/binding/product.h"
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,28 @@ struct Lv2Case
 
 // VaroExpander, and VaroGate's stereo and mono plug-ins.
 const std::vector<Lv2Case>& Lv2Cases();
+
+// A test over the plug-ins: its parameter is the case's place in Lv2Cases,
+// named as the case (CaseName) in the tests' names.
+class Lv2CaseTest : public testing::TestWithParam<std::size_t>
+{
+protected:
+  const Lv2Case& plugin() const { return Lv2Cases()[GetParam()]; }
+};
+std::string CaseName(const testing::TestParamInfo<std::size_t>& info);
+// Every plug-in, VaroExpander's alone, VaroGate's two.
+inline auto AllPlugins()
+{
+  return testing::Range<std::size_t>(0, 3);
+}
+inline auto ExpanderPlugins()
+{
+  return testing::Range<std::size_t>(0, 1);
+}
+inline auto GatePlugins()
+{
+  return testing::Range<std::size_t>(1, 3);
+}
 
 // The bundles the build made, and nothing installed.
 Lv2World& BuiltBundles();

@@ -21,16 +21,7 @@ namespace
 constexpr double rate = 48000;
 constexpr std::size_t frames = 24000;
 
-class Lv2ProcessingTest : public testing::TestWithParam<std::size_t>
-{
-protected:
-  const Lv2Case& plugin() const { return Lv2Cases()[GetParam()]; }
-};
-
-std::string CaseName(const testing::TestParamInfo<std::size_t>& info)
-{
-  return Lv2Cases()[info.param].name;
-}
+using Lv2ProcessingTest = Lv2CaseTest;
 
 // The first sample where two renders part, or -1.
 long FirstDifference(const Channels& a, const Channels& b)
@@ -194,8 +185,8 @@ TEST_P(Lv2ProcessingTest, RunsAllocateNothingAndNeverWait)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2ProcessingTest, testing::Range<std::size_t>(0, 3), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2ProcessingTest, AllPlugins(), CaseName);
 // VaroGate's two.
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2GateTest, testing::Range<std::size_t>(1, 3), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2GateTest, GatePlugins(), CaseName);
 } // namespace
 } // namespace Varo::Testing

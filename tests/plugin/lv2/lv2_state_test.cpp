@@ -16,16 +16,7 @@ namespace
 constexpr double rate = 48000;
 constexpr std::size_t frames = 12288;
 
-class Lv2StateTest : public testing::TestWithParam<std::size_t>
-{
-protected:
-  const Lv2Case& plugin() const { return Lv2Cases()[GetParam()]; }
-};
-
-std::string CaseName(const testing::TestParamInfo<std::size_t>& info)
-{
-  return Lv2Cases()[info.param].name;
-}
+using Lv2StateTest = Lv2CaseTest;
 
 using SavedState = std::unique_ptr<LilvState, decltype(&lilv_state_free)>;
 
@@ -126,6 +117,6 @@ TEST_P(Lv2StateTest, RestoringMidwayDoesNotStartAgain)
   EXPECT_TRUE(Same(output, expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2StateTest, testing::Range<std::size_t>(0, 3), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2StateTest, AllPlugins(), CaseName);
 } // namespace
 } // namespace Varo::Testing

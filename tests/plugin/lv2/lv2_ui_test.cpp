@@ -52,7 +52,7 @@ struct Touched
   bool operator==(const Touched&) const = default;
 };
 
-class Lv2UiTest : public testing::TestWithParam<std::size_t>
+class Lv2UiTest : public Lv2CaseTest
 {
 protected:
   static void SetUpTestSuite()
@@ -96,8 +96,6 @@ protected:
       XCloseDisplay(display);
     }
   }
-
-  const Lv2Case& plugin() const { return Lv2Cases()[GetParam()]; }
 
   // The plug-in's UI as lilv finds it: the X11 kind, in a binary of the bundle.
   const LV2UI_Descriptor* FindUi()
@@ -237,11 +235,6 @@ protected:
   std::vector<Touched> touched;
 };
 
-std::string CaseName(const testing::TestParamInfo<std::size_t>& info)
-{
-  return Lv2Cases()[info.param].name;
-}
-
 TEST_P(Lv2UiTest, OpensTheEditorInTheHostsWindowAtItsSize)
 {
   Open();
@@ -319,8 +312,8 @@ TEST_P(Lv2GateUiTest, LearnsThresholdIsWrittenBackToTheHost)
   EXPECT_NE(std::find(written.begin(), written.end(), Written{PortIndex("learn"), 0}), written.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2UiTest, testing::Range<std::size_t>(0, 3), CaseName);
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2ExpanderUiTest, testing::Range<std::size_t>(0, 1), CaseName);
-INSTANTIATE_TEST_SUITE_P(Bundles, Lv2GateUiTest, testing::Range<std::size_t>(1, 3), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2UiTest, AllPlugins(), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2ExpanderUiTest, ExpanderPlugins(), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bundles, Lv2GateUiTest, GatePlugins(), CaseName);
 } // namespace
 } // namespace Varo::Testing
