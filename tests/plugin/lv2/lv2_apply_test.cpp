@@ -2,9 +2,9 @@
 // command line, as a user would, and writes what our host renders.
 #include "plugin/lv2/lv2_fixture.h"
 #include "plugin/lv2/lv2_settings.h"
+#include "plugin/lv2/wave_files.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,47 +19,6 @@ constexpr std::size_t frames = 24000;
 
 using Lv2ApplyTest = Lv2CaseTest;
 
-void WriteFloatWave(const std::filesystem::path& path, const Channels& channels)
-{
-  SF_INFO info{};
-  info.samplerate = static_cast<int>(rate);
-  info.channels = static_cast<int>(channels.size());
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  std::vector<float> interleaved;
-  for (std::size_t i = 0; i < channels.front().size(); ++i)
-  {
-    for (const std::vector<float>& channel : channels)
-    {
-      interleaved.push_back(channel[i]);
-    }
-  }
-  EXPECT_EQ(sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(channels.front().size())),
-            static_cast<sf_count_t>(channels.front().size()));
-  sf_close(file);
-}
-
-Channels ReadWave(const std::filesystem::path& path)
-{
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr)
-  {
-    ADD_FAILURE() << "no file at " << path;
-    return {};
-  }
-  std::vector<float> interleaved(static_cast<std::size_t>(info.frames * info.channels));
-  sf_readf_float(file, interleaved.data(), info.frames);
-  sf_close(file);
-  Channels channels(static_cast<std::size_t>(info.channels));
-  for (std::size_t i = 0; i < interleaved.size(); ++i)
-  {
-    channels[i % channels.size()].push_back(interleaved[i]);
-  }
-  return channels;
-}
-
 TEST_P(Lv2ApplyTest, RendersAFileAsOurHostDoes)
 {
   const Channels input = TestInput(plugin().channels, frames, rate);
@@ -70,7 +29,7 @@ TEST_P(Lv2ApplyTest, RendersAFileAsOurHostDoes)
   // are silence, which a gate listening to its input does not hear.
   Channels file = input;
   file.resize(input.size() * plugin().product.inputs.size(), std::vector<float>(frames));
-  WriteFloatWave(folder / "in.wav", file);
+  WriteFloatWave(folder / "in.wav", file, rate);
 
   const std::vector<double> values = ValuesOf(plugin().product, SettingsOf(plugin())[1]);
   std::string command = "LV2_PATH='" + std::string(VARO_LV2_FOLDER) + "' lv2apply -i '" + (folder / "in.wav").string() +
