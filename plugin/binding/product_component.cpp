@@ -48,6 +48,7 @@ ProductComponent::ProductComponent(const ProductDescriptor& product, ProductProc
   if (product.latency)
   {
     latency_value = table.Find(product.latency->parameter)->default_value;
+    latency_read = LatencySamples();
   }
   if (product.programs)
   {
@@ -75,17 +76,14 @@ Vst::tresult ProductComponent::setBusArrangements(Vst::SpeakerArrangement* reque
 
 std::int64_t ProductComponent::LatencySamples() const
 {
-  return LatencyAt(latency_value.load());
-}
-
-std::int64_t ProductComponent::LatencyAt(double plain) const
-{
-  return product.latency ? product.latency->samples(plain, setup.sampleRate) : 0;
+  return product.latency ? product.latency->samples(latency_value.load(), setup.sampleRate) : 0;
 }
 
 Vst::uint32 ProductComponent::getLatencySamples()
 {
-  return static_cast<Vst::uint32>(LatencySamples());
+  const std::int64_t latency = LatencySamples();
+  latency_read.store(latency, std::memory_order_relaxed);
+  return static_cast<Vst::uint32>(latency);
 }
 
 Vst::uint32 ProductComponent::getTailSamples()

@@ -53,8 +53,8 @@ protected:
   // The latency the host is told: the latency control's value as it was last
   // set, by a block, the controller or a restore.
   std::int64_t LatencySamples() const;
-  // The latency at the latency control's plain value `plain`.
-  std::int64_t LatencyAt(double plain) const;
+  // The latency the host last read.
+  std::int64_t LatencyRead() const { return latency_read.load(std::memory_order_relaxed); }
   void SetLatencyValue(double plain) { latency_value.store(plain, std::memory_order_relaxed); }
   // The meters as reported last, normalised, in the table's meter order; the
   // host hands them back to the controller.
@@ -116,6 +116,7 @@ private:
   Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 0, 44100.0};
   Vst::int32 piece_size = 0;
   std::atomic<double> latency_value = 0;
+  std::atomic<std::int64_t> latency_read = 0;
   // A program the controller chose, or -1; the program the audio thread last
   // reported as selected, until the host hands it back to the controller, or
   // -1.

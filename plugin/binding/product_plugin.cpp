@@ -201,16 +201,9 @@ void ProductPlugin::SelectProgram(double normalized)
       settings[control.id] = control.default_value;
     }
   }
-  // The latency the host knows is the one of the controller's value.
-  const auto latency = [this]
-  {
-    const Vst::ParamID id = product.latency ? product.latency->parameter : 0;
-    return product.latency ? LatencyAt(table.Controls()[id].plain(controller_values[id].load())) : 0;
-  };
   Vst::int32 flags = Vst::kParamValuesChanged;
   {
     std::lock_guard lock(restore_lock);
-    const std::int64_t latency_before = latency();
     const bool applied = TakeProgramEcho(index);
     if (applied)
     {
@@ -233,7 +226,9 @@ void ProductPlugin::SelectProgram(double normalized)
           control.normalized(control.momentary ? preset[control.id] : settings[control.id]);
       }
     }
-    if (latency() != latency_before)
+    // The audio thread may have moved the latency already: what counts is
+    // the one the host last read.
+    if (LatencySamples() != LatencyRead())
     {
       flags |= Vst::kLatencyChanged;
     }
