@@ -128,7 +128,8 @@ public:
     case 3:
     {
       Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
-      return controller().getState(stream.get()) == Vst::kResultOk && stream->bytes().size() == 12;
+      return controller().getState(stream.get()) == Vst::kResultOk &&
+             stream->bytes().size() == GateEditorStateBytes({}).size();
     }
     default:
     {

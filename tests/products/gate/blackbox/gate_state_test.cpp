@@ -111,10 +111,15 @@ TEST_F(GateStateRestore, ControllerStateHoldsOnlyTheEditorScale)
 {
   Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
   ASSERT_EQ(controller().getState(stream.get()), Vst::kResultOk);
-  EXPECT_EQ(stream->bytes(), (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 1, 0, 0, 0, 100, 0, 0, 0}));
+  EXPECT_EQ(stream->bytes(), (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 2, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0}));
+  // A state of the first version, without flags, and an empty one (a preset
+  // file's without the editor's) load; neither asks the host for anything.
+  Ptr<MemoryStream> empty = MakeObject<MemoryStream>();
+  EXPECT_EQ(controller().setState(empty.get()), Vst::kResultOk);
   Ptr<MemoryStream> scaled =
     MakeObject<MemoryStream>(std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 1, 0, 0, 0, 150, 0, 0, 0});
   EXPECT_EQ(controller().setState(scaled.get()), Vst::kResultOk);
+  EXPECT_TRUE(handler->Calls().empty());
   Ptr<MemoryStream> again = MakeObject<MemoryStream>();
   controller().getState(again.get());
   EXPECT_EQ(again->bytes()[8], 150);
