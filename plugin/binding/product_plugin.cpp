@@ -189,8 +189,9 @@ Vst::tresult ProductPlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue 
 
 void ProductPlugin::SelectProgram(double normalized)
 {
+  // Kept as given, as every list's value is; the program is its nearest.
+  program_value.store(normalized, std::memory_order_relaxed);
   const double program = program_row->plain(normalized);
-  program_value.store(program_row->normalized(program), std::memory_order_relaxed);
   const auto index = static_cast<std::size_t>(program);
   const std::span<const double> preset = product.programs->Values(index);
   std::vector<double> settings(preset.begin(), preset.end());
