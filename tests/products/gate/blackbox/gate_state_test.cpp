@@ -130,6 +130,40 @@ TEST_F(GateStateRestore, ControllerStateHoldsOnlyTheEditorScale)
   EXPECT_EQ(State(), before);
 }
 
+TEST_F(GateStateRestore, AControllerStateThatAsksForLearnSwitchesItOnThroughTheHostOnce)
+{
+  const std::vector<std::uint8_t> asking = {'V', 'G', 'e', 'd', 2, 0, 0, 0, 125, 0, 0, 0, 1, 0, 0, 0};
+  Ptr<MemoryStream> stream = MakeObject<MemoryStream>(asking);
+  ASSERT_EQ(controller().setState(stream.get()), Vst::kResultOk);
+  // As a click on the button: the host hands it to the processor.
+  const std::vector<HandlerCall> calls = handler->Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].kind, HandlerCall::Kind::kBeginEdit);
+  EXPECT_EQ(calls[1].kind, HandlerCall::Kind::kPerformEdit);
+  EXPECT_EQ(calls[1].value, 1.0);
+  EXPECT_EQ(calls[2].kind, HandlerCall::Kind::kEndEdit);
+  for (const HandlerCall& call : calls)
+  {
+    EXPECT_EQ(call.id, Id::learn);
+  }
+  EXPECT_EQ(controller().getParamNormalized(Id::learn), 1.0);
+
+  // The controller's own save keeps the scale and never asks again.
+  const std::vector<std::uint8_t> saved = SavedBytes(controller());
+  EXPECT_EQ(saved, (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 2, 0, 0, 0, 125, 0, 0, 0, 0, 0, 0, 0}));
+  handler->Clear();
+  Ptr<MemoryStream> again = MakeObject<MemoryStream>(saved);
+  ASSERT_EQ(controller().setState(again.get()), Vst::kResultOk);
+  EXPECT_TRUE(handler->Calls().empty());
+
+  // Without a handler there is no host to ask: Learn stays off.
+  PluginInstance unhandled(GateModule());
+  unhandled.Initialize();
+  Ptr<MemoryStream> once_more = MakeObject<MemoryStream>(asking);
+  ASSERT_EQ(unhandled.controller()->setState(once_more.get()), Vst::kResultOk);
+  EXPECT_EQ(unhandled.controller()->getParamNormalized(Id::learn), 0.0);
+}
+
 TEST_F(GateStateRestore, TheProcessorFollowsARestoredState)
 {
   GateRun run(instance, BusPlan::Main(1));
