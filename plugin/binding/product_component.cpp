@@ -50,7 +50,10 @@ ProductComponent::ProductComponent(const ProductDescriptor& product, ProductProc
     latency_value = table.Find(product.latency->parameter)->default_value;
     latency_read = LatencySamples();
   }
-  if (product.programs)
+  // A bank that does not hold a value for each control of each program
+  // would be read past its end: such a product lists no programs.
+  if (product.programs && product.programs->Count() > 0 &&
+      product.programs->values.size() == product.programs->Count() * table.ControlCount())
   {
     program_row = ProgramParameter(*product.programs);
   }

@@ -264,18 +264,18 @@ Vst::tresult ProductPlugin::getUnitInfo(Vst::int32 index, Vst::UnitInfo& info)
   info.id = Vst::kRootUnitId;
   info.parentUnitId = Vst::kNoParentUnitId;
   WidenText("Root", info.name);
-  info.programListId = product.programs ? factory_programs : Vst::kNoProgramListId;
+  info.programListId = program_row ? factory_programs : Vst::kNoProgramListId;
   return Vst::kResultOk;
 }
 
 Vst::int32 ProductPlugin::getProgramListCount()
 {
-  return product.programs ? 1 : 0;
+  return program_row ? 1 : 0;
 }
 
 Vst::tresult ProductPlugin::getProgramListInfo(Vst::int32 index, Vst::ProgramListInfo& info)
 {
-  if (index != 0 || !product.programs)
+  if (index != 0 || !program_row)
   {
     return Vst::kResultFalse;
   }
@@ -288,7 +288,7 @@ Vst::tresult ProductPlugin::getProgramListInfo(Vst::int32 index, Vst::ProgramLis
 
 Vst::tresult ProductPlugin::getProgramName(Vst::ProgramListID list, Vst::int32 index, Vst::String128 name)
 {
-  if (list != factory_programs || !product.programs || index < 0 ||
+  if (list != factory_programs || !program_row || index < 0 ||
       static_cast<std::size_t>(index) >= product.programs->Count() || name == nullptr)
   {
     return Vst::kResultFalse;

@@ -23,7 +23,7 @@ struct ProgramBank
   // In menu order.
   std::span<const std::string_view> names;
   // Program k's values, indexed by control ID, from k times the control
-  // count on.
+  // count on; a bank short of values, or without programs, lists none.
   std::span<const double> values;
 
   std::size_t Count() const { return names.size(); }

@@ -336,16 +336,29 @@ TEST_F(ProductPluginTest, ARestoreReachesTheNextBlockAndTellsTheHostOnlyWhenItCh
 
 TEST_F(ProductPluginTest, AProductWithoutProgramsHasTheRootUnitAndNoProgramList)
 {
-  Vst::IUnitInfo& units = *plugin;
-  ASSERT_EQ(units.getUnitCount(), 1);
-  Vst::UnitInfo root{};
-  ASSERT_EQ(units.getUnitInfo(0, root), Vst::kResultOk);
-  EXPECT_EQ(root.programListId, Vst::kNoProgramListId);
-  EXPECT_EQ(units.getProgramListCount(), 0);
-  Vst::ProgramListInfo list{};
-  EXPECT_EQ(units.getProgramListInfo(0, list), Vst::kResultFalse);
-  EXPECT_EQ(plugin->getParameterCount(), 3);
-  EXPECT_EQ(plugin->setParamNormalized(trim_program, 0.5), Vst::kResultFalse);
+  // A bank short of a value lists no programs either.
+  const ProductDescriptor short_bank{
+    .parameters = trim_table,
+    .inputs = trim_inputs,
+    .outputs = trim_outputs,
+    .state = {WriteTrim, ReadTrim},
+    .programs = ProgramBank{trim_program, "Trims", trim_program_names, std::span(trim_program_values).first(5)},
+  };
+  TrimProcessor other;
+  for (const ProductDescriptor* product : {&trim, &short_bank})
+  {
+    Ptr<TrimPlugin> tested = MakeObject<TrimPlugin>(other, *product);
+    Vst::IUnitInfo& units = *tested;
+    ASSERT_EQ(units.getUnitCount(), 1);
+    Vst::UnitInfo root{};
+    ASSERT_EQ(units.getUnitInfo(0, root), Vst::kResultOk);
+    EXPECT_EQ(root.programListId, Vst::kNoProgramListId);
+    EXPECT_EQ(units.getProgramListCount(), 0);
+    Vst::ProgramListInfo list{};
+    EXPECT_EQ(units.getProgramListInfo(0, list), Vst::kResultFalse);
+    EXPECT_EQ(tested->getParameterCount(), 3);
+    EXPECT_EQ(tested->setParamNormalized(trim_program, 0.5), Vst::kResultFalse);
+  }
 }
 
 // The trim with its programs, selected by the host in either of its ways.
