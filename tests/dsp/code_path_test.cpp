@@ -1,0 +1,132 @@
+#include "dsp/decibels.h"
+#include "dsp/exp10.h"
+#include "dsp/gain_table_math.h"
+#include "support/code_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace Varo::Testing
+{
+namespace
+{
+using Samples = std::vector<double>;
+
+// `count` values spread evenly in their exponent over [10^low, 10^high],
+// with `sign`.
+Samples spread(double low, double high, double sign, size_t count, unsigned seed)
+{
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> exponent(low, high);
+  Samples values(count);
+  for (double& value : values)
+  {
+    value = sign * std::pow(10.0, exponent(random));
+  }
+  return values;
+}
+
+Samples uniform(double low, double high, size_t count, unsigned seed)
+{
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> value(low, high);
+  Samples values(count);
+  for (double& v : values)
+  {
+    v = value(random);
+  }
+  return values;
+}
+
+TEST(CodePath, BaselineRunsEverywhereAndTheChoiceStaysAsSet)
+{
+  EXPECT_TRUE(code_path_runs(CodePath::baseline));
+  const CodePath chosen = code_path();
+  for (const auto& [path, taken] : OnEveryCodePath([] { return code_path(); }))
+  {
+    EXPECT_EQ(taken, path) << CodePathName(path);
+  }
+  EXPECT_EQ(code_path(), chosen);
+}
+
+// Each kernel over signals of the kinds it is given, with lengths that
+// leave every remainder of a vector's width.
+TEST(CodePath, EveryKernelGivesTheBaselineBitsOnEveryPath)
+{
+  struct Kernel
+  {
+    const char* name;
+    std::function<Samples(const Samples&)> run;
+  };
+  const std::vector<Kernel> kernels = {
+    {"power_to_decibels",
+     [](const Samples& in)
+     {
+       Samples out(in.size());
+       power_to_decibels(in.data(), in.size(), out.data());
+       return out;
+     }},
+    {"decibels_to_gains",
+     [](const Samples& in)
+     {
+       Samples out(in.size());
+       decibels_to_gains(in.data(), in.size(), out.data());
+       return out;
+     }},
+    {"exp10_in_place",
+     [](const Samples& in)
+     {
+       Samples out = in;
+       exp10_in_place(out.data(), out.size());
+       return out;
+     }},
+    {"compute_knee_terms",
+     [](const Samples& in)
+     {
+       Samples out(in.size());
+       compute_knee_terms(in.data(), 0.01, out.data(), in.size());
+       return out;
+     }},
+    {"compute_gains",
+     [](const Samples& in)
+     {
+       Samples out(in.size());
+       compute_gains(in.data(), 3, out.data(), in.size());
+       return out;
+     }},
+  };
+  struct Signal
+  {
+    const char* name;
+    Samples samples;
+  };
+  const std::vector<Signal> signals = {
+    {"powers", spread(-300, 300, 1, 1027, 1)},
+    {"powers near one", uniform(0.5, 2, 1029, 2)},
+    {"decibels", uniform(-2000, 2000, 1031, 3)},
+    {"exponents", uniform(-300, 300, 1033, 4)},
+    {"knee terms", uniform(-10, 0, 3, 5)},
+    {"edges",
+     {1.0, 0.5, 2.0, std::numeric_limits<double>::min(), std::numeric_limits<double>::max(), 1e-20, 0.0, -0.0, 1e300,
+      -1e300}},
+  };
+  for (const Kernel& kernel : kernels)
+  {
+    for (const Signal& signal : signals)
+    {
+      SCOPED_TRACE(std::string(kernel.name) + " of " + signal.name);
+      const auto results = OnEveryCodePath([&] { return kernel.run(signal.samples); });
+      for (const auto& [path, result] : results)
+      {
+        EXPECT_EQ(FirstDifferentBits(results.front().second, result), -1) << CodePathName(path);
+      }
+    }
+  }
+}
+} // namespace
+} // namespace Varo::Testing
