@@ -156,15 +156,25 @@ private:
   {
     for (int64_t i = begin; i < end; ++i)
     {
-      const DataType target = x[i] + offset;
-      if constexpr (with_hold)
+      // Releases that neither hold nor land on their target, as a closing
+      // gate gives them: the checks leave the run by a branch, so that they
+      // stay off the path from one sample's state to the next.
+      for (; i < end; ++i)
       {
-        s = next(s, target, hold[i] != 0, w);
+        const DataType target = x[i] + offset;
+        const DataType moved = w.release_fresh * target + w.release * s;
+        if ((target < s) == w.attack_falls || (with_hold && hold[i] != 0) || std::abs(moved - target) < snap_db)
+        {
+          break;
+        }
+        s = moved;
+        y[i] = s - offset;
       }
-      else
+      if (i == end)
       {
-        s = next(s, target, false, w);
+        break;
       }
+      s = next(s, x[i] + offset, with_hold && hold[i] != 0, w);
       y[i] = s - offset;
     }
     return s;
