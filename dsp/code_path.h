@@ -52,4 +52,13 @@ template <typename Body, typename... Arguments>
 {
   return code_path() == CodePath::avx2 ? on_avx2(body, arguments...) : on_baseline(body, arguments...);
 }
+
+// The same for a loop the compiler does not vectorise by itself: `avx2`, a
+// lambda marked __attribute__((target("avx2"), always_inline)), writes it
+// with AVX2's intrinsics and must give `baseline`'s bits.
+template <typename Baseline, typename Avx2, typename... Arguments>
+[[gnu::always_inline]] inline auto on_either_path(Baseline baseline, Avx2 avx2, Arguments... arguments)
+{
+  return code_path() == CodePath::avx2 ? on_avx2(avx2, arguments...) : on_baseline(baseline, arguments...);
+}
 } // namespace Varo

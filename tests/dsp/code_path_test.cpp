@@ -1,6 +1,9 @@
 #include "dsp/decibels.h"
 #include "dsp/exp10.h"
+#include "dsp/filter_fixtures.h"
+#include "dsp/gain_expander_filter.h"
 #include "dsp/gain_table_math.h"
+#include "dsp/level_detector_filter.h"
 #include "support/code_paths.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +128,75 @@ TEST(CodePath, EveryKernelGivesTheBaselineBitsOnEveryPath)
       {
         EXPECT_EQ(FirstDifferentBits(results.front().second, result), -1) << CodePathName(path);
       }
+    }
+  }
+}
+// The filters with loops of their own on each path, over inputs that reach
+// the ends of what they handle: positions outside the gain table and NaN,
+// silence, huge samples, and lengths that leave every remainder.
+TEST(CodePath, FiltersGiveTheBaselineBitsOnEveryPath)
+{
+  Samples edges = {0.0,
+                   -0.0,
+                   1.0 / 1024,
+                   63.99,
+                   64.0,
+                   64.01,
+                   -1e-3,
+                   -1.0,
+                   -2.0,
+                   1e300,
+                   -1e300,
+                   2147483648.0 / 1024,
+                   1e-20,
+                   std::numeric_limits<double>::quiet_NaN(),
+                   std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity()};
+  Samples input = spread(-12, 2, 1, 2001, 6);
+  input.insert(input.end(), edges.begin(), edges.end());
+  Samples audio = uniform(-1, 1, 3001, 7);
+  audio.insert(audio.end(), edges.begin(), edges.end());
+  audio.insert(audio.end(), 500, 0.0);
+  struct Case
+  {
+    const char* name;
+    std::function<Samples()> run;
+  };
+  const std::vector<Case> cases = {
+    {"gain expander",
+     [&]
+     {
+       GainExpanderFilter<double> filter(1);
+       filter.set_threshold(0.01);
+       filter.set_slope(3);
+       filter.set_softness(0.1);
+       return run_filter(filter, input);
+     }},
+    {"RMS detector with a crest allowance",
+     [&]
+     {
+       LevelDetectorFilter<double> filter(1);
+       filter.set_sample_rate(48000);
+       filter.set_time_constant(3);
+       filter.set_crest_allowance(12);
+       return run_filter(filter, audio);
+     }},
+    {"RMS detector, split",
+     [&]
+     {
+       LevelDetectorFilter<double> filter(1);
+       filter.set_sample_rate(48000);
+       filter.set_time_constant(10);
+       return run_filter(filter, audio, {7, 1, 3, 64});
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const auto results = OnEveryCodePath(c.run);
+    for (const auto& [path, result] : results)
+    {
+      EXPECT_EQ(FirstDifferentBits(results.front().second, result), -1) << CodePathName(path);
     }
   }
 }
