@@ -170,7 +170,8 @@ private:
   {
     // A local copy: stores through y could otherwise alias it every sample.
     DataType g = linear_gain;
-    for (int64_t i = begin; i < end; ++i)
+    int64_t i = begin;
+    while (i < end)
     {
       // Releases that neither hold nor land on their target, as a closing
       // gate gives them: the checks leave the run by a branch, so that they
@@ -188,12 +189,44 @@ private:
         y[i] = s - offset;
       }
       g = i > run ? DataType(0) : g;
+      // Attacks after the first that do not land, as an opening gate gives
+      // them: the same way out, so that only the linear gain's multiply and
+      // add lie between one sample and the next; a target that stays is
+      // converted once.
+      if (g > 0)
+      {
+        DataType converted = std::numeric_limits<DataType>::quiet_NaN();
+        DataType target_gain = 0;
+        for (; i < end; ++i)
+        {
+          const DataType target = x[i] + offset;
+          if ((target < s) != w.attack_falls)
+          {
+            break;
+          }
+          if (target != converted)
+          {
+            target_gain = linear(target - offset);
+            converted = target;
+          }
+          const DataType gain = w.attack_fresh * target_gain + w.attack * g;
+          const DataType moved = log2_kernel(gain) * decibels_per_octave + offset;
+          if (std::abs(moved - target) < snap_db)
+          {
+            break;
+          }
+          s = moved;
+          g = gain;
+          y[i] = s - offset;
+        }
+      }
       if (i == end)
       {
         break;
       }
       s = next(s, g, x[i] + offset, with_hold && hold[i] != 0, w);
       y[i] = s - offset;
+      ++i;
     }
     linear_gain = g;
     return s;
