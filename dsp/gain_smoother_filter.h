@@ -34,7 +34,7 @@ class GainSmootherFilter : public TypedBaseFilter<DataType>
 public:
   explicit GainSmootherFilter(int channels, bool holding = false)
     : Parent(holding ? 2 * channels : channels, channels), holding(holding),
-      states(static_cast<size_t>(channels), offset), linear_states(static_cast<size_t>(channels), 0)
+      states(static_cast<size_t>(channels), offset)
   {
   }
   ~GainSmootherFilter() override = default;
@@ -53,11 +53,7 @@ public:
   void set_attack_falls(bool falls) { attack_falls = falls; }
 
   // Every channel at `decibels`.
-  void reset(DataType decibels = 0)
-  {
-    std::fill(states.begin(), states.end(), decibels + offset);
-    std::fill(linear_states.begin(), linear_states.end(), DataType(0));
-  }
+  void reset(DataType decibels = 0) { std::fill(states.begin(), states.end(), decibels + offset); }
 
 protected:
   void process_samples(int64_t size) override
@@ -65,30 +61,25 @@ protected:
     const Weights w{attack, 1 - attack, release, 1 - release, attack_falls};
     const int32_t channels = this->get_output_port_count();
     const DataType first_before = states[0];
-    const DataType first_linear_before = linear_states[0];
     for (int32_t channel = 0; channel < channels; ++channel)
     {
       const DataType* x = this->input_arrays[channel];
       const DataType* hold = holding ? this->input_arrays[channels + channel] : nullptr;
       DataType* y = this->output_arrays[channel];
       DataType s = states[static_cast<size_t>(channel)];
-      DataType& g = linear_states[static_cast<size_t>(channel)];
       // Linked channels: the same gains from the same state give the first
       // channel's output.
-      if (channel > 0 && s == first_before && g == first_linear_before &&
-          same_samples(x, this->input_arrays[0], size) &&
+      if (channel > 0 && s == first_before && same_samples(x, this->input_arrays[0], size) &&
           (!holding || same_samples(hold, this->input_arrays[channels], size)))
       {
         this->pass_on(channel, this->output_arrays[0]);
         states[static_cast<size_t>(channel)] = states[0];
-        g = linear_states[0];
         continue;
       }
       if (size > 0 && settled(s, x, size))
       {
         // The whole block at once, as an open or closed gate gives it.
         std::fill(y, y + size, s - offset);
-        g = 0;
         continue;
       }
       for (int64_t begin = 0; begin < size; begin += chunk)
@@ -98,10 +89,9 @@ protected:
         if (settled(s, x + begin, count))
         {
           std::fill(y + begin, y + end, s - offset);
-          g = 0;
           continue;
         }
-        s = holding ? step<true>(s, g, x, hold, y, begin, end, w) : step<false>(s, g, x, hold, y, begin, end, w);
+        s = holding ? step<true>(s, x, hold, y, begin, end, w) : step<false>(s, x, hold, y, begin, end, w);
       }
       states[static_cast<size_t>(channel)] = s;
     }
@@ -139,44 +129,37 @@ private:
   static DataType linear(DataType decibels) { return exp10_kernel(std::max(decibels, lowest_linear_db) / 20); }
 
   // One step from state `s` (the gain plus the offset) towards `target` (the
-  // same), or no step where a hold forbids the release. `g` is the linear
-  // gain an attack left, 0 for none: attacks in a row carry it on, so that
-  // no conversion lies between one sample's gain and the next.
-  [[gnu::always_inline]] static DataType next(DataType s, DataType& g, DataType target, bool held, const Weights& w)
+  // same), or no step where a hold forbids the release.
+  [[gnu::always_inline]] static DataType next(DataType s, DataType target, bool held, const Weights& w)
   {
     const bool attacking = (target < s) == w.attack_falls;
     DataType moved;
     if (attacking)
     {
-      const DataType gain = w.attack_fresh * linear(target - offset) + w.attack * (g > 0 ? g : linear(s - offset));
+      const DataType gain = w.attack_fresh * linear(target - offset) + w.attack * linear(s - offset);
       moved = log2_kernel(gain) * decibels_per_octave + offset;
-      const bool lands = std::abs(moved - target) < snap_db;
-      g = lands ? DataType(0) : gain;
-      return lands ? target : moved;
     }
-    if (held)
+    else if (held)
     {
       return s;
     }
-    g = 0;
-    moved = w.release_fresh * target + w.release * s;
+    else
+    {
+      moved = w.release_fresh * target + w.release * s;
+    }
     return std::abs(moved - target) < snap_db ? target : moved;
   }
 
   template <bool with_hold>
-  [[gnu::always_inline]] static DataType step(DataType s, DataType& linear_gain, const DataType* x,
-                                              const DataType* hold, DataType* y, int64_t begin, int64_t end,
-                                              const Weights& w)
+  [[gnu::always_inline]] static DataType step(DataType s, const DataType* x, const DataType* hold, DataType* y,
+                                              int64_t begin, int64_t end, const Weights& w)
   {
-    // A local copy: stores through y could otherwise alias it every sample.
-    DataType g = linear_gain;
     int64_t i = begin;
     while (i < end)
     {
       // Releases that neither hold nor land on their target, as a closing
       // gate gives them: the checks leave the run by a branch, so that they
       // stay off the path from one sample's state to the next.
-      const int64_t run = i;
       for (; i < end; ++i)
       {
         const DataType target = x[i] + offset;
@@ -188,47 +171,41 @@ private:
         s = moved;
         y[i] = s - offset;
       }
-      g = i > run ? DataType(0) : g;
-      // Attacks after the first that do not land, as an opening gate gives
-      // them: the same way out, so that only the linear gain's multiply and
-      // add lie between one sample and the next; a target that stays is
-      // converted once.
-      if (g > 0)
+      // Attacks that do not land, as an opening gate gives them: the same
+      // way out, and a target that stays is converted once. Each step goes
+      // back to the gain from the state in dB, whose grid absorbs what a
+      // setting an ulp away changes.
+      DataType converted = std::numeric_limits<DataType>::quiet_NaN();
+      DataType target_gain = 0;
+      for (; i < end; ++i)
       {
-        DataType converted = std::numeric_limits<DataType>::quiet_NaN();
-        DataType target_gain = 0;
-        for (; i < end; ++i)
+        const DataType target = x[i] + offset;
+        if ((target < s) != w.attack_falls)
         {
-          const DataType target = x[i] + offset;
-          if ((target < s) != w.attack_falls)
-          {
-            break;
-          }
-          if (target != converted)
-          {
-            target_gain = linear(target - offset);
-            converted = target;
-          }
-          const DataType gain = w.attack_fresh * target_gain + w.attack * g;
-          const DataType moved = log2_kernel(gain) * decibels_per_octave + offset;
-          if (std::abs(moved - target) < snap_db)
-          {
-            break;
-          }
-          s = moved;
-          g = gain;
-          y[i] = s - offset;
+          break;
         }
+        if (target != converted)
+        {
+          target_gain = linear(target - offset);
+          converted = target;
+        }
+        const DataType gain = w.attack_fresh * target_gain + w.attack * linear(s - offset);
+        const DataType moved = log2_kernel(gain) * decibels_per_octave + offset;
+        if (std::abs(moved - target) < snap_db)
+        {
+          break;
+        }
+        s = moved;
+        y[i] = s - offset;
       }
       if (i == end)
       {
         break;
       }
-      s = next(s, g, x[i] + offset, with_hold && hold[i] != 0, w);
+      s = next(s, x[i] + offset, with_hold && hold[i] != 0, w);
       y[i] = s - offset;
       ++i;
     }
-    linear_gain = g;
     return s;
   }
 
@@ -248,8 +225,6 @@ private:
   DataType attack = 0;
   DataType release = 0;
   std::vector<DataType> states;
-  // Per channel the linear gain the last attack left, 0 for none.
-  std::vector<DataType> linear_states;
 };
 
 extern template class GainSmootherFilter<double>;
