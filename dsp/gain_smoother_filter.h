@@ -79,7 +79,7 @@ protected:
       if (size > 0 && settled(s, x, size))
       {
         // The whole block at once, as an open or closed gate gives it.
-        std::fill(y, y + size, s - offset);
+        fill_samples(y, size, s - offset);
         continue;
       }
       for (int64_t begin = 0; begin < size; begin += chunk)
@@ -88,7 +88,7 @@ protected:
         const int64_t count = end - begin;
         if (settled(s, x + begin, count))
         {
-          std::fill(y + begin, y + end, s - offset);
+          fill_samples(y + begin, count, s - offset);
           continue;
         }
         s = holding ? step<true>(s, x, hold, y, begin, end, w) : step<false>(s, x, hold, y, begin, end, w);
