@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
   // The curve of slope 1 and softness 0.0001: ten raised to no power makes
   // every gain 1 but the first, so nothing is computed until another curve
   // is asked for, and the knee terms wait for the first that needs them.
-  GainTable() : knee_terms(size), gains(size, DataType(1)) { gains[0] = 0; }
+  GainTable() : knee_terms(std::make_unique_for_overwrite<DataType[]>(size)), gains(size, DataType(1)) { gains[0] = 0; }
 
   static void check_slope(DataType slope)
   {
@@ -100,17 +101,18 @@ private:
   {
     if (softness_changed)
     {
-      compute_knee_terms(levels().data() + 1, softness, knee_terms.data() + 1, size - 1);
+      compute_knee_terms(levels().data() + 1, softness, knee_terms.get() + 1, size - 1);
       knee_terms_built = true;
     }
-    compute_gains(knee_terms.data() + 1, slope - 1.0, gains.data() + 1, size - 1);
+    compute_gains(knee_terms.get() + 1, slope - 1.0, gains.data() + 1, size - 1);
     gains[0] = 0;
   }
 
   DataType slope = 1;
   DataType softness = 0.0001;
   bool knee_terms_built = false;
-  std::vector<DataType> knee_terms;
+  // Left unwritten, and so untouched by the system, until they are built.
+  std::unique_ptr<DataType[]> knee_terms;
   std::vector<DataType> gains;
 };
 } // namespace Varo
