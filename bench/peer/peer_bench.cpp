@@ -219,6 +219,13 @@ void Startup(int repetitions)
   PrintStartupRow("LSP Gate Mono, first", lsp, false);
   PrintStartupRow("LSP Gate Mono, second", lsp, true);
   std::printf("  (LV2: load is lilv's scan of every bundle, create is instantiate: the binary, sample rate and all)\n");
+  // What each of ours does before a host asks for more than an instance:
+  // nothing it could leave for later.
+  std::printf("  (VaroExpander: create builds the chain and its two gain tables, written out rather than computed;\n"
+              "   initialize restores the default preset, whose curve it computes, and the first instance the\n"
+              "   levels every curve shares; the editor and its images wait for a view.\n"
+              "   VaroGate: create builds a chain at 44.1 kHz for stereo blocks of 4096, so that an instance\n"
+              "   processes before any set-up; setup builds it again at the host's rate, buses and block)\n");
 }
 
 // LSP's ports set to VaroGate's defaults: threshold, hysteresis under it
