@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <random>
@@ -55,6 +56,15 @@ TEST(CodePath, BaselineRunsEverywhereAndTheChoiceStaysAsSet)
     EXPECT_EQ(taken, path) << CodePathName(path);
   }
   EXPECT_EQ(code_path(), chosen);
+}
+
+// The choice made as the library loaded, which every test leaves in force:
+// ctest runs this once more with VARO_CODE_PATH=baseline.
+TEST(CodePath, TheChoiceAtLoadIsTheWidestPathUnlessTheEnvironmentAsksForBaseline)
+{
+  const char* asked = std::getenv("VARO_CODE_PATH");
+  const bool baseline_asked = asked != nullptr && std::string(asked) == "baseline";
+  EXPECT_EQ(code_path(), !baseline_asked && code_path_runs(CodePath::avx2) ? CodePath::avx2 : CodePath::baseline);
 }
 
 // Each kernel over signals of the kinds it is given, with lengths that
