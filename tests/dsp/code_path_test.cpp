@@ -133,11 +133,7 @@ TEST(CodePath, EveryKernelGivesTheBaselineBitsOnEveryPath)
     for (const Signal& signal : signals)
     {
       SCOPED_TRACE(std::string(kernel.name) + " of " + signal.name);
-      const auto results = OnEveryCodePath([&] { return kernel.run(signal.samples); });
-      for (const auto& [path, result] : results)
-      {
-        EXPECT_EQ(FirstDifferentBits(results.front().second, result), -1) << CodePathName(path);
-      }
+      ExpectTheBaselineBitsOnEveryPath([&] { return kernel.run(signal.samples); });
     }
   }
 }
@@ -182,32 +178,26 @@ TEST(CodePath, FiltersGiveTheBaselineBitsOnEveryPath)
        filter.set_softness(0.1);
        return run_filter(filter, input);
      }},
-    {"RMS detector with a crest allowance",
+    {"RMS detector with a crest allowance, whole and split",
      [&]
      {
-       LevelDetectorFilter<double> filter(1);
-       filter.set_sample_rate(48000);
-       filter.set_time_constant(3);
-       filter.set_crest_allowance(12);
-       return run_filter(filter, audio);
-     }},
-    {"RMS detector, split",
-     [&]
-     {
-       LevelDetectorFilter<double> filter(1);
-       filter.set_sample_rate(48000);
-       filter.set_time_constant(10);
-       return run_filter(filter, audio, {7, 1, 3, 64});
+       Samples levels;
+       for (const std::vector<int64_t>& blocks : {std::vector<int64_t>{4096}, {7, 1, 3, 64}})
+       {
+         LevelDetectorFilter<double> filter(1);
+         filter.set_sample_rate(48000);
+         filter.set_time_constant(3);
+         filter.set_crest_allowance(12);
+         const Samples part = run_filter(filter, audio, blocks);
+         levels.insert(levels.end(), part.begin(), part.end());
+       }
+       return levels;
      }},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    const auto results = OnEveryCodePath(c.run);
-    for (const auto& [path, result] : results)
-    {
-      EXPECT_EQ(FirstDifferentBits(results.front().second, result), -1) << CodePathName(path);
-    }
+    ExpectTheBaselineBitsOnEveryPath(c.run);
   }
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "dsp/code_path.h"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -67,5 +69,17 @@ inline int64_t FirstDifferentBits(const std::vector<double>& expected, const std
     }
   }
   return -1;
+}
+
+// `run()`, which answers samples, on each path: every path's samples as
+// baseline's, bit for bit.
+template <typename Run>
+void ExpectTheBaselineBitsOnEveryPath(Run run)
+{
+  const auto results = OnEveryCodePath(run);
+  for (const auto& [path, result] : results)
+  {
+    EXPECT_EQ(FirstDifferentBits(results.front().second, result), -1) << CodePathName(path);
+  }
 }
 } // namespace Varo::Testing

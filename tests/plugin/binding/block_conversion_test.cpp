@@ -57,7 +57,7 @@ TEST(BlockConversion, EveryCodePathGivesTheBaselineBits)
       }
       const std::vector<float> floats(samples.begin(), samples.end());
       const auto count = static_cast<int32_t>(samples.size());
-      const auto results = OnEveryCodePath(
+      ExpectTheBaselineBitsOnEveryPath(
         [&]
         {
           std::vector<double> widened(samples.size());
@@ -76,10 +76,6 @@ TEST(BlockConversion, EveryCodePathGivesTheBaselineBits)
           all.push_back(AllGuarded(samples.data(), count) ? 1 : 0);
           return all;
         });
-      for (const auto& [path, result] : results)
-      {
-        EXPECT_EQ(FirstDifferentBits(results.front().second, result), -1) << CodePathName(path);
-      }
     }
   }
 }

@@ -55,7 +55,7 @@ TEST(ExpanderChain, EveryCodePathGivesTheBaselineBits)
   {
     SCOPED_TRACE(settings.slope);
     const Signal input = bursts(20000, settings.sample_rate);
-    const auto results = OnEveryCodePath(
+    ExpectTheBaselineBitsOnEveryPath(
       [&]
       {
         ExpanderChain chain;
@@ -63,10 +63,6 @@ TEST(ExpanderChain, EveryCodePathGivesTheBaselineBits)
         chain.reserve(512);
         return render(chain, input, {512, 31, 1, 200});
       });
-    for (const auto& [path, result] : results)
-    {
-      EXPECT_EQ(FirstDifferentBits(results.front().second, result), -1) << CodePathName(path);
-    }
   }
 }
 
