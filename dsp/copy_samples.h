@@ -20,13 +20,16 @@ inline void copy_samples(const DataType* from, int64_t count, DataType* to)
 {
   const auto copy = [](const DataType* from, int64_t count, DataType* to) __attribute__((always_inline))
   {
+    // A chunk as one vector of its bytes: an array of samples would go through
+    // memory.
+    using Chunk = int64_t __attribute__((vector_size(32)));
     constexpr int64_t chunk = 32 / sizeof(DataType);
     int64_t i = 0;
     for (; i + chunk <= count; i += chunk)
     {
-      DataType moved[chunk];
-      __builtin_memcpy(moved, from + i, sizeof moved);
-      __builtin_memcpy(to + i, moved, sizeof moved);
+      Chunk moved;
+      __builtin_memcpy(&moved, from + i, sizeof moved);
+      __builtin_memcpy(to + i, &moved, sizeof moved);
     }
     for (; i < count; ++i)
     {
