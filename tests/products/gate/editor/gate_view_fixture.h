@@ -46,8 +46,13 @@ public:
   void RequestScale(int scale_percent) override { calls.push_back({HostCall::scale, scale_percent}); }
   // The tests tell the view its values themselves.
   std::optional<double> ParameterValue(int) const override { return std::nullopt; }
+  GateUserPresetPlace UserPresets() const override { return user_presets; }
+  GatePresetSelection& PresetSelection() override { return selection; }
 
   std::vector<HostCall> calls;
+  // No folder: the menu offers the factory bank alone, and saving fails.
+  GateUserPresetPlace user_presets;
+  GatePresetSelection selection;
 };
 
 // A view over the parameter table, with its queue and a recording host.

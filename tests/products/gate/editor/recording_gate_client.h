@@ -41,6 +41,9 @@ public:
     calls.push_back({HostCall::menu, id, 0, x, y});
   }
 
+  GateUserPresetPlace UserPresets() const override { return user_presets; }
+  GatePresetSelection& PresetSelection() override { return selection; }
+
   std::optional<int> SavedScale() const override { return saved_scale; }
   void SaveScale(int scale_percent) override
   {
@@ -68,5 +71,7 @@ public:
   std::array<double, 22> values{};
   std::optional<int> saved_scale;
   std::vector<HostCall> calls;
+  GateUserPresetPlace user_presets;
+  GatePresetSelection selection;
 };
 } // namespace Varo::Testing
