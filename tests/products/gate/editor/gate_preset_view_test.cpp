@@ -217,15 +217,7 @@ TEST_F(GatePresetView, TheMenuStaysOnTopWhileTheMetersMoveUnderIt)
   ASSERT_NO_FATAL_FAILURE(OpenMenu());
   const Rect menu = fixture.view.PresetRowArea(0).Union(fixture.view.PresetRowArea(RowOf(Row::save)));
   const Bitmap open = fixture.view.Surface();
-  for (int block = 0; block < 20; ++block)
-  {
-    fixture.levels->Push({.input_db = -6,
-                          .output_db = -6,
-                          .detector_db = -10,
-                          .state = GateState::open,
-                          .samples = 480,
-                          .sample_rate = 48000});
-  }
+  PushLoudBlocks(*fixture.levels);
   fixture.Refresh();
   for (int y = menu.top; y < menu.bottom; y += 3)
   {
@@ -256,6 +248,41 @@ TEST_F(GatePresetView, ListsTheUsersPresetsFromTheFolderAndChoosesThemTheSameWay
   EXPECT_EQ(Shown(), NormalizedFrom(fixture.display, plain));
   EXPECT_EQ(fixture.view.Presets().Selection().name, "Upright bass");
   EXPECT_FALSE(fixture.host.calls.empty());
+}
+
+TEST_F(GatePresetView, TheWheelScrollsAListLongerThanTheMenuAndTheSaveRowStays)
+{
+  std::filesystem::create_directories(fixture.host.user_presets.folder);
+  const GateControlValues plain = GatePresetValues(*FindGatePreset("Guitar amp hiss"));
+  for (int index = 0; index < 12; ++index)
+  {
+    const std::string name = "Amp " + std::to_string(10 + index);
+    const std::vector<std::uint8_t> bytes =
+      PresetFileBytes({gate_class, GateStateBytes(plain), std::nullopt, PresetInfo{name, ""}});
+    std::ofstream(fixture.host.user_presets.folder / (name + ".vstpreset"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenMenu());
+  const GatePresetChooser& presets = fixture.view.Presets();
+  ASSERT_EQ(presets.RowCount(), GateLayout::preset_menu_rows);
+  const int save = presets.RowCount() - 1;
+  EXPECT_EQ(presets.RowAt(save).kind, Row::save);
+  EXPECT_EQ(RowOf("Amp 21"), -1);
+
+  const Rect first = fixture.view.PresetRowArea(0);
+  // Down as far as it goes, and no further.
+  for (int notch = 0; notch < 40; ++notch)
+  {
+    fixture.view.OnMouseWheel(first.left + 2, first.top + 2, {}, -1);
+  }
+  fixture.Refresh();
+  EXPECT_EQ(RowOf("Amp 21"), save - 1);
+  EXPECT_EQ(presets.RowAt(save).kind, Row::save);
+  EXPECT_EQ(RowOf("Vocal"), -1);
+  fixture.view.OnMouseWheel(first.left + 2, first.top + 2, {}, 100);
+  EXPECT_EQ(RowOf("Vocal"), 0);
+  // The wheel over the menu turns no knob.
+  EXPECT_TRUE(fixture.host.calls.empty());
 }
 
 TEST_F(GatePresetView, SaveAsWritesTheValuesUnderTheNextFreeNameAndMakesItCurrent)

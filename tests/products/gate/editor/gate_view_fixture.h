@@ -55,6 +55,21 @@ public:
   GatePresetSelection selection;
 };
 
+// Twenty blocks of a loud signal through an open gate, as the audio thread
+// hands them over: enough to move the meters and the curve's dot.
+inline void PushLoudBlocks(LevelQueue& levels)
+{
+  for (int block = 0; block < 20; ++block)
+  {
+    levels.Push({.input_db = -6,
+                 .output_db = -6,
+                 .detector_db = -10,
+                 .state = GateState::open,
+                 .samples = 480,
+                 .sample_rate = 48000});
+  }
+}
+
 // A view over the parameter table, with its queue and a recording host.
 struct GateViewFixture
 {

@@ -3,6 +3,7 @@
 #include "products/gate/editor/scratch_folder.h"
 
 #include "base/presets/vst3_preset_file.h"
+#include "hostlib/memory_stream.h"
 #include "hostlib/plugin_instance.h"
 #include "plugin/abi/interfaces.h"
 #include "products/gate/editor/gate_view_layout.h"
@@ -11,13 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,22 +105,15 @@ inline void ChoosePresetsThroughTheView(PluginInstance& instance, const std::fil
   const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   const PresetReadResult read = ReadPresetFile(written, "C5F5EF541C944976846D117B56A46680");
   ASSERT_TRUE(read.preset) << read.error;
-  const std::vector<std::uint8_t>& state = read.preset->component_state;
-  std::size_t at = 0;
-  const std::optional<GateControlValues> values = ReadGateState(
-    [&](std::uint8_t* buffer, std::size_t count)
-    {
-      const std::size_t taken = std::min(count, state.size() - at);
-      std::copy_n(state.begin() + static_cast<std::ptrdiff_t>(at), taken, buffer);
-      at += taken;
-      return taken;
-    });
-  ASSERT_TRUE(values);
-  for (int id = 0; id < gate_control_count; ++id)
-  {
-    const auto index = static_cast<std::size_t>(id);
-    EXPECT_NEAR((*values)[index], mine[index], 1e-6 * (1 + std::abs(mine[index]))) << "parameter " << id;
-  }
+  // Back to Kick, then the saved file restored as a host restores a preset:
+  // the values are the user's preset's again.
+  ClickPresetRow(driver, kick);
+  EXPECT_TRUE(driver.serve_until([&] { return ControllerHas(instance, kick_values, 1); }));
+  const Ptr<MemoryStream> component = MakeObject<MemoryStream>(read.preset->component_state);
+  ASSERT_EQ(instance.component()->setState(component.get()), Vst::kResultOk);
+  const Ptr<MemoryStream> controller = MakeObject<MemoryStream>(read.preset->component_state);
+  ASSERT_EQ(instance.controller()->setComponentState(controller.get()), Vst::kResultOk);
+  EXPECT_TRUE(ControllerHas(instance, mine, 0));
   ASSERT_TRUE(read.preset->info);
   EXPECT_EQ(read.preset->info->name, "Floor tom 2");
 }

@@ -51,20 +51,7 @@ public:
     calls.push_back({HostCall::scale, scale_percent});
   }
 
-  // Twenty blocks of a loud signal through an open gate, as the audio thread
-  // hands them over: enough to move the meters and the curve's dot.
-  void PushLoudBlocks()
-  {
-    for (int block = 0; block < 20; ++block)
-    {
-      levels->Push({.input_db = -6,
-                    .output_db = -6,
-                    .detector_db = -10,
-                    .state = GateState::open,
-                    .samples = 480,
-                    .sample_rate = 48000});
-    }
-  }
+  void PushLoudBlocks() { Testing::PushLoudBlocks(*levels); }
 
   GateParameterDisplay display;
   std::unique_ptr<LevelQueue> levels = std::make_unique<LevelQueue>();
