@@ -89,15 +89,13 @@ std::optional<GatePresetEntry> ReadEntry(const std::filesystem::path& path, cons
   {
     return std::nullopt;
   }
+  // Named as hosts' browsers name it, so that a file the user renamed shows
+  // its new name.
   GatePresetEntry entry;
-  if (read.preset->info && !read.preset->info->name.empty())
+  entry.name = TextOf(path.stem());
+  if (read.preset->info)
   {
-    entry.name = read.preset->info->name;
     entry.description = read.preset->info->comment;
-  }
-  else
-  {
-    entry.name = TextOf(path.stem());
   }
   entry.values = NormalizedFrom(display, *values);
   return entry;

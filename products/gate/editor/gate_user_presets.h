@@ -37,8 +37,8 @@ std::filesystem::path UserPresetFolder(bool windows, std::string_view home, std:
 std::string SafePresetFileName(std::string_view name);
 
 // Every .vstpreset file in the folder and its subfolders that is a preset of
-// the class, by name (the name in its meta information, else the file's),
-// in order of their names. Files of other classes, files that do not read as
+// the class, named by its file's name as hosts name it, with the comment of
+// its meta information, in order of their names. Files of other classes, files that do not read as
 // a preset or whose "Comp" is not a state of the product, and files larger
 // than any preset are left out.
 std::vector<GatePresetEntry> ReadUserPresets(const GateUserPresetPlace& place, const ParameterDisplay& display);

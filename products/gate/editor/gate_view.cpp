@@ -225,7 +225,8 @@ void GateView::OpenPresets()
   gestures.End();
   const GateUserPresetPlace place = host.UserPresets();
   presets.Open(ReadUserPresets(place, values.Display()));
-  presets.SetSaveName(presets.Menu().SaveName(presets.Selection().name, [&](std::string_view name)
+  // A name that is its file's, as the menu lists the file afterwards.
+  presets.SetSaveName(presets.Menu().SaveName(SafePresetFileName(presets.Selection().name), [&](std::string_view name)
                                               { return UserPresetFileExists(place, name); }));
   ResizePresets();
   dirty.Mark(GateViewLayout::preset_part);

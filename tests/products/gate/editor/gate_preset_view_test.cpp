@@ -236,7 +236,7 @@ TEST_F(GatePresetView, ListsTheUsersPresetsFromTheFolderAndChoosesThemTheSameWay
   PresetFile file{gate_class, GateStateBytes(plain), std::nullopt, PresetInfo{"Upright bass", "the jazz one"}};
   std::filesystem::create_directories(fixture.host.user_presets.folder);
   const std::vector<std::uint8_t> bytes = PresetFileBytes(file);
-  std::ofstream(fixture.host.user_presets.folder / "upright.vstpreset", std::ios::binary)
+  std::ofstream(fixture.host.user_presets.folder / "Upright bass.vstpreset", std::ios::binary)
     .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
   ASSERT_NO_FATAL_FAILURE(OpenMenu());
@@ -315,6 +315,23 @@ TEST_F(GatePresetView, SaveAsWritesTheValuesUnderTheNextFreeNameAndMakesItCurren
   ASSERT_NO_FATAL_FAILURE(OpenMenu());
   EXPECT_GE(RowOf("Podcast voice 2"), 0);
   EXPECT_EQ(fixture.view.Presets().SaveName(), "Podcast voice 3");
+}
+
+// A name of the user's may be a file name that the safe names avoid.
+TEST_F(GatePresetView, SaveAsTakesASafeFileNameAndListsItUnderThatName)
+{
+  std::filesystem::create_directories(fixture.host.user_presets.folder);
+  const GateControlValues plain = GatePresetValues(*FindGatePreset("Snare"));
+  const std::vector<std::uint8_t> bytes = PresetFileBytes({gate_class, GateStateBytes(plain), std::nullopt, {}});
+  std::ofstream(fixture.host.user_presets.folder / "Snare..top.vstpreset", std::ios::binary)
+    .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_NO_FATAL_FAILURE(Choose("Snare..top"));
+  ASSERT_NO_FATAL_FAILURE(OpenMenu());
+  EXPECT_EQ(fixture.view.Presets().SaveName(), "Snare.top 2");
+  Click(fixture.view.PresetRowArea(RowOf(Row::save)));
+  EXPECT_TRUE(std::filesystem::exists(fixture.host.user_presets.folder / "Snare.top 2.vstpreset"));
+  ASSERT_NO_FATAL_FAILURE(OpenMenu());
+  EXPECT_GE(RowOf(fixture.view.Presets().Selection().name), 0);
 }
 
 TEST_F(GatePresetView, ASaveThatFailsSaysWhyAndLeavesTheMenuOpen)

@@ -133,14 +133,16 @@ TEST(GateUserPresetScan, ListsThePresetsOfTheClassAndLeavesOutOthersAndDamagedFi
   fs::create_directories(root / "folder.vstpreset");
 
   const std::vector<GatePresetEntry> presets = ReadUserPresets({root, gate_class}, display);
+  // By their files' names, as hosts list them: a file renamed shows its new
+  // name, whatever its meta information says.
   ASSERT_EQ(presets.size(), 3u);
-  EXPECT_EQ(presets[0].name, "alpha voice");
+  EXPECT_EQ(presets[0].name, "alpha");
   EXPECT_EQ(presets[0].values, NormalizedFrom(display, Plain("Vocal")));
-  EXPECT_EQ(presets[1].name, "Big kick");
+  EXPECT_EQ(presets[1].name, "mine");
   EXPECT_EQ(presets[1].description, "for the rock");
   EXPECT_EQ(presets[1].values, NormalizedFrom(display, Plain("Kick")));
-  // Without meta information the file's name names it.
   EXPECT_EQ(presets[2].name, "toms");
+  EXPECT_EQ(presets[2].description, "");
   EXPECT_EQ(presets[2].values, NormalizedFrom(display, Plain("Toms")));
   for (const GatePresetEntry& preset : presets)
   {
@@ -177,7 +179,7 @@ TEST(GateUserPresetSave, WritesAPresetFileOfTheClassThatReadsBackAndMakesTheFold
 
   const std::vector<GatePresetEntry> listed = ReadUserPresets(place, display);
   ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(listed[0].name, "Room: far/near");
+  EXPECT_EQ(listed[0].name, "Room_ far_near");
   EXPECT_EQ(listed[0].values, NormalizedFrom(display, plain));
 }
 
