@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace Varo::Testing
 {
@@ -184,14 +185,33 @@ TEST_F(GatePresetView, ALearnPresetSwitchesLearnOnLast)
 TEST_F(GatePresetView, AnEditAwayFromThePresetMarksItEditedUntilItIsBack)
 {
   ASSERT_NO_FATAL_FAILURE(Choose("Tight gate"));
+  const Rect button = fixture.view.PresetButton();
+  const auto button_pixels = [&]
+  {
+    std::vector<Pixel> pixels;
+    for (int y = button.top; y < button.bottom; ++y)
+    {
+      for (int x = button.left; x < button.right; ++x)
+      {
+        pixels.push_back(fixture.view.Surface().At(x, y));
+      }
+    }
+    return pixels;
+  };
+  const std::vector<Pixel> unedited = button_pixels();
   const double range = fixture.view.Parameter(gate_range);
   fixture.view.SetParameter(gate_range, range + 0.1);
   fixture.Refresh();
   EXPECT_TRUE(fixture.view.PresetEdited());
   EXPECT_EQ(fixture.view.Presets().Selection().name, "Tight gate");
+  // "(edited)" appears beside the name, in amber.
+  const std::vector<Pixel> edited = button_pixels();
+  EXPECT_NE(edited, unedited);
+  EXPECT_NE(std::find(edited.begin(), edited.end(), GatePalette::hold_colour), edited.end());
   fixture.view.SetParameter(gate_range, range);
   fixture.Refresh();
   EXPECT_FALSE(fixture.view.PresetEdited());
+  EXPECT_EQ(button_pixels(), unedited);
   // The host's bypass is no edit of the preset.
   fixture.view.SetParameter(gate_bypass, 1);
   fixture.Refresh();
