@@ -5,6 +5,7 @@
 #include "products/gate/parameters/gate_state.h"
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -176,14 +177,22 @@ std::vector<GatePresetEntry> ReadUserPresets(const GateUserPresetPlace& place, c
   for (auto it = std::filesystem::recursive_directory_iterator(place.folder, options, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
   {
-    const std::filesystem::path& path = it->path();
-    if (!it->is_regular_file(error) || TextOf(path.extension()) != extension)
+    // A name the platform cannot give as UTF-8 leaves its file out, as a
+    // damaged file is.
+    try
     {
-      continue;
+      const std::filesystem::path& path = it->path();
+      if (!it->is_regular_file(error) || TextOf(path.extension()) != extension)
+      {
+        continue;
+      }
+      if (std::optional<GatePresetEntry> entry = ReadEntry(path, place, display))
+      {
+        presets.push_back(std::move(*entry));
+      }
     }
-    if (std::optional<GatePresetEntry> entry = ReadEntry(path, place, display))
+    catch (const std::exception&)
     {
-      presets.push_back(std::move(*entry));
     }
   }
   std::stable_sort(presets.begin(), presets.end(),

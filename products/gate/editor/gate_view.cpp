@@ -260,12 +260,13 @@ void GateView::ChoosePreset(const GatePresetEntry& preset)
 void GateView::SavePreset()
 {
   // The controller's values as they are now, which the view may not have
-  // polled yet.
+  // polled yet; but a preset never bypasses the plug-in: Bypass is the host's.
   GateNormalizedValues normalized{};
   for (int id = 0; id < GateParameterValues::count; ++id)
   {
     normalized[static_cast<std::size_t>(id)] = host.ParameterValue(id).value_or(values.Normalized(id));
   }
+  normalized[gate_bypass] = values.Display().DefaultNormalized(gate_bypass);
   const GatePresetSelection& current = presets.Selection();
   const std::string comment =
     "Saved from " + current.name + (GatePresetMenu::Edited(current, normalized) ? " (edited)" : "");

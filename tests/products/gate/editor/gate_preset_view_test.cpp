@@ -309,6 +309,8 @@ TEST_F(GatePresetView, SaveAsWritesTheValuesUnderTheNextFreeNameAndMakesItCurren
 {
   ASSERT_NO_FATAL_FAILURE(Choose("Podcast voice"));
   fixture.view.SetParameter(gate_hold, 0.75);
+  // Saved while bypassed, the preset does not bypass.
+  fixture.view.SetParameter(gate_bypass, 1);
   fixture.Refresh();
   ASSERT_TRUE(fixture.view.PresetEdited());
   ASSERT_NO_FATAL_FAILURE(OpenMenu());
@@ -325,6 +327,7 @@ TEST_F(GatePresetView, SaveAsWritesTheValuesUnderTheNextFreeNameAndMakesItCurren
   ASSERT_TRUE(read.preset) << read.error;
   GateNormalizedValues saved = Shown();
   saved[gate_learn] = 0;
+  saved[gate_bypass] = 0;
   EXPECT_EQ(read.preset->component_state, GateStateBytes(PlainFrom(fixture.display, saved)));
   EXPECT_EQ(read.preset->controller_state, GateEditorStateBytes(GateEditorState{100}));
   ASSERT_TRUE(read.preset->info);

@@ -183,6 +183,17 @@ TEST(GateUserPresetSave, WritesAPresetFileOfTheClassThatReadsBackAndMakesTheFold
   EXPECT_EQ(listed[0].values, NormalizedFrom(display, plain));
 }
 
+TEST(GateUserPresetSave, KeepsANameBeyondAsciiInTheFilesName)
+{
+  ScratchFolder scratch;
+  const GateUserPresetPlace place{scratch.path, gate_class};
+  ASSERT_EQ(WriteUserPreset(place, "Stimme für Chor", "", Plain("Vocal"), {}), "");
+  EXPECT_TRUE(UserPresetFileExists(place, "Stimme für Chor"));
+  const std::vector<GatePresetEntry> listed = ReadUserPresets(place, display);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, "Stimme für Chor");
+}
+
 TEST(GateUserPresetSave, NeverReplacesAFile)
 {
   ScratchFolder scratch;
