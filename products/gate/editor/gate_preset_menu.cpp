@@ -66,7 +66,7 @@ GateControlValues PlainFrom(const ParameterDisplay& display, std::span<const dou
   return values;
 }
 
-GatePresetMenu::GatePresetMenu(const ParameterDisplay& display) : display(display)
+GatePresetMenu::GatePresetMenu(const ParameterDisplay& display)
 {
   for (const GatePreset& preset : GatePresets())
   {
@@ -105,10 +105,7 @@ GatePresetSelection GatePresetMenu::Guess(std::span<const double> values) const
     }
   }
   GatePresetSelection selection{std::string(no_preset), {}, false, false};
-  for (int id = 0; id < gate_control_count; ++id)
-  {
-    selection.values[static_cast<std::size_t>(id)] = display.DefaultNormalized(id);
-  }
+  std::copy_n(values.begin(), selection.values.size(), selection.values.begin());
   return selection;
 }
 

@@ -55,7 +55,7 @@ class GatePresetMenu
 {
 public:
   // The name shown while no preset has been chosen and the values match none.
-  static constexpr std::string_view no_preset = "Default";
+  static constexpr std::string_view no_preset = "Custom";
 
   explicit GatePresetMenu(const ParameterDisplay& display);
 
@@ -70,8 +70,9 @@ public:
   // user folder too).
   void SetUserPresets(std::vector<GatePresetEntry> presets);
 
-  // The factory preset the values are, or else the product at its defaults
-  // under `no_preset`: what the menu shows before anything is chosen.
+  // The factory preset the values are, or else the values themselves under
+  // `no_preset`: what the menu shows before anything is chosen (a session the
+  // host restored, say).
   GatePresetSelection Guess(std::span<const double> values) const;
 
   // Whether a value has moved away from the preset. Bypass and Learn are
@@ -92,7 +93,6 @@ public:
 private:
   bool Listed(std::string_view name) const;
 
-  const ParameterDisplay& display;
   std::vector<GatePresetEntry> entries;
   std::size_t factory_count = 0;
 };

@@ -94,7 +94,7 @@ TEST(GatePresetMenuEntries, LeaveOutTheFactoryFilesTheUserInstallPutsInTheUserFo
   EXPECT_EQ(menu.UserPresets()[0].values, other_kick);
 }
 
-TEST(GatePresetMenuCurrent, IsTheFactoryPresetTheValuesAreElseTheDefaults)
+TEST(GatePresetMenuCurrent, IsTheFactoryPresetTheValuesAreElseTheValuesThemselves)
 {
   const GatePresetMenu menu(display);
   for (const GatePreset& preset : GatePresets())
@@ -111,8 +111,8 @@ TEST(GatePresetMenuCurrent, IsTheFactoryPresetTheValuesAreElseTheDefaults)
   odd[gate_mix] = 0.5;
   const GatePresetSelection guess = menu.Guess(odd);
   EXPECT_EQ(guess.name, GatePresetMenu::no_preset);
-  EXPECT_EQ(guess.values, Defaults());
-  EXPECT_TRUE(GatePresetMenu::Edited(guess, odd));
+  EXPECT_EQ(guess.values, odd);
+  EXPECT_FALSE(GatePresetMenu::Edited(guess, odd));
 }
 
 TEST(GatePresetMenuCurrent, IsEditedWhileASettingDiffersFromThePresetsButNotForBypassOrLearn)
@@ -185,7 +185,7 @@ TEST(GatePresetMenuSave, NamesTheValuesAfterTheCurrentPresetWithTheFirstFreeNumb
     const char* saved;
   } cases[] = {
     {"Vocal", "Vocal 2"},       {"Snare 3", "Snare 4"},          {"Kick", "Kick 4"}, {"Snare", "Snare 4"},
-    {"Bass DI 7", "Bass DI 3"}, {"Default", "Default 2"},        {"", "Default 2"},  {"2", "2 2"},
+    {"Bass DI 7", "Bass DI 3"}, {"Custom", "Custom 2"},          {"", "Custom 2"},   {"2", "2 2"},
     {"Take 12b", "Take 12b 2"}, {"Room mics 10", "Room mics 2"},
   };
   for (const auto& [current, saved] : cases)
