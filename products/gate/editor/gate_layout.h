@@ -46,14 +46,14 @@ enum Control : int
 
 // The header: the name, the preset menu's button, the gate's state, the
 // sidechain, Learn's floor and the size menu.
-inline constexpr Rect title{0, 0, 86, 36};
-inline constexpr Rect preset{86, 0, 246, 36};
-inline constexpr Rect preset_button{88, 7, 244, 29};
-inline constexpr Rect state{246, 0, 312, 36};
-inline constexpr Rect sidechain_status{312, 0, 388, 36};
-inline constexpr Rect learn_status{388, 0, 488, 36};
-inline constexpr Rect size_menu{488, 0, 640, 36};
-inline constexpr Rect size_choices{492, 8, 634, 28};
+inline constexpr Rect title{0, 0, 84, 36};
+inline constexpr Rect preset{84, 0, 244, 36};
+inline constexpr Rect preset_button{86, 7, 242, 29};
+inline constexpr Rect state{244, 0, 308, 36};
+inline constexpr Rect sidechain_status{308, 0, 382, 36};
+inline constexpr Rect learn_status{382, 0, 480, 36};
+inline constexpr Rect size_menu{480, 0, 640, 36};
+inline constexpr Rect size_choices{484, 8, 634, 28};
 
 // The preset menu, open over the panels below the header: a list of rows
 // (name, then the description beside it), those past the menu's room
