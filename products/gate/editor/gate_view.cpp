@@ -10,6 +10,8 @@
 
 #include "products/gate/parameters/gate_editor_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,16 @@ void GateView::FollowPreset()
     }
     dirty.Mark(GateViewLayout::preset_part);
   }
+  // The Program parameter lists the factory bank in the menu's order.
+  const std::optional<double> program = host.ParameterValue(gate_program);
+  if (program && shown_program && *program != *shown_program && std::isfinite(*program))
+  {
+    const auto last = static_cast<double>(presets.Menu().FactoryCount() - 1);
+    const auto index = static_cast<std::size_t>(std::lround(std::clamp(*program, 0.0, 1.0) * last));
+    presets.Selection() = GatePresetMenu::Select(presets.Menu().Entries()[index]);
+    dirty.Mark(GateViewLayout::preset_part);
+  }
+  shown_program = program;
   const bool edited = PresetEdited();
   if (edited != shown_edited)
   {

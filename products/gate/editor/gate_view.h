@@ -107,7 +107,8 @@ private:
   // Parts repainted under the open menu have the menu painted over them.
   void CoverWithPresets();
   // What the header's button shows: the preset guessed from the values when
-  // none was chosen, and whether it is edited.
+  // none was chosen, the program the host's own program menu chose, and
+  // whether it is edited.
   void FollowPreset();
 
   GateViewHost& host;
@@ -122,6 +123,7 @@ private:
   GateGestures gestures;
   GatePresetChooser presets;
   bool preset_guessed = false;
+  std::optional<double> shown_program;
   bool shown_edited = false;
 };
 } // namespace Varo

@@ -370,6 +370,22 @@ TEST_F(GatePresetView, ASaveThatFailsSaysWhyAndLeavesTheMenuOpen)
   EXPECT_EQ(fixture.view.Presets().Selection().name, "Learn");
 }
 
+TEST_F(GatePresetView, FollowsTheProgramTheHostsOwnMenuChooses)
+{
+  fixture.host.program = 0;
+  fixture.Refresh();
+  EXPECT_EQ(fixture.view.Presets().Selection().name, "Learn");
+  // The program the host had when the view opened names nothing new.
+  const double last = static_cast<double>(GatePresets().size() - 1);
+  fixture.host.program = 3 / last;
+  fixture.Refresh();
+  EXPECT_EQ(fixture.view.Presets().Selection().name, GatePresets()[3].name);
+  fixture.host.program = 1;
+  fixture.Refresh();
+  EXPECT_EQ(fixture.view.Presets().Selection().name, GatePresets().back().name);
+  EXPECT_TRUE(fixture.host.calls.empty());
+}
+
 TEST_F(GatePresetView, TheCurrentPresetOutlivesTheView)
 {
   ASSERT_NO_FATAL_FAILURE(Choose("Hi-hat bleed"));
