@@ -204,7 +204,10 @@ void ProductComponent::ApplyPoint(Vst::ParamID id, double normalized, Vst::int32
 {
   if (IsProgram(id))
   {
-    ApplyProgram(static_cast<std::size_t>(program_row->plain(normalized)), offset, true);
+    if (const auto program = static_cast<std::size_t>(program_row->plain(normalized)); program != applied_program)
+    {
+      ApplyProgram(program, offset, true);
+    }
     return;
   }
   if (!table.IsControl(id))
@@ -226,6 +229,7 @@ void ProductComponent::ApplyPoint(Vst::ParamID id, double normalized, Vst::int32
 
 void ProductComponent::ApplyProgram(std::size_t program, Vst::int32 offset, bool report)
 {
+  applied_program = program;
   const std::span<const double> preset = product.programs->Values(program);
   for (const ProductParameter& control : table.Controls())
   {

@@ -126,6 +126,10 @@ private:
   // Audio thread.
   std::vector<double> working;
   bool settings_changed = false;
+  // The program last applied, if any: a point that repeats it (a flat
+  // automation lane, a host sending every value again) changes nothing, as
+  // for any other parameter.
+  std::optional<std::size_t> applied_program;
   std::array<BusArrays, AudioBuses::max_buses> inputs;
   std::array<BusArrays, AudioBuses::max_buses> outputs;
   std::array<const double* const*, AudioBuses::max_buses> input_arrays{};

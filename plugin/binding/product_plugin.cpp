@@ -189,10 +189,9 @@ Vst::tresult ProductPlugin::setParamNormalized(Vst::ParamID id, Vst::ParamValue 
 
 void ProductPlugin::SelectProgram(double normalized)
 {
+  const auto index = static_cast<std::size_t>(program_row->plain(normalized));
   // Kept as given, as every list's value is; the program is its nearest.
   program_value.store(normalized, std::memory_order_relaxed);
-  const double program = program_row->plain(normalized);
-  const auto index = static_cast<std::size_t>(program);
   const std::span<const double> preset = product.programs->Values(index);
   std::vector<double> settings(preset.begin(), preset.end());
   for (const ProductParameter& control : table.Controls())
@@ -206,6 +205,13 @@ void ProductPlugin::SelectProgram(double normalized)
   {
     std::lock_guard lock(restore_lock);
     const bool applied = TakeProgramEcho(index);
+    if (!applied && index == chosen_program)
+    {
+      // The program it holds, sent again (a host setting every value after
+      // a load, say): the values since, restored or edited, stay.
+      return;
+    }
+    chosen_program = index;
     if (applied)
     {
       // The audio thread may have moved on from the program since (an edit

@@ -39,8 +39,10 @@ namespace Varo
 //   the program's momentary controls at its next block, and asks the host to
 //   read every value again. The program the audio thread has just reported,
 //   handed back once, is not applied a second time;
-// - both: the audio thread applies the program twice, to the same values;
-//   what it starts is running when it is pressed the second time.
+// - both: the audio thread applies it once, from the controller's choice;
+//   the point that repeats it changes nothing.
+// On either side the program last selected, sent again, changes nothing, as
+// for any other parameter: a flat automation lane keeps the edits made since.
 // A restore after the controller's choice and before the next block wins.
 class ProductPlugin : public ProductComponent
 {
@@ -101,6 +103,8 @@ private:
   std::vector<std::atomic<double>> controller_values;
   // The Program parameter's normalised value as the controller last took it.
   std::atomic<double> program_value = 0;
+  // The program the controller last took, if any; main thread.
+  std::optional<std::size_t> chosen_program;
   HostEdits host;
 };
 } // namespace Varo

@@ -458,11 +458,20 @@ TEST_F(ProductProgramTest, SentWithABlockTheProgramTakesEffectAtItsPointAndIsRep
   EXPECT_EQ(plugin->getParamNormalized(trim_program), ProgramValue(1));
   EXPECT_EQ(handler->restarts, std::vector<Vst::int32>{Vst::kParamValuesChanged});
 
-  // Chosen again, the program is applied again, though the host handed it
-  // back before.
+  // The program it holds, sent again on either side (a flat automation
+  // lane), keeps the edit made since; another and back again applies it.
   changes->Clear();
   changes->AddChange(trim_gain, 0, Normalized(trim_gain, -3));
   Process(std::vector<double>(frames, 0.25), changes.get());
+  handler->restarts.clear();
+  plugin->setParamNormalized(trim_program, ProgramValue(1));
+  changes->Clear();
+  changes->AddChange(trim_program, 0, ProgramValue(1));
+  EXPECT_EQ(Process(std::vector<double>(frames, 0.25), changes.get()),
+            std::vector<double>(frames, 0.25 * Amplitude(-3)));
+  EXPECT_TRUE(Reported(trim_program).empty());
+  EXPECT_TRUE(handler->restarts.empty());
+  plugin->setParamNormalized(trim_program, ProgramValue(0));
   plugin->setParamNormalized(trim_program, ProgramValue(1));
   EXPECT_EQ(Process(std::vector<double>(frames, 0.25)), std::vector<double>(frames, 0.25 * Amplitude(6)));
 }
@@ -511,7 +520,7 @@ TEST_F(ProductProgramTest, AProgramPressesItsMomentaryControlsOnceAfterItsSettin
     HandBack();
     // Unity was pressed with the program's gain in force, and let go.
     EXPECT_EQ(fresh_processor.gain_when_acting, Amplitude(12));
-    EXPECT_EQ(fresh_processor.acts, way.block && way.controller ? 2 : 1);
+    EXPECT_EQ(fresh_processor.acts, 1);
     EXPECT_EQ(SavedGain(), 0);
     EXPECT_EQ(plugin->getParamNormalized(trim_gain), Normalized(trim_gain, 0));
     EXPECT_EQ(plugin->getParamNormalized(trim_unity), 0.0);

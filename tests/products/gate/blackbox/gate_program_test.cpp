@@ -268,14 +268,16 @@ TEST_F(GatePrograms, AProgramThatStartsLearnStartsItHoweverTheHostSelectsIt)
     }
     run.Run({material});
     // Learn went on, and let go by itself with its outcome, only where the
-    // preset starts it.
+    // preset starts it; reported as pressed where the block alone chose the
+    // program (the controller shows what a program it took starts, and the
+    // block's point repeating its choice changes nothing).
     bool pressed = false;
     for (const Reported& block : run.reports())
     {
       const auto learn = block.find(Id::learn);
       pressed = pressed || (learn != block.end() && learn->second.front().second == 1);
     }
-    EXPECT_EQ(pressed, preset.learn && test.with_block);
+    EXPECT_EQ(pressed, preset.learn && test.with_block && !test.to_controller);
     EXPECT_EQ(run.LastReported(Id::learn), preset.learn || test.with_block ? 0.0 : -1.0);
     EXPECT_EQ(run.LastReported(Id::learn_result) > 0, preset.learn);
 
