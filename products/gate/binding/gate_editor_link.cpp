@@ -115,6 +115,11 @@ void GateEditorLink::SaveScale(int scale_percent)
 
 GateUserPresetPlace GateEditorLink::UserPresets() const
 {
+  return GateUserPresets();
+}
+
+GateUserPresetPlace GateUserPresets()
+{
   const bool windows = EditorWindow::IsPlatformType(Vst::kPlatformTypeHWND);
   const char* home = std::getenv(windows ? "USERPROFILE" : "HOME");
   const ModuleFacts& facts = Facts::VaroGate;

@@ -50,4 +50,8 @@ private:
   bool scale_chosen = false;
   GatePresetSelection preset_selection;
 };
+
+// The user's preset folder of VaroGate, the VST 3 hosts' one, and the class
+// its files are of: every binding's editor lists and saves them there.
+GateUserPresetPlace GateUserPresets();
 } // namespace Varo

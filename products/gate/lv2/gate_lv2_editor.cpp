@@ -2,6 +2,7 @@
 
 #include "plugin/platform/editor_window.h"
 #include "plugin/platform/module_resources.h"
+#include "products/gate/binding/gate_editor_link.h"
 #include "products/gate/editor/gate_lettering.h"
 #include "products/gate/parameters/gate_parameters.h"
 
@@ -69,6 +70,11 @@ void GateLv2Editor::PerformEdit(int id, double normalized)
 void GateLv2Editor::EndEdit(int id)
 {
   host.Touch(static_cast<std::uint32_t>(id), false);
+}
+
+GateUserPresetPlace GateLv2Editor::UserPresets() const
+{
+  return GateUserPresets();
 }
 
 // LV2 hosts have no menu for a parameter to offer.

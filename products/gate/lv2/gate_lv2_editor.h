@@ -39,6 +39,9 @@ public:
   void PopupContextMenu(Vst::IPlugView& view, int id, int x, int y) override;
   std::optional<int> SavedScale() const override { return scale; }
   void SaveScale(int scale_percent) override { scale = scale_percent; }
+  // The VST 3 module's preset files: the state is the same bytes.
+  GateUserPresetPlace UserPresets() const override;
+  GatePresetSelection& PresetSelection() override { return preset_selection; }
 
 private:
   using Clock = std::chrono::steady_clock;
@@ -53,6 +56,7 @@ private:
   bool learn_outcome = false;
   Clock::time_point last_frame = Clock::now();
   std::optional<int> scale;
+  GatePresetSelection preset_selection;
   Ptr<GatePlugView> view;
 };
 
