@@ -1,5 +1,6 @@
 #include "tools/varo_render/parameter_listing.h"
 
+#include "tools/varo_render/text_case.h"
 #include "tools/varo_render/user_error.h"
 #include "tools/varo_render/value_text.h"
 
@@ -13,13 +14,6 @@ namespace
 {
 constexpr double listing_rate = 48000;
 constexpr int most_choices = 16;
-
-// Code points, which is what a terminal shows of UTF-8 text.
-std::size_t Width(const std::string& text)
-{
-  return static_cast<std::size_t>(
-    std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 std::string Flags(const ParameterDescription& parameter)
 {
@@ -119,7 +113,7 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
   {
     for (std::size_t column = 0; column < row.size(); ++column)
     {
-      widths[column] = std::max(widths[column], Width(row[column]));
+      widths[column] = std::max(widths[column], TextWidth(row[column]));
     }
   }
   for (const auto& row : rows)
@@ -130,7 +124,7 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
       line += " " + row[column];
       if (column + 1 < row.size())
       {
-        line += std::string(widths[column] - Width(row[column]) + 1, ' ');
+        line += std::string(widths[column] - TextWidth(row[column]) + 1, ' ');
       }
     }
     while (!line.empty() && line.back() == ' ')

@@ -240,9 +240,10 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   const bool bypass_asked =
     bypass != nullptr &&
     std::any_of(values.begin(), values.end(), [&](const ParameterValue& value) { return value.id == bypass->id; });
-  if (bypassed && !bypass_asked && !context.settings.state.empty())
+  if (bypassed && !bypass_asked && (!context.settings.state.empty() || !context.settings.preset_name.empty()))
   {
-    report.warnings.push_back("the state file " + context.settings.state_name +
+    report.warnings.push_back((context.settings.preset_name.empty() ? "the state file " + context.settings.state_name
+                                                                    : context.settings.preset_name) +
                               " switches bypass on: the output is the input unchanged");
   }
 
