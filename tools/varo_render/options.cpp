@@ -495,7 +495,7 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
   line("--state FILE", "load a state the plug-in saved first; the settings above override it");
   line("--preset NAME|FILE",
        "start from a preset: a .vstpreset file, restored as hosts restore one (its component state into the "
-       "component and the controller, then its controller state); or by name, in any case, one of the "
+       "component and the controller, then its controller state); or by name, whatever its letter case, one of the "
        "plug-in's factory programs, selected through its program-change parameter as hosts do, else a preset "
        "file of that name where hosts look (see --list-presets). A preset of another plug-in is refused. The "
        "settings above win over it; not with --state");

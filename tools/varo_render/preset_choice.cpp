@@ -130,7 +130,8 @@ std::string PresetListing(const PluginProbe& probe)
   text += "Preset files are looked for in " + FoldersText(probe) + " and their subfolders.\n";
   if (!rows.empty())
   {
-    text += "Pick one with --preset NAME (any case), or any preset file by its path with --preset FILE.vstpreset.\n";
+    text += "Pick one with --preset NAME (in any letter case), or any preset file by its path with --preset "
+            "FILE.vstpreset.\n";
   }
   return text;
 }

@@ -203,6 +203,12 @@ ProgramSetup RenderTest::RunSetup(ProgramSetup setup) const
   {
     setup.environment.push_back("VST3_PATH=" + (root / "no-vst3").string());
   }
+  // Nor do the user's own preset files.
+  if (std::none_of(setup.environment.begin(), setup.environment.end(),
+                   [](const std::string& entry) { return entry.starts_with("HOME="); }))
+  {
+    setup.environment.push_back("HOME=" + Home().string());
+  }
   return setup;
 }
 

@@ -59,9 +59,11 @@ protected:
   std::set<std::string> Files(const std::string& subfolder = "") const;
   // What is in the temporary folder varo-render is given (for pipes), a folder of the test's own.
   std::set<std::string> SpoolFiles() const;
+  // The home folder of every run unless `setup` names another: empty until a test fills it.
+  std::filesystem::path Home() const { return root / "home"; }
   // What every run of varo-render gets: that folder as TMPDIR, no host
   // folders to find modules in (VST3_PATH names an empty one unless `setup`
-  // names its own), and `setup`.
+  // names its own), Home() as HOME unless `setup` names another, and `setup`.
   ProgramSetup RunSetup(ProgramSetup setup = {}) const;
 
   // Runs varo-render with `arguments` in the test's folder.
