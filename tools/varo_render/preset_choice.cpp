@@ -74,7 +74,7 @@ void ChoosePreset(const PluginProbe& probe, std::string_view asked, EffectSettin
   {
     file_names.push_back(found.name);
   }
-  const std::string quoted = "'" + std::string(asked) + "'";
+  const std::string quoted = std::string("'").append(asked).append("'");
   std::string message = programs.pickable()
                           ? "--preset: " + probe.name() + " has no factory program or preset file " + quoted +
                               ": its factory programs are " + Joined(programs.names)

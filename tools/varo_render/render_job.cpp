@@ -227,6 +227,7 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   }
   EffectRack& rack = *locked.rack;
   EffectInstance& first = rack.instance(0);
+  report.preset = context.settings.preset_name;
   report.settings = ReadSettingsInEffect(first.controller(), first.parameters());
   MarkImplied(report.settings, context.settings.implied);
   report.instances = static_cast<int>(rack.size());

@@ -252,6 +252,10 @@ public:
     { return batch && text.find(report.input) == std::string::npos ? report.input + ": " : std::string(); };
     if (!settings_shown)
     {
+      if (!report.preset.empty())
+      {
+        std::fprintf(summary, "preset: %s\n", report.preset.c_str());
+      }
       std::fprintf(summary, "settings: %s\n", SettingsLine(report.settings).c_str());
       settings_shown = true;
     }

@@ -217,6 +217,17 @@ ProgramResult RenderTest::Render(const std::vector<std::string>& arguments, cons
   return RunProgram(VARO_RENDER_PROGRAM, arguments, folder, capture, RunSetup(setup));
 }
 
+void RenderTest::ExpectOutput(const std::vector<std::string>& arguments, const std::vector<std::string>& parts) const
+{
+  const ProgramResult result = Render(arguments);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  for (const std::string& part : parts)
+  {
+    EXPECT_NE(result.out.find(part), std::string::npos) << "no \"" << part << "\" in\n" << result.out;
+  }
+}
+
 ProgramResult RenderTest::RenderFrom(const std::string& input, const std::vector<std::string>& arguments) const
 {
   return Render(arguments, {Path(input), std::nullopt, std::nullopt, {}});

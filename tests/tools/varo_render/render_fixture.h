@@ -70,6 +70,8 @@ protected:
   ProgramResult Render(const std::vector<std::string>& arguments, const ProgramSetup& setup = {}) const;
   // Runs it with the file `input` of the folder as standard input.
   ProgramResult RenderFrom(const std::string& input, const std::vector<std::string>& arguments) const;
+  // Runs it and expects success, nothing on standard error and each of `parts` in its output.
+  void ExpectOutput(const std::vector<std::string>& arguments, const std::vector<std::string>& parts) const;
   // Renders and expects success, for tests about the result.
   Audio RenderAudio(const std::string& input, const std::string& output, std::vector<std::string> options = {}) const;
 

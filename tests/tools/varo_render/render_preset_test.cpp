@@ -7,6 +7,8 @@
 #include "VaroGate/module_facts.h"
 #include "base/presets/vst3_preset_file.h"
 
+#include <nlohmann/json.hpp>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -160,6 +162,14 @@ TEST_F(RenderPresetTest, SettingsOnTheCommandLineWinOverThePresetWhereverTheySta
   }
   EXPECT_NEAR(RenderedGain({"--preset", "quiet", "--set", "Gain=-9"}), -9, 1e-9);
   EXPECT_NEAR(RenderedGain({"--set", "Gain=-9", "--preset", "quiet"}), -9, 1e-9);
+  const ProgramResult reported = Render(
+    {"in.wav", "out.wav", "--plugin", sidechain_module, "--preset", "quiet", "--set", "Gain=-9", "--json", "r.json"});
+  ASSERT_EQ(reported.exit_code, 0) << reported.err;
+  EXPECT_TRUE(reported.out.starts_with("preset: Sidechain Gain's factory program Quiet\nsettings: Gain -9.0 dB, "))
+    << reported.out;
+  const std::vector<std::uint8_t> json = ReadBytes("r.json");
+  EXPECT_EQ(nlohmann::json::parse(json.begin(), json.end()).at(0).at("preset"),
+            "Sidechain Gain's factory program Quiet");
   EXPECT_NEAR(RenderedGain({"--preset", "loud", "--set", "Gain=-9"}), -9, 1e-9);
   // The bypass a preset switches on is reported like a state's.
   WriteBytes("bypassed.vstpreset", PresetBytes(ClassIdOf(Facts::VaroExpander), StateBytes({10, 10, 0, 2, -2}, 1)));
@@ -206,13 +216,7 @@ TEST_F(RenderPresetTest, ListPresetsShowsTheFactoryProgramsAndTheFilesWhereHosts
   for (const ListCase& list : cases)
   {
     SCOPED_TRACE(list.name);
-    const ProgramResult result = Render(list.arguments);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    for (const std::string& line : list.lines)
-    {
-      EXPECT_NE(result.out.find(line), std::string::npos) << "no \"" << line << "\" in\n" << result.out;
-    }
+    ExpectOutput(list.arguments, list.lines);
   }
 }
 
