@@ -167,14 +167,38 @@ void EffectInstance::Restore(const EffectSettings& settings)
   {
     RestoreState(settings);
   }
-  // A program first, in a block of its own, as a host sends it; then the
-  // values, which so come after whatever the program set.
-  const auto hand_over = [&](std::span<const ParameterValue> values, const std::string& what)
+  Vst::int32 restart = 0;
+  // What the controller asked of the host so far: restarts, and edits, which
+  // a host hands to the processor with its next block (a preset may press a
+  // button as a click would).
+  const auto controller_edits = [&]
+  {
+    std::vector<ParameterValue> edits;
+    for (const HandlerCall& call : handler->Calls())
+    {
+      if (call.kind == HandlerCall::Kind::kRestartComponent)
+      {
+        restart |= call.flags;
+      }
+      else if (call.kind == HandlerCall::Kind::kPerformEdit)
+      {
+        edits.push_back({call.id, call.value});
+      }
+    }
+    handler->Clear();
+    return edits;
+  };
+  // Each in a block of its own, as a host sends them: the controller's edits,
+  // a program, then the values, which so come after whatever the others set.
+  const auto hand_over = [&](std::span<const ParameterValue> values, const std::string& what, bool tell_controller)
   {
     Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(static_cast<Vst::int32>(values.size()) + 1, 1);
     for (const ParameterValue& value : values)
     {
-      controller().setParamNormalized(value.id, value.normalized);
+      if (tell_controller)
+      {
+        controller().setParamNormalized(value.id, value.normalized);
+      }
       changes->AddChange(value.id, 0, value.normalized);
     }
     const Vst::tresult result = HandOver(*changes);
@@ -184,20 +208,21 @@ void EffectInstance::Restore(const EffectSettings& settings)
     }
     PassOnReportedSettings();
   };
+  const auto hand_over_edits = [&]
+  {
+    if (const std::vector<ParameterValue> edits = controller_edits(); !edits.empty())
+    {
+      hand_over(edits, "the edits of its controller", false);
+    }
+  };
+  hand_over_edits();
   if (settings.program)
   {
-    hand_over(std::span(&*settings.program, 1), settings.preset_name);
+    hand_over(std::span(&*settings.program, 1), settings.preset_name, true);
+    hand_over_edits();
   }
-  hand_over(settings.values, "the settings");
-  Vst::int32 restart = 0;
-  for (const HandlerCall& call : handler->Calls())
-  {
-    if (call.kind == HandlerCall::Kind::kRestartComponent)
-    {
-      restart |= call.flags;
-    }
-  }
-  handler->Clear();
+  hand_over(settings.values, "the settings", true);
+  controller_edits();
   if ((restart & kLatencyChanged) != 0)
   {
     processing->Restart();

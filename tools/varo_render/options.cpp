@@ -498,7 +498,7 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
        "component and the controller, then its controller state); or by name, whatever its letter case, one of the "
        "plug-in's factory programs, selected through its program-change parameter as hosts do, else a preset "
        "file of that name where hosts look (see --list-presets). A preset of another plug-in is refused. The "
-       "settings above win over it; not with --state");
+       "settings above win over it wherever they stand; not with --state");
   line("--save-state FILE", "write the plug-in's state once everything is applied");
   line("--sidechain FILE", "feed FILE to the plug-in's sidechain input (same sampling rate) as the key it "
                            "listens to: a Sidechain choice (VaroGate's) is set to External unless --set names it");

@@ -14,6 +14,9 @@
 // the Program parameter as hosts do: each sets Gain alone, which the effect
 // reports in its output changes and the controller takes over, telling the
 // host that values changed.
+//
+// The controller's own state is empty, or "FSky": restoring that presses Key
+// to External through the host, as a click on a button would.
 #include "hostlib/fake_module/fake_factory.h"
 
 #include <algorithm>
@@ -43,6 +46,7 @@ constexpr Vst::int32 kLatencyChanged = 8;
 constexpr Vst::int32 kParamValuesChanged = 4;
 constexpr Vst::ProgramListID kProgramList = 1;
 constexpr char kMagic[4] = {'F', 'S', 'c', 'h'};
+constexpr char kPressKey[4] = {'F', 'S', 'k', 'y'};
 
 struct Description
 {
@@ -392,7 +396,31 @@ public:
     }
     return Vst::kResultOk;
   }
-  Vst::tresult setState(Vst::IBStream*) override { return Vst::kResultOk; }
+  Vst::tresult setState(Vst::IBStream* state) override
+  {
+    char press[4] = {};
+    Vst::int32 read = 0;
+    if (state == nullptr || state->read(press, 4, &read) != Vst::kResultOk)
+    {
+      return Vst::kResultFalse;
+    }
+    if (read == 0)
+    {
+      return Vst::kResultOk;
+    }
+    if (read != 4 || std::memcmp(press, kPressKey, 4) != 0)
+    {
+      return Vst::kResultFalse;
+    }
+    values[IndexOf(kKey)] = 1.0;
+    if (handler)
+    {
+      handler->beginEdit(kKey);
+      handler->performEdit(kKey, 1.0);
+      handler->endEdit(kKey);
+    }
+    return Vst::kResultOk;
+  }
   Vst::tresult getState(Vst::IBStream*) override { return Vst::kResultOk; }
   Vst::int32 getParameterCount() override { return static_cast<Vst::int32>(kParameters.size()); }
   Vst::tresult getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info) override

@@ -27,10 +27,10 @@ std::string ClassIdOf(const ModuleFacts& facts)
 constexpr const char* sidechain_class = "5C1DEC4A1A1A1A1A2B2B2B2B00000001";
 constexpr double gain_unset = 1.0;
 
-std::vector<std::uint8_t> SidechainState(double gain_db)
+std::vector<std::uint8_t> SidechainState(double gain_db, double key = 0)
 {
   std::vector<std::uint8_t> bytes{'F', 'S', 'c', 'h'};
-  for (double value : {gain_db, 0.0, 0.0, 0.0})
+  for (double value : {gain_db, 0.0, key, 0.0})
   {
     const auto bits = std::bit_cast<std::array<std::uint8_t, 8>>(value);
     bytes.insert(bytes.end(), bits.begin(), bits.end());
@@ -72,15 +72,16 @@ protected:
     WriteBytes(path.string(), PresetBytes(sidechain_class, SidechainState(gain_db)));
   }
 
-  // The fake effect's Gain after a render with `options`, from its saved state.
-  double RenderedGain(std::vector<std::string> options) const
+  // The fake effect's state after a render with `options`.
+  std::vector<std::uint8_t> RenderedState(std::vector<std::string> options) const
   {
     options.insert(options.begin(), {"--plugin", sidechain_module});
     options.insert(options.end(), {"--save-state", "saved.bin"});
     std::filesystem::remove(Path("saved.bin"));
     RenderAudio("in.wav", "out.wav", options);
-    return SidechainGain(ReadBytes("saved.bin"));
+    return ReadBytes("saved.bin");
   }
+  double RenderedGain(const std::vector<std::string>& options) const { return SidechainGain(RenderedState(options)); }
 };
 
 TEST_F(RenderPresetTest, EachFactoryPresetFileRendersAsTheComponentStateItHolds)
@@ -109,6 +110,15 @@ TEST_F(RenderPresetTest, EachFactoryPresetFileRendersAsTheComponentStateItHolds)
     ++presets;
   }
   EXPECT_GE(presets, 12u);
+}
+
+TEST_F(RenderPresetTest, APresetFileReachesTheControllerAndWhatTheControllerPressesReachesTheProcessor)
+{
+  // The fake controller's state presses Key, as a host's click would.
+  const std::vector<std::uint8_t> press{'F', 'S', 'k', 'y'};
+  WriteBytes("pressing.vstpreset", PresetBytes(sidechain_class, SidechainState(-30), press));
+  EXPECT_EQ(RenderedState({"--preset", "pressing.vstpreset"}), SidechainState(-30, 1));
+  EXPECT_EQ(RenderedState({"--preset", "pressing.vstpreset", "--set", "Key=Internal"}), SidechainState(-30));
 }
 
 TEST_F(RenderPresetTest, AFactoryProgramIsSelectedByItsNameInAnyCaseAsAHostSelectsIt)
@@ -238,6 +248,8 @@ TEST_F(RenderPresetTest, PresetsOfAnotherClassDamagedFilesAndUnknownNamesAreRefu
   WriteBytes("info.vstpreset", PresetFileBytes({expander_class, StateBytes({10, 10, -30, 2, -2}, 0), std::nullopt,
                                                 PresetInfo{"\xff", ""}}));
   WriteBytes("short.vstpreset", PresetBytes(sidechain_class, {1, 2, 3}));
+  WriteBytes("controller.vstpreset",
+             PresetBytes(sidechain_class, SidechainState(-30), std::vector<std::uint8_t>{1, 2}));
   WriteUserPreset("Loud.vstpreset", -3);
   struct RefusalCase
   {
@@ -264,6 +276,10 @@ TEST_F(RenderPresetTest, PresetsOfAnotherClassDamagedFilesAndUnknownNamesAreRefu
     {"a state the plug-in refuses",
      {"--plugin", sidechain_module, "--preset", "short.vstpreset"},
      {"the plug-in refused the preset file short.vstpreset: its component state"}},
+    {"a controller state the plug-in refuses",
+     {"--plugin", sidechain_module, "--preset", "controller.vstpreset"},
+     {"the plug-in refused the preset file controller.vstpreset: its controller state, to the controller's setState, "
+      "(2 bytes)"}},
     {"a missing file",
      {"--preset", "none.vstpreset"},
      {"cannot read the preset file none.vstpreset: there is no such file"}},
