@@ -1,5 +1,6 @@
 #include "tools/varo_render/parameter_listing.h"
 
+#include "tools/varo_render/program_list.h"
 #include "tools/varo_render/text_case.h"
 #include "tools/varo_render/user_error.h"
 #include "tools/varo_render/value_text.h"
@@ -86,7 +87,12 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
   {
     std::string range;
     const bool choices = parameter.list() || parameter.step_count == 1;
-    if (parameter.step_count > 0 && parameter.step_count <= most_choices && choices)
+    if (parameter.program_change())
+    {
+      // The names are many and long: --list-presets shows them.
+      range = std::to_string(parameter.step_count + 1) + " programs";
+    }
+    else if (parameter.step_count > 0 && parameter.step_count <= most_choices && choices)
     {
       for (Vst::int32 step = 0; step <= parameter.step_count; ++step)
       {
@@ -134,6 +140,10 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
     text += line + "\n";
   }
   text += "\nSet any of them with --set NAME=VALUE, the value as the plug-in shows it (NAME may be the ID).\n";
+  if (ReadFactoryPrograms(probe.controller(), probe.parameters()).pickable())
+  {
+    text += "Start from a program with --preset NAME; --list-presets lists them.\n";
+  }
   return text;
 }
 } // namespace Varo

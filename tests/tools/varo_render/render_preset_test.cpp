@@ -220,7 +220,8 @@ TEST_F(RenderPresetTest, ListPresetsShowsTheFactoryProgramsAndTheFilesWhereHosts
      {"  My kick", "file " + (gate_folder / "My kick.vstpreset").string() + "\n"}},
     {"with the parameters",
      {"--list-params", "--list-presets", "--plugin", sidechain_module, "--preset", "soft"},
-     {"  0    Gain            -6.0 ", "  4    Program         Soft ",
+     {"  0    Gain            -6.0 ", "  4    Program         Soft      3 programs ",
+      "Start from a program with --preset NAME; --list-presets lists them.\n",
       "\nSidechain Gain by Varo Tests: 3 factory programs"}},
   };
   for (const ListCase& list : cases)
