@@ -231,23 +231,23 @@ void EffectInstance::Restore(const EffectSettings& settings)
 
 void EffectInstance::RestorePreset(const PresetStates& preset, const std::string& name)
 {
-  const auto refused = [&](const std::string& what, std::size_t size, Vst::tresult result)
+  const auto refused = [&](const std::string& call, const std::string& chunk, std::size_t size, Vst::tresult result)
   {
-    return UserError("the plug-in refused " + name + ": " + what + " (" + std::to_string(size) +
-                     " bytes) gave result " + std::to_string(result));
+    return UserError("the plug-in refused " + name + ": " + call + " answered result " + std::to_string(result) +
+                     " to its " + chunk + " (" + std::to_string(size) + " bytes)");
   };
   Ptr<MemoryStream> stream = MakeObject<MemoryStream>(preset.component);
   Vst::tresult result = instance.component()->setState(stream.get());
   if (result != Vst::kResultOk)
   {
-    throw refused("its component state, to the component's setState,", preset.component.size(), result);
+    throw refused("the component's setState", "component state", preset.component.size(), result);
   }
   stream->Rewind();
   result = controller().setComponentState(stream.get());
   // A plug-in whose two halves are one object may leave this to setState.
   if (result != Vst::kResultOk && result != Vst::kNotImplemented)
   {
-    throw refused("its component state, to the controller's setComponentState,", preset.component.size(), result);
+    throw refused("the controller's setComponentState", "component state", preset.component.size(), result);
   }
   if (preset.controller)
   {
@@ -255,7 +255,7 @@ void EffectInstance::RestorePreset(const PresetStates& preset, const std::string
     result = controller().setState(controller_stream.get());
     if (result != Vst::kResultOk && result != Vst::kNotImplemented)
     {
-      throw refused("its controller state, to the controller's setState,", preset.controller->size(), result);
+      throw refused("the controller's setState", "controller state", preset.controller->size(), result);
     }
   }
 }

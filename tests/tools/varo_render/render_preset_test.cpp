@@ -276,11 +276,12 @@ TEST_F(RenderPresetTest, PresetsOfAnotherClassDamagedFilesAndUnknownNamesAreRefu
     {"meta information that is not UTF-8", {"--preset", "info.vstpreset"}, {"its \"Info\" chunk is not UTF-8 text"}},
     {"a state the plug-in refuses",
      {"--plugin", sidechain_module, "--preset", "short.vstpreset"},
-     {"the plug-in refused the preset file short.vstpreset: its component state"}},
+     {"the plug-in refused the preset file short.vstpreset: the component's setState answered result 1 to its "
+      "component state (3 bytes)"}},
     {"a controller state the plug-in refuses",
      {"--plugin", sidechain_module, "--preset", "controller.vstpreset"},
-     {"the plug-in refused the preset file controller.vstpreset: its controller state, to the controller's setState, "
-      "(2 bytes)"}},
+     {"the plug-in refused the preset file controller.vstpreset: the controller's setState answered result 1 to its "
+      "controller state (2 bytes)"}},
     {"a missing file",
      {"--preset", "none.vstpreset"},
      {"cannot read the preset file none.vstpreset: there is no such file"}},
