@@ -6,6 +6,7 @@
 #include "VaroExpander/module_facts.h"
 #include "VaroGate/module_facts.h"
 #include "base/presets/vst3_preset_file.h"
+#include "products/gate/parameters/gate_presets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -89,27 +90,29 @@ TEST_F(RenderPresetTest, EachFactoryPresetFileRendersAsTheComponentStateItHolds)
   WriteAudio("in.wav", Bursts(96000, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
   const Audio defaults =
     RenderAudio("in.wav", "defaults.wav", {"--plugin", gate_module, "--save-state", "defaults.bin"});
-  std::size_t presets = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(FactoryPresetFolder()))
+  for (const GatePreset& preset : GatePresets())
   {
-    SCOPED_TRACE(entry.path().filename().string());
-    const PresetReadResult read = ReadPresetFile(ReadBytes(entry.path().string()));
+    const std::filesystem::path file = FactoryPresetFolder() / (std::string(preset.name) + ".vstpreset");
+    SCOPED_TRACE(file.filename().string());
+    const PresetReadResult read = ReadPresetFile(ReadBytes(file.string()));
     ASSERT_TRUE(read.preset) << read.error;
-    WriteBytes("component.bin", read.preset->component_state);
-    const Audio preset =
-      RenderAudio("in.wav", "preset.wav",
-                  {"--plugin", gate_module, "--preset", entry.path().string(), "--save-state", "saved.bin"});
-    EXPECT_EQ(ReadBytes("saved.bin"), read.preset->component_state);
-    const Audio state = RenderAudio("in.wav", "state.wav", {"--plugin", gate_module, "--state", "component.bin"});
-    EXPECT_EQ(preset.samples, state.samples);
-    // Learn's file holds the defaults: a state keeps no Learn.
+    const Audio by_file = RenderAudio("in.wav", "file.wav",
+                                      {"--plugin", gate_module, "--preset", file.string(), "--save-state", "file.bin"});
+    // Learn moves the threshold while it listens; without it the render
+    // keeps and hears the file's component state.
+    if (!preset.learn)
+    {
+      EXPECT_EQ(ReadBytes("file.bin"), read.preset->component_state);
+      WriteBytes("component.bin", read.preset->component_state);
+      EXPECT_EQ(RenderAudio("in.wav", "state.wav", {"--plugin", gate_module, "--state", "component.bin"}).samples,
+                by_file.samples);
+    }
+    // Learn's file holds the defaults' values.
     if (read.preset->component_state != ReadBytes("defaults.bin"))
     {
-      EXPECT_NE(preset.samples, defaults.samples);
+      EXPECT_NE(by_file.samples, defaults.samples);
     }
-    ++presets;
   }
-  EXPECT_GE(presets, 12u);
 }
 
 TEST_F(RenderPresetTest, APresetFileReachesTheControllerAndWhatTheControllerPressesReachesTheProcessor)
