@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/code_path.h"
 #include "dsp/typed_base_filter.h"
 
 namespace Varo
@@ -19,13 +20,16 @@ protected:
   {
     for (int32_t channel = 0; channel < this->get_output_port_count(); ++channel)
     {
-      const DataType* gain = this->input_arrays[2 * channel];
-      const DataType* signal = this->input_arrays[2 * channel + 1];
-      DataType* y = this->output_arrays[channel];
-      for (int64_t i = 0; i < size; ++i)
+      const auto apply =
+        [](const DataType* gain, const DataType* signal, DataType* y, int64_t size) __attribute__((always_inline))
       {
-        y[i] = gain[i] * signal[i];
-      }
+        for (int64_t i = 0; i < size; ++i)
+        {
+          y[i] = gain[i] * signal[i];
+        }
+      };
+      on_code_path(apply, this->input_arrays[2 * channel], this->input_arrays[2 * channel + 1],
+                   this->output_arrays[channel], size);
     }
   }
 };

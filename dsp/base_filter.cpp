@@ -7,6 +7,23 @@
 
 namespace Varo
 {
+namespace
+{
+// Every request its own mark, whichever graph and thread it comes from.
+std::atomic<uint64_t> requests{0};
+
+uint64_t fresh_mark()
+{
+  return requests.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Room in each order for graphs that grow while processing (a source
+// connected in), so that rebuilding it then allocates nothing.
+constexpr size_t order_room = 32;
+} // namespace
+
+std::atomic<uint64_t> BaseFilter::graph_changes{0};
+
 BaseFilter::BaseFilter(int32_t input_port_count, int32_t output_port_count)
   : input_port_count(input_port_count), output_port_count(output_port_count),
     links(static_cast<size_t>(input_port_count))
@@ -17,12 +34,14 @@ BaseFilter::~BaseFilter() = default;
 
 void BaseFilter::set_input_port_count(int32_t count)
 {
+  graph_changes.fetch_add(1, std::memory_order_relaxed);
   links.resize(static_cast<size_t>(count));
   input_port_count = count;
 }
 
 void BaseFilter::set_output_port_count(int32_t count)
 {
+  graph_changes.fetch_add(1, std::memory_order_relaxed);
   output_port_count = count;
 }
 
@@ -41,6 +60,7 @@ void BaseFilter::connect_input(int32_t input_port, BaseFilter& source, int32_t s
     throw std::runtime_error("Input port doesn't exist for this filter");
   }
   links[input_port] = PortLink{source_port, &source};
+  graph_changes.fetch_add(1, std::memory_order_relaxed);
   // The link stays in place even when the rates differ.
   if (source.output_rate != input_rate)
   {
@@ -51,6 +71,7 @@ void BaseFilter::connect_input(int32_t input_port, BaseFilter& source, int32_t s
 
 void BaseFilter::set_input_rate(int32_t rate)
 {
+  graph_changes.fetch_add(1, std::memory_order_relaxed);
   input_rate = rate;
   if (output_rate == 0)
   {
@@ -61,20 +82,68 @@ void BaseFilter::set_input_rate(int32_t rate)
 
 void BaseFilter::set_output_rate(int32_t rate)
 {
+  graph_changes.fetch_add(1, std::memory_order_relaxed);
   output_rate = rate;
   on_rate_change();
 }
 
 void BaseFilter::process_block(int64_t size)
 {
-  // Every request its own mark, whichever graph and thread it comes from.
-  static std::atomic<uint64_t> requests{0};
-  mark_pending(requests.fetch_add(1, std::memory_order_relaxed) + 1);
+  if (ordered())
+  {
+    // One rate throughout: every filter gets blocks of `size`.
+    for (BaseFilter* filter : order)
+    {
+      filter->gather_inputs(size);
+      filter->advance_outputs(size);
+      filter->process_samples(size);
+      filter->pending = false;
+    }
+    return;
+  }
+  mark_pending(fresh_mark());
   pull(size);
+}
+
+bool BaseFilter::ordered()
+{
+  const uint64_t changes = graph_changes.load(std::memory_order_relaxed);
+  if (changes != order_changes)
+  {
+    order.clear();
+    if (order.capacity() < order_room)
+    {
+      order.reserve(order_room);
+    }
+    order_runs = collect(fresh_mark(), order);
+    order_changes = changes;
+  }
+  return order_runs;
+}
+
+bool BaseFilter::collect(uint64_t mark, std::vector<BaseFilter*>& into)
+{
+  if (marked == mark)
+  {
+    return true;
+  }
+  marked = mark;
+  bool runs = output_rate != 0 && input_rate == output_rate;
+  for (const PortLink& port_link : links)
+  {
+    if (port_link.source == nullptr || port_link.source_port >= port_link.source->output_port_count)
+    {
+      return false;
+    }
+    runs = port_link.source->collect(mark, into) && runs;
+  }
+  into.push_back(this);
+  return runs;
 }
 
 void BaseFilter::reserve(int64_t size)
 {
+  ordered();
   const int64_t input_size = input_size_for(size);
   for (const PortLink& port_link : links)
   {

@@ -2,6 +2,7 @@
 
 #include "dsp/port_link.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace Varo
 // A node of the demand-driven filter graph. A request on the last filter of a
 // chain marks everything upstream as pending, then pulls depth-first so that
 // each filter is computed exactly once per request, after all of its sources.
+// Where every filter upstream runs at one rate and is connected, the filter
+// keeps the order that walk takes and runs it straight through, until a
+// connection, port count or rate changes anywhere.
 class BaseFilter
 {
 public:
@@ -59,6 +63,14 @@ private:
   void pull(int64_t size);
   // The number of input samples a block of `size` output samples needs.
   int64_t input_size_for(int64_t size) const;
+  // Puts everything upstream after its sources into `order`, once each, for
+  // the walk `mark`; answers whether all of it runs at one rate, connected.
+  bool collect(uint64_t mark, std::vector<BaseFilter*>& into);
+  // The order for the graph as it stands; answers whether it may be run.
+  bool ordered();
+
+  // Changes with every connection, port count and rate set on any filter.
+  static std::atomic<uint64_t> graph_changes;
 
   bool pending = true;
   // The request this filter was last marked for.
@@ -68,6 +80,11 @@ private:
   int32_t input_rate = 0;
   int32_t output_rate = 0;
   std::vector<PortLink> links;
+  // What a request on this filter computes, sources first, as the graph stood
+  // at `order_changes`; `order_runs` says whether it may be run straight.
+  std::vector<BaseFilter*> order;
+  uint64_t order_changes = ~uint64_t{0};
+  bool order_runs = false;
 
 protected:
   int32_t input_history = 0;

@@ -614,7 +614,14 @@ private:
   // that it starts from there when it is switched in.
   static void pass_history(const DataType* signal, int64_t size, History& h)
   {
-    for (int64_t i = std::max<int64_t>(0, size - 4); i < size; ++i)
+    if (size >= 4)
+    {
+      // What four shifts leave, at once.
+      const DataType* last = signal + size - 4;
+      h = History{last[3], last[2], last[1], last[0], last[3], last[2], last[1], last[0]};
+      return;
+    }
+    for (int64_t i = 0; i < size; ++i)
     {
       shift(h, signal[i], signal[i]);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/clamped_setting.h"
+#include "dsp/code_path.h"
 #include "dsp/copy_samples.h"
 #include "dsp/decibel_factors.h"
 #include "dsp/linear_ramp.h"
@@ -185,7 +186,8 @@ private:
   }
 
   template <WetKind kind>
-  [[gnu::always_inline]] DataType wet_at(const WetSource& source, const DataType* dry, int64_t i) const
+  [[gnu::always_inline]] static DataType wet_at(const WetSource& source, const DataType* dry, int64_t i,
+                                                DataType mute_level)
   {
     if constexpr (kind == WetKind::signal)
     {
@@ -205,11 +207,11 @@ private:
   {
     switch (kind_of(source))
     {
-    case WetKind::signal: return wet_at<WetKind::signal>(source, dry, i);
-    case WetKind::settled: return wet_at<WetKind::settled>(source, dry, i);
+    case WetKind::signal: return wet_at<WetKind::signal>(source, dry, i, mute_level);
+    case WetKind::settled: return wet_at<WetKind::settled>(source, dry, i, mute_level);
     case WetKind::varying: break;
     }
-    return wet_at<WetKind::varying>(source, dry, i);
+    return wet_at<WetKind::varying>(source, dry, i, mute_level);
   }
 
   void run_gliding(int64_t begin, int64_t count)
@@ -285,18 +287,24 @@ private:
   void mix_steady(const WetSource& source, const DataType* dry, int64_t begin, int64_t count, DataType dry_share,
                   DataType m, DataType g, bool bounded, DataType* y) const
   {
-    if (bounded)
+    // On either code path: each output one expression of its own samples.
+    const DataType mute = mute_level;
+    const auto steady = [=]() __attribute__((always_inline))
     {
+      if (bounded)
+      {
+        for (int64_t i = 0; i < count; ++i)
+        {
+          y[i] = (dry[begin + i] * dry_share + wet_at<kind>(source, dry, begin + i, mute) * m) * g;
+        }
+        return;
+      }
       for (int64_t i = 0; i < count; ++i)
       {
-        y[i] = (dry[begin + i] * dry_share + wet_at<kind>(source, dry, begin + i) * m) * g;
+        y[i] = limited((dry[begin + i] * dry_share + wet_at<kind>(source, dry, begin + i, mute) * m) * g);
       }
-      return;
-    }
-    for (int64_t i = 0; i < count; ++i)
-    {
-      y[i] = limited((dry[begin + i] * dry_share + wet_at<kind>(source, dry, begin + i) * m) * g);
-    }
+    };
+    on_code_path(steady);
   }
 
   DataType sample_rate = 44100;

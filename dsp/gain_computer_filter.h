@@ -164,7 +164,7 @@ private:
       const DataType* run = x + begin;
       if (duck ? none_below(run, count, at + depth + margin) : all_below(run, count, at - depth - margin))
       {
-        std::fill(y + begin, y + end, curve.floor());
+        fill_samples(y + begin, end - begin, curve.floor());
         return;
       }
     }
@@ -214,7 +214,7 @@ private:
         j = find_change(x, i, size, s.engage_level, false);
         if (duck)
         {
-          std::fill(y + i, y + j, DataType(0));
+          fill_samples(y + i, j - i, DataType(0));
         }
         else
         {
@@ -234,7 +234,7 @@ private:
         }
         else
         {
-          std::fill(y + i, y + j, DataType(0));
+          fill_samples(y + i, j - i, DataType(0));
         }
         if (j > i)
         {
@@ -251,7 +251,7 @@ private:
       {
         const int64_t end = std::min(size, i + gate.remaining);
         j = find_change(x, i, end, s.release_level, false);
-        std::fill(y + i, y + j, gate.held);
+        fill_samples(y + i, j - i, gate.held);
         gate.remaining -= j - i;
         if (gate.remaining == 0)
         {
@@ -262,7 +262,7 @@ private:
           gate.phase = Phase::engaged;
         }
       }
-      std::fill(holding + i, holding + j, held ? DataType(1) : DataType(0));
+      fill_samples(holding + i, j - i, held ? DataType(1) : DataType(0));
       if (j > i)
       {
         gate.last = y[j - 1];

@@ -79,7 +79,7 @@ protected:
       if (size > 0 && settled(s, x, size))
       {
         // The whole block at once, as an open or closed gate gives it.
-        std::fill(y, y + size, s - offset);
+        fill_samples(y, size, s - offset);
         continue;
       }
       for (int64_t begin = 0; begin < size; begin += chunk)
@@ -88,7 +88,7 @@ protected:
         const int64_t count = end - begin;
         if (settled(s, x + begin, count))
         {
-          std::fill(y + begin, y + end, s - offset);
+          fill_samples(y + begin, count, s - offset);
           continue;
         }
         s = holding ? step<true>(s, x, hold, y, begin, end, w) : step<false>(s, x, hold, y, begin, end, w);
@@ -154,18 +154,57 @@ private:
   [[gnu::always_inline]] static DataType step(DataType s, const DataType* x, const DataType* hold, DataType* y,
                                               int64_t begin, int64_t end, const Weights& w)
   {
-    for (int64_t i = begin; i < end; ++i)
+    int64_t i = begin;
+    while (i < end)
     {
-      const DataType target = x[i] + offset;
-      if constexpr (with_hold)
+      // Releases that neither hold nor land on their target, as a closing
+      // gate gives them: the checks leave the run by a branch, so that they
+      // stay off the path from one sample's state to the next.
+      for (; i < end; ++i)
       {
-        s = next(s, target, hold[i] != 0, w);
+        const DataType target = x[i] + offset;
+        const DataType moved = w.release_fresh * target + w.release * s;
+        if ((target < s) == w.attack_falls || (with_hold && hold[i] != 0) || std::abs(moved - target) < snap_db)
+        {
+          break;
+        }
+        s = moved;
+        y[i] = s - offset;
       }
-      else
+      // Attacks that do not land, as an opening gate gives them: the same
+      // way out, and a target that stays is converted once. Each step goes
+      // back to the gain from the state in dB, whose grid absorbs what a
+      // setting an ulp away changes.
+      DataType converted = std::numeric_limits<DataType>::quiet_NaN();
+      DataType target_gain = 0;
+      for (; i < end; ++i)
       {
-        s = next(s, target, false, w);
+        const DataType target = x[i] + offset;
+        if ((target < s) != w.attack_falls)
+        {
+          break;
+        }
+        if (target != converted)
+        {
+          target_gain = linear(target - offset);
+          converted = target;
+        }
+        const DataType gain = w.attack_fresh * target_gain + w.attack * linear(s - offset);
+        const DataType moved = log2_kernel(gain) * decibels_per_octave + offset;
+        if (std::abs(moved - target) < snap_db)
+        {
+          break;
+        }
+        s = moved;
+        y[i] = s - offset;
       }
+      if (i == end)
+      {
+        break;
+      }
+      s = next(s, x[i] + offset, with_hold && hold[i] != 0, w);
       y[i] = s - offset;
+      ++i;
     }
     return s;
   }

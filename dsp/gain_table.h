@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -20,8 +21,10 @@ class GainTable
 public:
   static constexpr int32_t size = 65536;
 
-  // The curve of slope 1 and softness 0.0001.
-  GainTable() : knee_terms(size), gains(size) { compute(true); }
+  // The curve of slope 1 and softness 0.0001: ten raised to no power makes
+  // every gain 1 but the first, so nothing is computed until another curve
+  // is asked for, and the knee terms wait for the first that needs them.
+  GainTable() : knee_terms(std::make_unique_for_overwrite<DataType[]>(size)), gains(size, DataType(1)) { gains[0] = 0; }
 
   static void check_slope(DataType slope)
   {
@@ -52,7 +55,7 @@ public:
     }
     slope = new_slope;
     softness = new_softness;
-    compute(softness_changed);
+    compute(softness_changed || !knee_terms_built);
   }
 
   bool built_for(DataType other_slope, DataType other_softness) const
@@ -68,6 +71,7 @@ public:
   {
     std::swap(slope, other.slope);
     std::swap(softness, other.softness);
+    std::swap(knee_terms_built, other.knee_terms_built);
     knee_terms.swap(other.knee_terms);
     gains.swap(other.gains);
   }
@@ -97,15 +101,18 @@ private:
   {
     if (softness_changed)
     {
-      compute_knee_terms(levels().data() + 1, softness, knee_terms.data() + 1, size - 1);
+      compute_knee_terms(levels().data() + 1, softness, knee_terms.get() + 1, size - 1);
+      knee_terms_built = true;
     }
-    compute_gains(knee_terms.data() + 1, slope - 1.0, gains.data() + 1, size - 1);
+    compute_gains(knee_terms.get() + 1, slope - 1.0, gains.data() + 1, size - 1);
     gains[0] = 0;
   }
 
   DataType slope = 1;
   DataType softness = 0.0001;
-  std::vector<DataType> knee_terms;
+  bool knee_terms_built = false;
+  // Left unwritten, and so untouched by the system, until they are built.
+  std::unique_ptr<DataType[]> knee_terms;
   std::vector<DataType> gains;
 };
 } // namespace Varo

@@ -41,10 +41,18 @@ protected:
       const int64_t count = std::min(available, size);
       for (int32_t channel = 0; channel < channels; ++channel)
       {
+        const DataType* row = array + channel * frames + position;
+        if (count == size && this->get_output_history() == 0)
+        {
+          // The whole block lies in the array, and no reader looks before
+          // it: readers get the array itself.
+          this->pass_on(channel, row);
+          continue;
+        }
         DataType* output = this->output_arrays[channel];
         if (count > 0)
         {
-          std::copy_n(array + channel * frames + position, count, output);
+          std::copy_n(row, count, output);
         }
         std::fill(output + count, output + size, DataType(0));
       }

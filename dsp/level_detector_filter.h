@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/clamped_setting.h"
+#include "dsp/code_path.h"
 #include "dsp/copy_samples.h"
 #include "dsp/decibels.h"
 #include "dsp/time_conversion.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -89,10 +89,9 @@ protected:
       State* state = &states[static_cast<size_t>(channel)];
       if (detection == Detection::rms)
       {
-        count == 2 ? run_rms<2>(x, y, size, state) : run_rms<1>(x, y, size, state);
-        for (int c = 0; c < count && crest_factor > 0; ++c)
+        for (int c = 0; c < count; ++c)
         {
-          add_onsets(x[c], y[c], size);
+          run_rms(x[c], y[c], size, state[c]);
         }
       }
       else
@@ -171,10 +170,11 @@ private:
   // The mean square y[i] = m y[i - 1] + u[i] is run four samples at a time,
   //   y[i] = m^4 y[i - 4] + b[i], b[i] = a[i] + m^2 a[i - 2], a[i] = u[i] + m u[i - 1],
   // so that a sample waits for the one four before it rather than the one
-  // before; `lanes` channels side by side, each running its pairs of
-  // samples in the two halves of a vector, each half exactly the scalar step.
-  template <int lanes>
-  void run_rms(const DataType* const* x, DataType* const* y, int64_t size, State* state) const
+  // before: four samples side by side in a vector, each lane exactly the
+  // scalar step. With a crest allowance each level is then raised to its
+  // sample's square less the allowance where that is higher, while the
+  // recursion goes on from the mean square alone.
+  void run_rms(const DataType* x, DataType* y, int64_t size, State& state) const
   {
     const DataType m = memory;
     const DataType m2 = m * m;
@@ -183,88 +183,88 @@ private:
     // Adding (1 - m) * floor each sample settles silence on the floor without
     // a comparison in the recursion; against any real level it is nothing.
     const DataType offset = fresh * floor_power;
-    DataType y1[lanes], y2[lanes], y3[lanes], y4[lanes], u1[lanes], a1[lanes], a2[lanes];
-    for (int c = 0; c < lanes; ++c)
-    {
-      const State& s = state[c];
-      y1[c] = s.power[0];
-      y2[c] = s.power[1];
-      y3[c] = s.power[2];
-      y4[c] = s.power[3];
-      u1[c] = fresh * s.square[0] + offset;
-      const DataType u2 = fresh * s.square[1] + offset;
-      const DataType u3 = fresh * s.square[2] + offset;
-      a1[c] = u1[c] + m * u2;
-      a2[c] = u2 + m * u3;
-    }
+    const DataType crest = crest_factor;
+    // What the recursion starts from: y[i - 1] to y[i - 4], u[i - 1], a[i - 1]
+    // and a[i - 2], and the squares of the last three samples.
+    DataType y1 = state.power[0], y2 = state.power[1], y3 = state.power[2], y4 = state.power[3];
+    DataType q1 = state.square[0], q2 = state.square[1], q3 = state.square[2];
+    DataType u1 = fresh * q1 + offset;
+    const DataType u2 = fresh * q2 + offset;
+    const DataType u3 = fresh * q3 + offset;
+    DataType a1 = u1 + m * u2;
+    DataType a2 = u2 + m * u3;
     int64_t i = 0;
     if constexpr (std::is_same_v<DataType, double>)
     {
-      const __m128d vm = _mm_set1_pd(m), vm2 = _mm_set1_pd(m2), vm4 = _mm_set1_pd(m4), vfresh = _mm_set1_pd(fresh),
-                    voffset = _mm_set1_pd(offset), limit = _mm_set1_pd(power_limit);
-      // Per channel (v[i - 2], v[i - 1]) of u, a and y, and (y[i - 4], y[i - 3]).
-      __m128d u_before[lanes], a_before[lanes], y_before[lanes], y_further[lanes];
-      for (int c = 0; c < lanes; ++c)
+      using Four = double __attribute__((vector_size(32)));
+      struct Carry
       {
-        u_before[c] = _mm_set_pd(u1[c], 0.0);
-        a_before[c] = _mm_set_pd(a1[c], a2[c]);
-        y_before[c] = _mm_set_pd(y1[c], y2[c]);
-        y_further[c] = _mm_set_pd(y3[c], y4[c]);
-      }
-      for (; i + 2 <= size; i += 2)
-      {
-        for (int c = 0; c < lanes; ++c)
-        {
-          const __m128d v = _mm_loadu_pd(x[c] + i);
-          const __m128d u = _mm_add_pd(_mm_mul_pd(vfresh, _mm_min_pd(_mm_mul_pd(v, v), limit)), voffset);
-          const __m128d u_previous = _mm_shuffle_pd(u_before[c], u, 1); // (u[i - 1], u[i])
-          const __m128d a = _mm_add_pd(u, _mm_mul_pd(vm, u_previous));
-          const __m128d b = _mm_add_pd(a, _mm_mul_pd(vm2, a_before[c]));
-          const __m128d p = _mm_add_pd(_mm_mul_pd(vm4, y_further[c]), b);
-          _mm_storeu_pd(y[c] + i, p);
-          u_before[c] = u;
-          a_before[c] = a;
-          y_further[c] = y_before[c];
-          y_before[c] = p;
-        }
-      }
-      if (i > 0)
-      {
-        for (int c = 0; c < lanes; ++c)
-        {
-          y1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(y_before[c], y_before[c]));
-          y2[c] = _mm_cvtsd_f64(y_before[c]);
-          y3[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(y_further[c], y_further[c]));
-          y4[c] = _mm_cvtsd_f64(y_further[c]);
-          u1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(u_before[c], u_before[c]));
-          a1[c] = _mm_cvtsd_f64(_mm_unpackhi_pd(a_before[c], a_before[c]));
-          a2[c] = _mm_cvtsd_f64(a_before[c]);
-        }
-      }
+        Four y, u, a, q;
+      };
+      Carry carry{{y4, y3, y2, y1}, {0, 0, 0, u1}, {0, 0, a2, a1}, {0, q3, q2, q1}};
+      const double weights[] = {m, m2, m4, fresh, offset, crest};
+      i = on_code_path(
+        [](const double* x, double* y, int64_t size, Carry* carry, const double* weights)
+          __attribute__((always_inline)) {
+            // Each weight in every lane (adding a scalar to a vector adds it to each).
+            const Four m = Four{} + weights[0], m2 = Four{} + weights[1], m4 = Four{} + weights[2],
+                       fresh = Four{} + weights[3], offset = Four{} + weights[4], crest = Four{} + weights[5],
+                       limit = Four{} + power_limit;
+            Four y_before = carry->y, u_before = carry->u, a_before = carry->a, q = carry->q;
+            int64_t i = 0;
+            for (; i + 4 <= size; i += 4)
+            {
+              Four v;
+              __builtin_memcpy(&v, x + i, sizeof v);
+              const Four square = v * v;
+              q = square < limit ? square : limit;
+              const Four u = fresh * q + offset;
+              const Four a = u + m * __builtin_shufflevector(u_before, u, 3, 4, 5, 6);
+              const Four b = a + m2 * __builtin_shufflevector(a_before, a, 2, 3, 4, 5);
+              const Four p = m4 * y_before + b;
+              const Four onset = q * crest;
+              const Four level = p < onset ? onset : p;
+              __builtin_memcpy(y + i, &level, sizeof level);
+              y_before = p;
+              u_before = u;
+              a_before = a;
+            }
+            *carry = Carry{y_before, u_before, a_before, q};
+            return i;
+          },
+        x, y, size, &carry, weights);
+      y1 = carry.y[3];
+      y2 = carry.y[2];
+      y3 = carry.y[1];
+      y4 = carry.y[0];
+      u1 = carry.u[3];
+      a1 = carry.a[3];
+      a2 = carry.a[2];
+      q1 = carry.q[3];
+      q2 = carry.q[2];
+      q3 = carry.q[1];
     }
     for (; i < size; ++i)
     {
-      for (int c = 0; c < lanes; ++c)
-      {
-        const DataType square = square_of(x[c][i]);
-        const DataType u = fresh * square + offset;
-        const DataType a = u + m * u1[c];
-        const DataType b = a + m2 * a2[c];
-        const DataType p = m4 * y4[c] + b;
-        y4[c] = y3[c];
-        y3[c] = y2[c];
-        y2[c] = y1[c];
-        y1[c] = p;
-        u1[c] = u;
-        a2[c] = a1[c];
-        a1[c] = a;
-        y[c][i] = p;
-      }
+      const DataType square = square_of(x[i]);
+      const DataType u = fresh * square + offset;
+      const DataType a = u + m * u1;
+      const DataType b = a + m2 * a2;
+      const DataType p = m4 * y4 + b;
+      y4 = y3;
+      y3 = y2;
+      y2 = y1;
+      y1 = p;
+      u1 = u;
+      a2 = a1;
+      a1 = a;
+      q3 = q2;
+      q2 = q1;
+      q1 = square;
+      const DataType onset = square * crest;
+      y[i] = p < onset ? onset : p;
     }
-    for (int c = 0; c < lanes; ++c)
-    {
-      remember(state[c], x[c], y[c], size);
-    }
+    state = State{{y1, y2, y3, y4}, {q1, q2, q3}};
   }
 
   template <int lanes>
@@ -300,18 +300,6 @@ private:
     for (int c = 0; c < lanes; ++c)
     {
       remember(state[c], x[c], y[c], size);
-    }
-  }
-
-  // Raises the mean squares in `y` to each sample's square less the
-  // allowance where that is higher. Once a transient has opened the gate, the
-  // mean catches up within a few milliseconds, and hold bridges the troughs.
-  void add_onsets(const DataType* x, DataType* y, int64_t size) const
-  {
-    for (int64_t i = 0; i < size; ++i)
-    {
-      const DataType onset = square_of(x[i]) * crest_factor;
-      y[i] = y[i] < onset ? onset : y[i];
     }
   }
 

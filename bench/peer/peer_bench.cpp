@@ -6,7 +6,12 @@
 //
 //   scripts/setup bench
 //   cmake --build <build> --target varo_peer_bench VaroExpander VaroGate
-//   <build>/bench/varo_peer_bench [--repetitions 21] [--seconds 60] [--cpu N] [--no-startup]
+//   <build>/bench/varo_peer_bench [--repetitions 21] [--seconds 60] [--cpu N] [--no-startup] [--only TEXT]
+//
+// --only runs just the contenders whose line holds TEXT ("VaroGate mono 32"),
+// and the ratios among them: with valgrind --tool=callgrind
+// --toggle-collect='*Contender::Pass*' it counts one contender's instructions,
+// a measure that other work on the machine does not move.
 //
 // With no --cpu it runs on the core that was idlest as it started. Machines
 // without lilv build everything else, and not this.
@@ -43,6 +48,7 @@ struct Options
   double seconds = 60;
   int cpu = -1;
   bool startup = true;
+  std::string only;
 };
 
 Options ParseOptions(int argc, char** argv)
@@ -68,9 +74,14 @@ Options ParseOptions(int argc, char** argv)
     {
       options.startup = false;
     }
+    else if (option == "--only" && has_value)
+    {
+      options.only = argv[++index];
+    }
     else
     {
-      std::fprintf(stderr, "usage: %s [--repetitions N] [--seconds S] [--cpu N] [--no-startup]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--repetitions N] [--seconds S] [--cpu N] [--no-startup] [--only TEXT]\n",
+                   argv[0]);
       std::exit(2);
     }
   }
@@ -208,6 +219,13 @@ void Startup(int repetitions)
   PrintStartupRow("LSP Gate Mono, first", lsp, false);
   PrintStartupRow("LSP Gate Mono, second", lsp, true);
   std::printf("  (LV2: load is lilv's scan of every bundle, create is instantiate: the binary, sample rate and all)\n");
+  // What each of ours does before a host asks for more than an instance:
+  // nothing it could leave for later.
+  std::printf("  (VaroExpander: create builds the chain and its two gain tables, written out rather than computed;\n"
+              "   initialize restores the default preset, whose curve it computes, and the first instance the\n"
+              "   levels every curve shares; the editor and its images wait for a view.\n"
+              "   VaroGate: create builds a chain at 44.1 kHz for stereo blocks of 4096, so that an instance\n"
+              "   processes before any set-up; setup builds it again at the host's rate, buses and block)\n");
 }
 
 // LSP's ports set to VaroGate's defaults: threshold, hysteresis under it
@@ -259,6 +277,12 @@ const std::vector<Vst3Contender::Setting> gate_lookahead_and_highpass = {{8, 5.0
 // The demo's settings: attack 1 ms, release 60 ms, threshold -40 dB, slope 4, softness -2.
 const std::vector<Vst3Contender::Setting> expander_settings = {{0, 1.0}, {1, 60.0}, {2, -40.0}, {3, 4.0}, {4, -2.0}};
 
+// The contender as --only matches it: "VaroGate mono 32".
+std::string LineOf(const Contender& contender)
+{
+  return contender.name() + (contender.channels() == 1 ? " mono " : " stereo ") + std::to_string(contender.block());
+}
+
 struct Ratio
 {
   const char* label;
@@ -302,15 +326,23 @@ void Process(const Options& options)
   const std::size_t lsp_ahead = peer("LSP Gate Mono, LA + HP", lsp_gate_mono, 1, 512, true);
   const std::size_t lsp_stereo = peer("LSP Gate Stereo", lsp_gate_stereo, 2, 512, false);
 
+  std::vector<bool> chosen;
+  for (const auto& contender : contenders)
+  {
+    chosen.push_back(LineOf(*contender).find(options.only) != std::string::npos);
+  }
   // Every contender starts its pass from the host's floating-point control
   // word, whatever the one before left behind.
   const unsigned int host_csr = _mm_getcsr();
   std::vector<bool> left_csr_changed(contenders.size(), false);
-  std::vector<Contender::Levels> levels;
-  for (const auto& contender : contenders)
+  std::vector<Contender::Levels> levels(contenders.size());
+  for (std::size_t index = 0; index < contenders.size(); ++index)
   {
     _mm_setcsr(host_csr);
-    levels.push_back(contender->RecordedPass(material));
+    if (chosen[index])
+    {
+      levels[index] = contenders[index]->RecordedPass(material);
+    }
   }
   std::vector<std::vector<double>> seconds(contenders.size());
   for (int repetition = 0; repetition < options.repetitions; ++repetition)
@@ -319,6 +351,10 @@ void Process(const Options& options)
     for (std::size_t turn = 0; turn < contenders.size(); ++turn)
     {
       const std::size_t index = (turn + static_cast<std::size_t>(repetition)) % contenders.size();
+      if (!chosen[index])
+      {
+        continue;
+      }
       _mm_setcsr(host_csr);
       seconds[index].push_back(contenders[index]->Pass(material));
       left_csr_changed[index] = left_csr_changed[index] || _mm_getcsr() != host_csr;
@@ -332,6 +368,10 @@ void Process(const Options& options)
               options.repetitions, PauseLevelDb(material));
   for (std::size_t index = 0; index < contenders.size(); ++index)
   {
+    if (!chosen[index])
+    {
+      continue;
+    }
     const Contender& contender = *contenders[index];
     std::vector<double> nanoseconds;
     for (double value : seconds[index])
@@ -360,6 +400,10 @@ void Process(const Options& options)
   std::printf("\nRatios of time: median of the %d paired ratios (min-max)\n", options.repetitions);
   for (const Ratio& ratio : ratios)
   {
+    if (!chosen[ratio.measured] || !chosen[ratio.reference])
+    {
+      continue;
+    }
     std::vector<double> paired;
     for (std::size_t repetition = 0; repetition < seconds[ratio.measured].size(); ++repetition)
     {
@@ -387,6 +431,10 @@ void Process(const Options& options)
     }
     return SpreadOf(costs).median;
   };
+  if (!options.only.empty())
+  {
+    return;
+  }
   std::printf("\nCost of a block beyond its samples, ns (median): from blocks of 32 (and 64) against 512\n");
   std::printf("  VaroExpander %.0f (%.0f), VaroGate mono %.0f (%.0f), LSP Gate Mono %.0f\n",
               per_block(expander_32, expander), per_block(expander_64, expander), per_block(gate_32, gate),

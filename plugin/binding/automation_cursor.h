@@ -34,10 +34,7 @@ public:
         break;
       }
       Cursor& cursor = cursors[static_cast<std::size_t>(used++)];
-      cursor.queue = queue;
-      cursor.id = queue->getParameterId();
-      cursor.points = queue->getPointCount();
-      cursor.next = 0;
+      cursor = Cursor{queue, queue->getParameterId(), queue->getPointCount(), 0, 0, 0};
       Load(cursor);
     }
   }
@@ -84,14 +81,16 @@ public:
   }
 
 private:
+  // Without defaults: only the cursors in use are written, each whole, and a
+  // block does not clear the others.
   struct Cursor
   {
-    Vst::IParamValueQueue* queue = nullptr;
-    Vst::ParamID id = 0;
-    Vst::int32 points = 0;
-    Vst::int32 next = 0;
-    Vst::int32 offset = 0;
-    Vst::ParamValue value = 0;
+    Vst::IParamValueQueue* queue;
+    Vst::ParamID id;
+    Vst::int32 points;
+    Vst::int32 next;
+    Vst::int32 offset;
+    Vst::ParamValue value;
   };
 
   static void Load(Cursor& cursor)
@@ -111,7 +110,7 @@ private:
   }
 
   Vst::int32 frames;
-  std::array<Cursor, max_queues> cursors{};
+  std::array<Cursor, max_queues> cursors;
   int used = 0;
 };
 } // namespace Varo

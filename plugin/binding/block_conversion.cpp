@@ -2,7 +2,7 @@
 
 #include "plugin/binding/sample_guard.h"
 
-#include "dsp/cpu_features.h"
+#include "dsp/code_path.h"
 
 #include <algorithm>
 #include <bit>
@@ -55,79 +55,40 @@ template <typename Sample, typename Bits, Bits exponent>
 constexpr uint32_t float_exponent = 0x7F800000;
 constexpr uint64_t double_exponent = 0x7FF0000000000000;
 
-bool widen_baseline(const float* in, double* out, int32_t count)
-{
-  return widen_loop(in, out, count);
-}
-
-[[gnu::target("avx2")]] bool widen_avx2(const float* in, double* out, int32_t count)
-{
-  return widen_loop(in, out, count);
-}
-
-bool check_baseline(const double* samples, int32_t count)
-{
-  return check_loop(samples, count);
-}
-
-[[gnu::target("avx2")]] bool check_avx2(const double* samples, int32_t count)
-{
-  return check_loop(samples, count);
-}
-
-void narrow_baseline(const double* in, float* out, int32_t count)
-{
-  narrow_loop(in, out, count);
-}
-
-[[gnu::target("avx2")]] void narrow_avx2(const double* in, float* out, int32_t count)
-{
-  narrow_loop(in, out, count);
-}
-void copy_finite_baseline(const float* in, float* out, int32_t count)
-{
-  copy_finite_loop<float, uint32_t, float_exponent>(in, out, count);
-}
-
-[[gnu::target("avx2")]] void copy_finite_avx2(const float* in, float* out, int32_t count)
-{
-  copy_finite_loop<float, uint32_t, float_exponent>(in, out, count);
-}
-
-void copy_finite_baseline(const double* in, double* out, int32_t count)
-{
-  copy_finite_loop<double, uint64_t, double_exponent>(in, out, count);
-}
-
-[[gnu::target("avx2")]] void copy_finite_avx2(const double* in, double* out, int32_t count)
-{
-  copy_finite_loop<double, uint64_t, double_exponent>(in, out, count);
-}
 } // namespace
 
 bool WidenAndCheck(const float* in, double* out, int32_t count)
 {
-  return cpu_has_avx2() ? widen_avx2(in, out, count) : widen_baseline(in, out, count);
+  return on_code_path(
+    [](auto... arguments) __attribute__((always_inline)) { return widen_loop(arguments...); }, in, out, count);
 }
 
 bool AllGuarded(const double* samples, int32_t count)
 {
-  return cpu_has_avx2() ? check_avx2(samples, count) : check_baseline(samples, count);
+  return on_code_path(
+    [](auto... arguments) __attribute__((always_inline)) { return check_loop(arguments...); }, samples, count);
 }
 
 void NarrowSamples(const double* in, float* out, int32_t count)
 {
-  cpu_has_avx2() ? narrow_avx2(in, out, count) : narrow_baseline(in, out, count);
+  on_code_path(
+    [](auto... arguments) __attribute__((always_inline)) { narrow_loop(arguments...); }, in, out, count);
 }
 
 void CopyFiniteSamples(const float* in, float* out, int32_t count)
 {
-  cpu_has_avx2() ? copy_finite_avx2(in, out, count) : copy_finite_baseline(in, out, count);
+  on_code_path(
+    [](auto... arguments)
+      __attribute__((always_inline)) { copy_finite_loop<float, uint32_t, float_exponent>(arguments...); },
+    in, out, count);
 }
 
 void CopyFiniteSamples(const double* in, double* out, int32_t count)
 {
-  cpu_has_avx2() ? copy_finite_avx2(in, out, count) : copy_finite_baseline(in, out, count);
+  on_code_path(
+    [](auto... arguments)
+      __attribute__((always_inline)) { copy_finite_loop<double, uint64_t, double_exponent>(arguments...); },
+    in, out, count);
 }
 
 const void* HostChannel(const Vst::AudioBusBuffers* bus, bool single, int channel, int32_t offset)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -150,6 +151,26 @@ TEST(GainExpanderFilter, SpareTableIsTakenOnlyWhenItMatches)
   spare.build(1.0, 0.25);
   filter.set_softness(0.25, spare);
   EXPECT_TRUE(spare.built_for(1.0, 0.0001));
+}
+
+// A fresh table is written out rather than computed: its entries must be
+// those the computation gives for its settings, from a first curve of
+// another slope and after one of another softness alike.
+TEST(GainExpanderFilter, AFreshTableHoldsTheComputedCurveOfItsSettings)
+{
+  const GainTable<double> fresh;
+  for (const double softness : {0.0001, 0.5})
+  {
+    SCOPED_TRACE(softness);
+    GainTable<double> computed;
+    computed.build(3.0, softness);
+    computed.build(1.0, softness);
+    computed.build(1.0, 0.0001);
+    computed.build(4.0, 0.0001);
+    computed.build(1.0, 0.0001);
+    ASSERT_TRUE(computed.built_for(1.0, 0.0001));
+    EXPECT_TRUE(std::equal(fresh.entries(), fresh.entries() + GainTable<double>::size, computed.entries()));
+  }
 }
 
 TEST(GainExpanderFilter, InvalidSettingsAreRefusedAndChangeNothing)

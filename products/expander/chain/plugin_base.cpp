@@ -82,7 +82,8 @@ void PluginBase::ShowParamValue(int index, double value, bool normalized)
   {
     return;
   }
-  if (editor == nullptr)
+  Editor* shown_on = shown_editor.load(std::memory_order_acquire);
+  if (shown_on == nullptr)
   {
     return;
   }
@@ -92,13 +93,30 @@ void PluginBase::ShowParamValue(int index, double value, bool normalized)
   {
     shown = parameter->NormalizedFromPlain();
   }
-  editor->SetParameterFromPlug(index, shown);
+  shown_on->SetParameterFromPlug(index, shown);
+}
+
+Editor* PluginBase::GetEditor()
+{
+  // A lock of its own: the audio thread never waits while images decode.
+  std::lock_guard building(editor_building);
+  if (!editor_asked)
+  {
+    editor_asked = true;
+    if (std::unique_ptr<Editor> built = BuildEditor())
+    {
+      AdoptEditor(std::move(built));
+    }
+  }
+  return editor.get();
 }
 
 void PluginBase::AdoptEditor(std::unique_ptr<Editor> new_editor)
 {
   std::lock_guard lock(mutex);
+  shown_editor.store(nullptr, std::memory_order_release);
   editor = std::move(new_editor);
+  shown_editor.store(editor.get(), std::memory_order_release);
   for (int index = 0; index < ParameterCount(); ++index)
   {
     ShowParamValue(index, parameters[static_cast<size_t>(index)].NormalizedFromPlain(), true);

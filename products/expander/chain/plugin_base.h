@@ -68,7 +68,9 @@ public:
 
   // Takes over the editor and sets its controls from the current values.
   void AdoptEditor(std::unique_ptr<Editor> new_editor);
-  Editor* GetEditor() { return editor.get(); }
+  // The editor, built by BuildEditor when it is first asked for: decoding
+  // its images is work for a host that opens a view, not for every instance.
+  Editor* GetEditor();
 
   // Moves the editor's knobs for a value set from the plug-in side.
   void ShowParamValue(int index, double value, bool normalized);
@@ -87,6 +89,10 @@ public:
   // The name of preset `index`, or null when there is none.
   const char* PresetName(int index) const;
 
+protected:
+  // The editor of a plug-in that has one.
+  virtual std::unique_ptr<Editor> BuildEditor() { return nullptr; }
+
 private:
   PluginMutex mutex;
   std::vector<Parameter> parameters;
@@ -97,5 +103,9 @@ private:
   std::atomic<uint64_t> restores_that_changed = 0;
   PluginHost* host = nullptr;
   std::unique_ptr<Editor> editor;
+  // The editor once it shows values: the audio thread reads it to move knobs.
+  std::atomic<Editor*> shown_editor = nullptr;
+  std::mutex editor_building;
+  bool editor_asked = false;
 };
 } // namespace Varo

@@ -14,7 +14,8 @@ namespace Varo
 {
 static_assert(expander_parameters.size() == VaroExpander::parameter_count);
 
-VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", parameter_count, 1, 0)
+VaroExpander::VaroExpander(const ResourceLookup& resources)
+  : PluginBase("1-1", parameter_count, 1, 0), editor_resources(resources)
 {
   for (int index = 0; index < parameter_count; ++index)
   {
@@ -23,13 +24,17 @@ VaroExpander::VaroExpander(const ResourceLookup& resources) : PluginBase("1-1", 
                             definition.step, definition.label, definition.shape);
   }
 
-  AdoptEditor(BuildExpanderEditor(*this, ImageCache::Shared(), resources));
   StoreDefaultPreset();
 
   ApplySampleRate();
 }
 
 VaroExpander::~VaroExpander() = default;
+
+std::unique_ptr<Editor> VaroExpander::BuildEditor()
+{
+  return BuildExpanderEditor(*this, ImageCache::Shared(), editor_resources);
+}
 
 void VaroExpander::ApplySampleRate()
 {

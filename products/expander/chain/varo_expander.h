@@ -26,7 +26,7 @@ public:
     parameter_count
   };
 
-  // The editor's images come from `resources`.
+  // The editor's images come from `resources`, which outlives the plug-in.
   explicit VaroExpander(const ResourceLookup& resources);
   ~VaroExpander() override;
 
@@ -37,7 +37,11 @@ public:
   void PrepareParam(int index, double plain) override;
   void ProcessAudio(const double* const* inputs, double** outputs, int32_t frames) override;
 
+protected:
+  std::unique_ptr<Editor> BuildEditor() override;
+
 private:
+  const ResourceLookup& editor_resources;
   ExpanderChain chain;
   // A gain table built outside the plug-in mutex, and the lock that keeps it
   // whole meanwhile; under the plug-in mutex it is only swapped, and only when

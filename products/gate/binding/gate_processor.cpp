@@ -79,15 +79,28 @@ void GateProcessor::take_edits(ProcessorEdits& edits)
   edits.Set(gate_learn, 0);
 }
 
+namespace
+{
+// Where each meter sits among the plain values, looked up as the module
+// loads: an answer that may be none comes back through memory, too slowly to
+// ask for six every block.
+struct MeterSlots
+{
+  std::size_t gain_reduction, input, output, state, sidechain, learn;
+};
+const MeterSlots slot{*GateMeterIndex(gate_gain_reduction_meter), *GateMeterIndex(gate_input_meter),
+                      *GateMeterIndex(gate_output_meter),         *GateMeterIndex(gate_state_meter),
+                      *GateMeterIndex(gate_sidechain_meter),      *GateMeterIndex(gate_learn_meter)};
+} // namespace
+
 void GateProcessor::meters(std::span<double> plain) const
 {
-  const auto meter = [&plain](GateParameterId id) -> double& { return plain[*GateMeterIndex(id)]; };
-  meter(gate_gain_reduction_meter) = block_meters.gain_reduction_db;
-  meter(gate_input_meter) = block_meters.input_db;
-  meter(gate_output_meter) = block_meters.output_db;
-  meter(gate_state_meter) = block_meters.state == GateState::closed ? 0 : block_meters.state == GateState::hold ? 1 : 2;
-  meter(gate_sidechain_meter) = block_meters.sidechain_present ? 1 : 0;
-  meter(gate_learn_meter) = learn_outcome;
+  plain[slot.gain_reduction] = block_meters.gain_reduction_db;
+  plain[slot.input] = block_meters.input_db;
+  plain[slot.output] = block_meters.output_db;
+  plain[slot.state] = block_meters.state == GateState::closed ? 0 : block_meters.state == GateState::hold ? 1 : 2;
+  plain[slot.sidechain] = block_meters.sidechain_present ? 1 : 0;
+  plain[slot.learn] = learn_outcome;
 }
 
 void GateProcessor::end_block(std::int32_t frames, double sample_rate)

@@ -1,6 +1,7 @@
 #include "products/gate/chain/gate_chain.h"
 
 #include "dsp/butterworth_filter.h"
+#include "dsp/code_path.h"
 #include "dsp/delay_filter.h"
 #include "dsp/dry_wet_filter.h"
 #include "dsp/gain_computer_filter.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <vector>
 
 namespace Varo
@@ -40,51 +40,76 @@ double decibels_of(double amplitude)
   return amplitude > 0 ? std::max(meter_floor_db, 20 * std::log10(amplitude)) : meter_floor_db;
 }
 
-// The meters' extremes two samples at a time: compilers leave minima and
-// maxima of doubles one at a time, as they cannot tell what NaN should do.
+// The meters' extremes four samples at a time, on either code path: written
+// as the comparison a vector maximum or minimum makes, so that a NaN is passed
+// over the same way in every lane and every order gives the same extreme.
+using Four = double __attribute__((vector_size(32)));
+using FourBits = int64_t __attribute__((vector_size(32)));
+
 // The peak of `count` samples, `copying` them to `to` in the same pass.
 template <bool copying>
 double peak_of(const double* from, int64_t count, double* to)
 {
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-  __m128d peak = _mm_setzero_pd();
-  int64_t i = 0;
-  for (; i + 2 <= count; i += 2)
-  {
-    const __m128d v = _mm_loadu_pd(from + i);
-    if constexpr (copying)
-    {
-      _mm_storeu_pd(to + i, v);
-    }
-    peak = _mm_max_pd(peak, _mm_and_pd(magnitude, v));
-  }
-  double result = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
-  for (; i < count; ++i)
-  {
-    if constexpr (copying)
-    {
-      to[i] = from[i];
-    }
-    result = std::max(result, std::abs(from[i]));
-  }
-  return result;
+  return on_code_path(
+    [](const double* from, int64_t count, double* to) __attribute__((always_inline)) {
+      const FourBits magnitude = FourBits{} + 0x7fffffffffffffff;
+      Four peaks = {};
+      int64_t i = 0;
+      for (; i + 4 <= count; i += 4)
+      {
+        Four v;
+        __builtin_memcpy(&v, from + i, sizeof v);
+        if constexpr (copying)
+        {
+          __builtin_memcpy(to + i, &v, sizeof v);
+        }
+        const Four size = reinterpret_cast<Four>(reinterpret_cast<FourBits>(v) & magnitude);
+        peaks = size > peaks ? size : peaks;
+      }
+      double peak = 0;
+      for (int lane = 0; lane < 4; ++lane)
+      {
+        peak = peaks[lane] > peak ? peaks[lane] : peak;
+      }
+      for (; i < count; ++i)
+      {
+        if constexpr (copying)
+        {
+          to[i] = from[i];
+        }
+        const double size = std::abs(from[i]);
+        peak = size > peak ? size : peak;
+      }
+      return peak;
+    },
+    from, count, to);
 }
 
 // The lowest of `count` samples, or 0 when all lie above it.
 double lowest_of(const double* x, int64_t count)
 {
-  __m128d lowest = _mm_setzero_pd();
-  int64_t i = 0;
-  for (; i + 2 <= count; i += 2)
-  {
-    lowest = _mm_min_pd(lowest, _mm_loadu_pd(x + i));
-  }
-  double result = std::min(_mm_cvtsd_f64(lowest), _mm_cvtsd_f64(_mm_unpackhi_pd(lowest, lowest)));
-  for (; i < count; ++i)
-  {
-    result = std::min(result, x[i]);
-  }
-  return result;
+  return on_code_path(
+    [](const double* x, int64_t count) __attribute__((always_inline)) {
+      Four lowest_four = {};
+      int64_t i = 0;
+      for (; i + 4 <= count; i += 4)
+      {
+        Four v;
+        __builtin_memcpy(&v, x + i, sizeof v);
+        lowest_four = v < lowest_four ? v : lowest_four;
+      }
+      double lowest = 0;
+      for (int lane = 0; lane < 4; ++lane)
+      {
+        lowest = lowest_four[lane] < lowest ? lowest_four[lane] : lowest;
+      }
+      for (; i < count; ++i)
+      {
+        lowest = x[i] < lowest ? x[i] : lowest;
+      }
+      return lowest;
+    },
+    x, count);
 }
 
 // Values beyond what the gate means by a setting are brought to the nearest

@@ -1,6 +1,7 @@
 #include "products/expander/chain/expander_chain.h"
 #include "products/expander/chain/expander_coefficients.h"
 #include "support/block_splits.h"
+#include "support/code_paths.h"
 #include "support/reference_expander.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,24 @@ Signal render(ExpanderChain& chain, const Signal& input, std::vector<int64_t> bl
 }
 
 const ExpanderSettings gate{48000, 2, 50, -30, 4, -2};
+
+TEST(ExpanderChain, EveryCodePathGivesTheBaselineBits)
+{
+  const ExpanderSettings steep{48000, 0.5, 200, -50, 8, -4};
+  for (const ExpanderSettings& settings : {ExpanderSettings{}, gate, steep})
+  {
+    SCOPED_TRACE(settings.slope);
+    const Signal input = bursts(20000, settings.sample_rate);
+    ExpectTheBaselineBitsOnEveryPath(
+      [&]
+      {
+        ExpanderChain chain;
+        chain.apply(settings);
+        chain.reserve(512);
+        return render(chain, input, {512, 31, 1, 200});
+      });
+  }
+}
 
 TEST(ExpanderChain, MatchesTheArithmeticWrittenAsOneLoop)
 {

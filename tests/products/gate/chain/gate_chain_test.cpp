@@ -4,6 +4,7 @@
 #include "products/gate/parameters/gate_parameters.h"
 #include "support/allocation_counter.h"
 #include "support/block_splits.h"
+#include "support/code_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -727,6 +728,78 @@ TEST(GateChain, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
     return gate.run(trimmed, &sidechain, blocks);
   };
   ExpectTheSameForEverySplit(render, {4096}, {{1}, {7}, {64}, {512}, {3, 500, 1, 4096, 77}});
+}
+
+// Every vectorised loop of the chain and the filters under it, on each code
+// path this machine runs: outputs and meters bit for bit as on baseline.
+TEST(GateChain, EveryCodePathGivesTheBaselineBits)
+{
+  struct Case
+  {
+    const char* name;
+    GateSettings settings;
+    int channels;
+  };
+  GateSettings peak = quick();
+  peak.detector = GateSettings::Detector::peak;
+  GateSettings ahead;
+  ahead.lookahead_ms = 5;
+  ahead.sidechain_highpass_hz = 100;
+  ahead.sidechain_lowpass_hz = 8000;
+  ahead.sidechain_slope_24 = true;
+  GateSettings expander = quick();
+  expander.ratio = 2;
+  expander.knee_db = 12;
+  expander.range_db = -100;
+  GateSettings half_linked;
+  half_linked.stereo_link = 0.5;
+  half_linked.mix = 0.7;
+  half_linked.output_db = -3;
+  GateSettings ducker;
+  ducker.mode = GateSettings::Mode::duck;
+  ducker.threshold_db = -30;
+  const std::vector<Case> cases = {{"defaults", {}, 1},
+                                   {"quick, peak", peak, 1},
+                                   {"lookahead and filters", ahead, 1},
+                                   {"expander to a mute", expander, 1},
+                                   {"stereo linked", {}, 2},
+                                   {"stereo half linked, mix and output", half_linked, 2},
+                                   {"ducker", ducker, 2}};
+  const Signal speech = speech_over_noise(-50, 30);
+  const Signal other = speech_over_noise(-45, 31);
+  const Signal tones = join({constant(samples(50), 0.0), tone(samples(300), 1000, -10), noise(samples(300), -60, 32),
+                             tone(samples(200), 80, -30), constant(samples(100), 1e-30)});
+  for (const Case& c : cases)
+  {
+    for (const auto& [signal_name, first] : {std::pair{"speech", speech}, std::pair{"tones", tones}})
+    {
+      SCOPED_TRACE(std::string(c.name) + " over " + signal_name);
+      const Channels input = c.channels == 1 ? Channels{first} : Channels{first, other};
+      const auto render = [&]
+      {
+        Gate gate(c.settings, c.channels);
+        std::vector<double> meters;
+        Channels output = gate.run(input, nullptr, {512, 37, 1, 256},
+                                   [&](size_t)
+                                   {
+                                     const GateMeters& m = gate.chain.meters();
+                                     meters.insert(meters.end(), {m.gain_reduction_db, m.input_db, m.output_db,
+                                                                  m.detector_db, static_cast<double>(m.state)});
+                                   });
+        output.push_back(meters);
+        return output;
+      };
+      const auto results = OnEveryCodePath(render);
+      for (const auto& [path, result] : results)
+      {
+        for (size_t channel = 0; channel < result.size(); ++channel)
+        {
+          EXPECT_EQ(FirstDifferentBits(results.front().second[channel], result[channel]), -1)
+            << CodePathName(path) << ", channel (the last is the meters) " << channel;
+        }
+      }
+    }
+  }
 }
 
 TEST(GateChain, ProcessingAllocatesNothing)
