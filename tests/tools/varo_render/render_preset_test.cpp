@@ -115,6 +115,24 @@ TEST_F(RenderPresetTest, EachFactoryPresetFileRendersAsTheComponentStateItHolds)
   }
 }
 
+TEST_F(RenderPresetTest, EachOfVaroGatesProgramsRendersAsItsPresetFile)
+{
+  WriteAudio("in.wav", Bursts(96000, 48000, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+  for (const GatePreset& preset : GatePresets())
+  {
+    const std::string name(preset.name);
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = FactoryPresetFolder() / (name + ".vstpreset");
+    const Audio by_file = RenderAudio("in.wav", "file.wav",
+                                      {"--plugin", gate_module, "--preset", file.string(), "--save-state", "file.bin"});
+    // Selected as hosts select a program, Learn included.
+    const Audio by_program =
+      RenderAudio("in.wav", "program.wav", {"--plugin", gate_module, "--preset", name, "--save-state", "program.bin"});
+    EXPECT_EQ(by_program.samples, by_file.samples);
+    EXPECT_EQ(ReadBytes("program.bin"), ReadBytes("file.bin"));
+  }
+}
+
 TEST_F(RenderPresetTest, APresetFileReachesTheControllerAndWhatTheControllerPressesReachesTheProcessor)
 {
   // The fake controller's state presses Key, as a host's click would.
@@ -199,6 +217,18 @@ TEST_F(RenderPresetTest, ListPresetsShowsTheFactoryProgramsAndTheFilesWhereHosts
   const std::filesystem::path gate_folder = Home() / ".vst3" / "presets" / "Ketterwood" / "VaroGate";
   std::filesystem::create_directories(gate_folder);
   std::filesystem::copy_file(FactoryPresetFolder() / "Kick.vstpreset", gate_folder / "My kick.vstpreset");
+  // The bank in its order, each name in a column as wide as the longest.
+  std::size_t gate_width = std::string("My kick").size();
+  for (const GatePreset& preset : GatePresets())
+  {
+    gate_width = std::max(gate_width, preset.name.size());
+  }
+  std::string gate_rows;
+  for (const GatePreset& preset : GatePresets())
+  {
+    gate_rows +=
+      "  " + std::string(preset.name) + std::string(gate_width - preset.name.size() + 2, ' ') + "factory program\n";
+  }
   struct ListCase
   {
     const char* name;
@@ -218,9 +248,12 @@ TEST_F(RenderPresetTest, ListPresetsShowsTheFactoryProgramsAndTheFilesWhereHosts
      {"--list-presets"},
      {"VaroExpander by Ketterwood: no factory programs (its controller lists no program list), no preset files where "
       "hosts look\n"}},
-    {"VaroGate's files",
+    {"VaroGate's programs and a file",
      {"--plugin", gate_module, "--list-presets"},
-     {"  My kick", "file " + (gate_folder / "My kick.vstpreset").string() + "\n"}},
+     {"VaroGate by Ketterwood: " + std::to_string(GatePresets().size()) +
+        " factory programs (Factory presets, selected through the parameter Program), 1 preset file where hosts look\n",
+      gate_rows + "  My kick" + std::string(gate_width - 5, ' ') + "file " +
+        (gate_folder / "My kick.vstpreset").string() + "\n"}},
     {"with the parameters",
      {"--list-params", "--list-presets", "--plugin", sidechain_module, "--preset", "soft"},
      {"  0    Gain            -6.0 ", "  4    Program         Soft      3 programs ",
@@ -255,6 +288,11 @@ TEST_F(RenderPresetTest, PresetsOfAnotherClassDamagedFilesAndUnknownNamesAreRefu
   WriteBytes("controller.vstpreset",
              PresetBytes(sidechain_class, SidechainState(-30), std::vector<std::uint8_t>{1, 2}));
   WriteUserPreset("Loud.vstpreset", -3);
+  std::string gate_names;
+  for (const GatePreset& preset : GatePresets())
+  {
+    gate_names += (gate_names.empty() ? "" : ", ") + std::string(preset.name);
+  }
   struct RefusalCase
   {
     const char* name;
@@ -292,6 +330,10 @@ TEST_F(RenderPresetTest, PresetsOfAnotherClassDamagedFilesAndUnknownNamesAreRefu
      {"--plugin", sidechain_module, "--preset", "Loudest"},
      {"--preset: Sidechain Gain has no factory program or preset file 'Loudest': its factory programs are Unity, Soft, "
       "Quiet; its preset files are Loud (see varo-render --list-presets)"}},
+    {"a name that is none of VaroGate's programs",
+     {"--plugin", gate_module, "--preset", "Kik"},
+     {"--preset: VaroGate has no factory program or preset file 'Kik': its factory programs are " + gate_names +
+      " (see varo-render --list-presets)"}},
     {"a name for a module without programs",
      {"--preset", "-"},
      {"--preset: VaroExpander has no factory programs to pick by name (its controller lists no program list), and no "
