@@ -82,7 +82,7 @@ protected:
     {
       const PortLink& source_link = link(port);
       const BaseFilter& source = *source_link.source;
-      if (input_history <= source.get_output_history() && source.sample_type_code() == SampleType<DataType>::code)
+      if (input_history <= source.get_output_history() && source_link.source_type_code == SampleType<DataType>::code)
       {
         input_arrays[port] = static_cast<const TypedBaseFilter&>(source).output_array(source_link.source_port);
         continue;
@@ -111,7 +111,7 @@ protected:
       // Only the ports that keep a converted copy of their own.
       const PortLink& source_link = link(port);
       if (source_link.source == nullptr || (input_history <= source_link.source->get_output_history() &&
-                                            source_link.source->sample_type_code() == SampleType<DataType>::code))
+                                            source_link.source_type_code == SampleType<DataType>::code))
       {
         continue;
       }

@@ -47,6 +47,13 @@ Vst::tresult ParamValueQueue::addPoint(Vst::int32 sampleOffset, Vst::ParamValue 
   {
     return Vst::kResultFalse;
   }
+  // Points mostly come in offset order: those go on the end, without a search.
+  if (points.empty() || points.back().sample_offset <= sampleOffset)
+  {
+    index = getPointCount();
+    points.push_back(Point{sampleOffset, value});
+    return Vst::kResultOk;
+  }
   // Within the reserved room, so the insertion moves points but allocates nothing.
   const auto place =
     std::upper_bound(points.begin(), points.end(), sampleOffset,
