@@ -1,6 +1,7 @@
 // VaroGate's process call through the loaded module, mono and stereo linked,
 // beside VaroExpander's in the same run: block 512, 32-bit, the defaults
-// with Lookahead 5 ms and the sidechain high-pass at 100 Hz.
+// with Lookahead 5 ms and the sidechain high-pass at 100 Hz; and blocks that
+// each choose a factory program.
 #include "bench/bench_signals.h"
 #include "bench/loaded_plugins.h"
 
@@ -123,6 +124,29 @@ void GateTurnsStereo(benchmark::State& state)
   GateTurns(state, 2);
 }
 
+// A program chosen halfway through every block, the first and the last of
+// the bank in turn (both start Learn), with the host's output changes: what
+// a program menu or program automation costs the audio thread at most.
+void GateProgramChangeStereo(benchmark::State& state)
+{
+  GateNoise gate(2);
+  constexpr Vst::ParamID program = 200;
+  Ptr<ParameterChanges> change = MakeObject<ParameterChanges>(1, 1);
+  Ptr<ParameterChanges> reported = MakeObject<ParameterChanges>(32, 2);
+  bool last = false;
+  for (auto _ : state)
+  {
+    change->Clear();
+    reported->Clear();
+    change->AddChange(program, block / 2, last ? 1.0 : 0.0);
+    last = !last;
+    gate.processing.Process(block, gate.in, gate.out, change.get(), reported.get());
+    benchmark::DoNotOptimize(gate.out[0]);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * block);
+}
+
 void GateProcessMono(benchmark::State& state)
 {
   GateProcess(state, 1);
@@ -135,6 +159,7 @@ void GateProcessStereo(benchmark::State& state)
 BENCHMARK(ExpanderProcess);
 BENCHMARK(GateProcessMono);
 BENCHMARK(GateProcessStereo);
+BENCHMARK(GateProgramChangeStereo);
 BENCHMARK(GateTurnsMono);
 BENCHMARK(GateTurnsStereo);
 } // namespace

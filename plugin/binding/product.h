@@ -3,6 +3,7 @@
 #include "base/bytes/byte_source.h"
 #include "base/parameters/product_parameter.h"
 #include "plugin/binding/audio_buses.h"
+#include "plugin/binding/program_bank.h"
 
 #include <cstdint>
 #include <optional>
@@ -105,5 +106,7 @@ struct ProductDescriptor
   StateCodec state;
   // None for a product without latency.
   std::optional<LatencyRule> latency = std::nullopt;
+  // None for a product without factory programs.
+  std::optional<ProgramBank> programs = std::nullopt;
 };
 } // namespace Varo

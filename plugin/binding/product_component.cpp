@@ -53,7 +53,20 @@ ProductComponent::ProductComponent(const ProductDescriptor& product, ProductProc
   if (product.latency)
   {
     latency_value = table.Find(product.latency->parameter)->default_value;
+    latency_read = LatencySamples();
   }
+  // A bank that does not hold a value for each control of each program
+  // would be read past its end: such a product lists no programs.
+  if (product.programs && product.programs->Count() > 0 &&
+      product.programs->values.size() == product.programs->Count() * table.ControlCount())
+  {
+    program_row = ProgramParameter(*product.programs);
+  }
+}
+
+const ProductParameter* ProductComponent::Parameter(std::uint32_t id) const
+{
+  return IsProgram(id) ? &*program_row : table.Find(id);
 }
 
 ProductComponent::~ProductComponent() = default;
@@ -76,7 +89,9 @@ std::int64_t ProductComponent::LatencySamples() const
 
 Vst::uint32 ProductComponent::getLatencySamples()
 {
-  return static_cast<Vst::uint32>(LatencySamples());
+  const std::int64_t latency = LatencySamples();
+  latency_read.store(latency, std::memory_order_relaxed);
+  return static_cast<Vst::uint32>(latency);
 }
 
 Vst::uint32 ProductComponent::getTailSamples()
@@ -151,6 +166,19 @@ void ProductComponent::RestoreValues(std::span<const double> restored)
   {
     SetLatencyValue(restored[product.latency->parameter]);
   }
+  // A program chosen before the restore gives way to it.
+  requested_program.store(-1);
+}
+
+void ProductComponent::RequestProgram(std::size_t program)
+{
+  requested_program.store(static_cast<int>(program));
+}
+
+bool ProductComponent::TakeProgramEcho(std::size_t program)
+{
+  int reported = static_cast<int>(program);
+  return reported_program.compare_exchange_strong(reported, -1);
 }
 
 Vst::tresult ProductComponent::GetComponentState(Vst::IBStream* state)
@@ -178,8 +206,16 @@ void ProductComponent::Store(std::uint32_t id, double plain)
   settings_changed = true;
 }
 
-void ProductComponent::ApplyPoint(Vst::ParamID id, double normalized)
+void ProductComponent::ApplyPoint(Vst::ParamID id, double normalized, Vst::int32 offset)
 {
+  if (IsProgram(id))
+  {
+    if (const auto program = static_cast<std::size_t>(program_row->plain(normalized)); program != applied_program)
+    {
+      ApplyProgram(program, offset, true);
+    }
+    return;
+  }
   if (!table.IsControl(id))
   {
     return;
@@ -194,6 +230,41 @@ void ProductComponent::ApplyPoint(Vst::ParamID id, double normalized)
   if (working[id] != plain)
   {
     Store(id, plain);
+  }
+}
+
+void ProductComponent::ApplyProgram(std::size_t program, Vst::int32 offset, bool report)
+{
+  applied_program = program;
+  const std::span<const double> preset = product.programs->Values(program);
+  for (const ProductParameter& control : table.Controls())
+  {
+    const double plain = preset[control.id];
+    if (!control.momentary && working[control.id] != plain)
+    {
+      Store(control.id, plain);
+    }
+    if (report)
+    {
+      Report(edit_report, control.id, offset, control.normalized(plain));
+    }
+  }
+  // What a program starts (Learn, say) starts from the program's settings.
+  if (piece_size > 0)
+  {
+    ApplyChangedSettings();
+  }
+  for (const ProductParameter& control : table.Controls())
+  {
+    if (control.momentary && preset[control.id] != control.default_value)
+    {
+      processor.act(control.id, preset[control.id]);
+    }
+  }
+  if (report)
+  {
+    Report(edit_report, program_row->id, offset, program_row->normalized(static_cast<double>(program)));
+    reported_program.store(static_cast<int>(program));
   }
 }
 
@@ -228,12 +299,21 @@ Vst::tresult ProductComponent::process(Vst::ProcessData& data)
     return Vst::kInvalidArgument;
   }
   DenormalGuard denormals;
+  edit_report = data.outputParameterChanges;
   if (values.TakeRestore(working))
   {
     settings_changed = true;
   }
+  if (const int program = requested_program.exchange(-1); program >= 0)
+  {
+    // The controller holds the program's values already.
+    ApplyProgram(static_cast<std::size_t>(program), 0, false);
+  }
   AutomationCursor points(data.inputParameterChanges, data.numSamples);
-  const auto apply = [this](Vst::ParamID id, double normalized) { ApplyPoint(id, normalized); };
+  Vst::int32 position = 0;
+  const Vst::int32 last_frame = std::max(data.numSamples - 1, 0);
+  const auto apply = [this, &position, last_frame](Vst::ParamID id, double normalized)
+  { ApplyPoint(id, normalized, std::min(position, last_frame)); };
   // Before the first set-up there are no buffers to work in: the changes
   // still count.
   if (piece_size == 0 || data.numSamples == 0)
@@ -246,8 +326,6 @@ Vst::tresult ProductComponent::process(Vst::ProcessData& data)
     return Vst::kResultOk;
   }
   processor.begin_block();
-  edit_report = data.outputParameterChanges;
-  Vst::int32 position = 0;
   points.Take(0, apply);
   while (position < data.numSamples)
   {

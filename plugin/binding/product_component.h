@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/abi/iaudio_processor.h"
+#include "plugin/abi/iunit_info.h"
 #include "plugin/binding/component_values.h"
 #include "plugin/binding/product.h"
 #include "plugin/binding/single_object_plugin.h"
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Varo
@@ -21,7 +23,7 @@ namespace Varo
 // them. Set-up and activation come on the host's main thread while no block
 // is processed; process comes on the audio thread, and there nothing
 // allocates, waits or throws.
-class ProductComponent : public SingleObjectPlugin<>, ProcessorEdits
+class ProductComponent : public SingleObjectPlugin<Vst::IUnitInfo>, ProcessorEdits
 {
 public:
   // IComponent
@@ -46,9 +48,13 @@ protected:
   // A restore's values, each within its range: the audio thread takes them
   // in at its next block, the latency follows at once. Under restore_lock.
   void RestoreValues(std::span<const double> restored);
+  // The values as the audio thread last set them. Under restore_lock.
+  void CopyValues(std::span<double> into) const { values.CopyTo(into); }
   // The latency the host is told: the latency control's value as it was last
   // set, by a block, the controller or a restore.
   std::int64_t LatencySamples() const;
+  // The latency the host last read.
+  std::int64_t LatencyRead() const { return latency_read.load(std::memory_order_relaxed); }
   void SetLatencyValue(double plain) { latency_value.store(plain, std::memory_order_relaxed); }
   // The meters as reported last, normalised, in the table's meter order; the
   // host hands them back to the controller.
@@ -57,6 +63,19 @@ protected:
   {
     meter_values[index].store(normalized, std::memory_order_relaxed);
   }
+  // The row of `id` among the controls, the meters and the Program
+  // parameter, or null.
+  const ProductParameter* Parameter(std::uint32_t id) const;
+  bool IsProgram(std::uint32_t id) const { return program_row && id == program_row->id; }
+  // The controller chose `program` itself: the audio thread applies it at its
+  // next block, unless a restore comes first. Under restore_lock.
+  void RequestProgram(std::size_t program);
+  // Whether the host is handing back the program the audio thread reported
+  // as selected; it is handed back once.
+  bool TakeProgramEcho(std::size_t program);
+
+  // A product with factory programs: its Program parameter's row.
+  std::optional<ProductParameter> program_row;
 
   const ProductDescriptor& product;
   const ParameterTable& table;
@@ -78,7 +97,11 @@ private:
 
   // Prepares the processor from the component's values.
   Vst::tresult Prepare();
-  void ApplyPoint(Vst::ParamID id, double normalized);
+  // A point the host sent, taking effect at `offset` of the block.
+  void ApplyPoint(Vst::ParamID id, double normalized, Vst::int32 offset);
+  // Every control to the program's value, each reported at `offset` when
+  // `report` (with the program itself), then its momentary controls act.
+  void ApplyProgram(std::size_t program, Vst::int32 offset, bool report);
   void Store(std::uint32_t id, double plain);
   void ApplyChangedSettings();
   void ProcessPiece(const Vst::ProcessData& data, Vst::int32 offset, Vst::int32 frames);
@@ -96,10 +119,20 @@ private:
   Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 0, 44100.0};
   Vst::int32 piece_size = 0;
   std::atomic<double> latency_value = 0;
+  std::atomic<std::int64_t> latency_read = 0;
+  // A program the controller chose, or -1; the program the audio thread last
+  // reported as selected, until the host hands it back to the controller, or
+  // -1.
+  std::atomic<int> requested_program = -1;
+  std::atomic<int> reported_program = -1;
 
   // Audio thread.
   std::vector<double> working;
   bool settings_changed = false;
+  // The program last applied, if any: a point that repeats it (a flat
+  // automation lane, a host sending every value again) changes nothing, as
+  // for any other parameter.
+  std::optional<std::size_t> applied_program;
   std::array<BusArrays, AudioBuses::max_buses> inputs;
   std::array<BusArrays, AudioBuses::max_buses> outputs;
   std::array<const double* const*, AudioBuses::max_buses> input_arrays{};

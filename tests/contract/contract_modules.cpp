@@ -84,7 +84,8 @@ ContractModule Gate()
   constexpr SpeakerArrangement none = 0;
   constexpr int32 automate = kCanAutomate, list = kIsList, meter = kIsReadOnly;
   // The IDs hosts store automation by.
-  constexpr ParamID threshold = 0, lookahead = 8, sidechain = 11, highpass = 12, mix = 16, learn = 18, bypass = 19;
+  constexpr ParamID threshold = 0, lookahead = 8, sidechain = 11, highpass = 12, mix = 16, learn = 18, bypass = 19,
+                    program = 200;
   const std::vector<std::uint8_t> whole = GateStateOf({{0, -70}, {2, 3}});
   std::vector<std::uint8_t> overcounted = GateStateOf({{0, -70}});
   overcounted[8] = 3;
@@ -132,7 +133,8 @@ ContractModule Gate()
                    {102, "Output level", "dB", 0, -100, meter},
                    {103, "Gate", "", 2, 0, meter | list},
                    {104, "Sidechain signal", "", 1, 0, meter | list},
-                   {105, "Learn result", "", 2, 0, meter | list}},
+                   {105, "Learn result", "", 2, 0, meter | list},
+                   {200, "Program", "", 11, 0, automate | list | kIsProgramChange}},
     .plain_defaults = true,
     .empty_short_titles = false,
     .set_processing = kResultOk,
@@ -169,6 +171,11 @@ ContractModule Gate()
         changes.AddChange(bypass, 400, block % 200 < 100 ? 0 : 1);
         changes.AddChange(learn, 3, block % 300 == 0 ? 1 : 0);
         changes.AddChange(lookahead, 0, block < 1000 ? 0 : 0.1);
+        if (block % 150 == 75)
+        {
+          // Every program in turn, Learn and all.
+          changes.AddChange(program, 200, (block / 150 % 12) / 11.0);
+        }
       },
     },
   };

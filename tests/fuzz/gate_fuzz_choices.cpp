@@ -9,8 +9,9 @@ namespace Varo::Fuzzing
 {
 Vst::ParamID GateParamIdFrom(FuzzInput& input)
 {
-  return input.OneOfOr<Vst::ParamID>({0, 2, 4, 5, 8, 9, 11, 12, 16, 17, 18, 19, 20, 21, 100, 103, 105, 22, 99, 106},
-                                     [&] { return input.Raw<Vst::ParamID>(); });
+  return input.OneOfOr<Vst::ParamID>(
+    {0, 2, 4, 5, 8, 9, 11, 12, 16, 17, 18, 19, 20, 21, 100, 103, 105, 200, 22, 99, 106},
+    [&] { return input.Raw<Vst::ParamID>(); });
 }
 
 double GateNormalizedFrom(FuzzInput& input)

@@ -93,6 +93,12 @@ void RequireReadsBackAsItself(Vst::IEditController& controller, Vst::ParamID id,
   Require(Display(controller, id, read_back) == text, "a display text reads back as itself");
 }
 
+// The table's parameters and the Program parameter beside them.
+bool Known(Vst::ParamID id)
+{
+  return FindGateParameter(id) != nullptr || id == gate_program;
+}
+
 class FuzzedGate final : public FuzzedModule
 {
 public:
@@ -182,7 +188,7 @@ public:
 
   void ParameterSet(Vst::ParamID id, double value, Vst::tresult result) override
   {
-    const bool known = FindGateParameter(id) != nullptr;
+    const bool known = Known(id);
     Require(result == (known && !std::isnan(value) ? Vst::kResultOk : Vst::kResultFalse),
             "known parameters take any value but NaN");
     if (result == Vst::kResultOk)
@@ -208,14 +214,14 @@ public:
     {
       return;
     }
-    Require(FindGateParameter(id) != nullptr, "an ID that names no parameter takes no text");
+    Require(Known(id), "an ID that names no parameter takes no text");
     Require(normalized >= 0 && normalized <= 1, "a text gives a normalised value");
     RequireReadsBackAsItself(controller(), id, Display(controller(), id, normalized));
   }
 
   void Displayed(Vst::ParamID id, double, Vst::tresult result, const Vst::TChar* text) override
   {
-    if (FindGateParameter(id) == nullptr)
+    if (!Known(id))
     {
       Require(result == Vst::kResultFalse, "an ID that names no parameter has no display text");
       return;

@@ -1,6 +1,7 @@
 // VaroGate under the shared stress test: its controller edits, reads values
 // and texts and saves and restores the editor's state on the third thread;
-// its settings live on the component side.
+// its settings live on the component side. Programs are chosen now and then
+// by the host, with a block and through the controller.
 #include "stress/stressed_module.h"
 
 #include "support/bound_gate.h"
@@ -9,6 +10,7 @@
 #include "plugin/abi/ref_counted.h"
 #include "products/gate/parameters/gate_editor_state.h"
 #include "products/gate/parameters/gate_parameters.h"
+#include "products/gate/parameters/gate_presets.h"
 #include "products/gate/parameters/gate_state.h"
 
 #include <algorithm>
@@ -96,6 +98,10 @@ public:
     {
       changes.AddChange(gate_sidechain, 0, random() % 2 == 0 ? 0.0 : 1.0);
     }
+    if (random() % 64 == 0)
+    {
+      changes.AddChange(gate_program, 0, AnyProgram(random));
+    }
   }
 
   Vst::int32 Meters() const override { return gate_meter_count; }
@@ -128,7 +134,8 @@ public:
     case 3:
     {
       Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
-      return controller().getState(stream.get()) == Vst::kResultOk && stream->bytes().size() == 12;
+      return controller().getState(stream.get()) == Vst::kResultOk &&
+             stream->bytes().size() == GateEditorStateBytes({}).size();
     }
     default:
     {
@@ -138,10 +145,43 @@ public:
     }
   }
 
-  bool ThirdThreadSet(std::size_t, double) override { return false; }
-  std::optional<bool> OwnHostCall(std::mt19937&) override { return std::nullopt; }
+  // A program's value, which a program chosen sets.
+  bool ThirdThreadSet(std::size_t index, double value) override
+  {
+    return std::any_of(GatePresets().begin(), GatePresets().end(),
+                       [&](const GatePreset& preset)
+                       { return !preset.learn && GatePresetValues(preset)[description.automated[index]] == value; });
+  }
+
+  std::optional<bool> OwnHostCall(std::mt19937& random) override
+  {
+    if (random() % 2 == 0)
+    {
+      return std::nullopt;
+    }
+    return controller().setParamNormalized(gate_program, AnyProgram(random)) == Vst::kResultOk;
+  }
 
 private:
+  // One of the programs that do not start Learn, whose threshold no thread
+  // would have set; normalised.
+  static double AnyProgram(std::mt19937& random)
+  {
+    static const std::vector<std::size_t> fixed = []
+    {
+      std::vector<std::size_t> indexes;
+      for (std::size_t index = 0; index < GatePresets().size(); ++index)
+      {
+        if (!GatePresets()[index].learn)
+        {
+          indexes.push_back(index);
+        }
+      }
+      return indexes;
+    }();
+    return static_cast<double>(fixed[random() % fixed.size()]) / static_cast<double>(GatePresets().size() - 1);
+  }
+
   const GateParameter& Parameter(std::size_t index) { return *FindGateParameter(description.automated[index]); }
 
   BoundGate gate;

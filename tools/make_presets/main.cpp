@@ -1,8 +1,9 @@
 // Writes VaroGate's factory bank as .vstpreset files, one per preset, into a
-// folder: the component state and the controller's state as the module's own
-// getState writes them, and the preset's name and description as meta
-// information. The build runs it; installing copies the folder to where hosts
-// look for presets.
+// folder: the component state as the module's own getState writes it, the
+// controller's state with the editor's defaults and, for a preset that starts
+// Learn, the flag that starts it when the file loads, and the preset's name
+// and description as meta information. The build runs it; installing copies
+// the folder to where hosts look for presets.
 //   make_presets FOLDER
 #include "VaroGate/module_facts.h"
 #include "base/presets/vst3_preset_file.h"
@@ -81,7 +82,8 @@ int main(int argument_count, char** arguments)
     PresetFile file;
     file.class_id = class_id;
     file.component_state = GateStateBytes(GatePresetValues(preset));
-    file.controller_state = GateEditorStateBytes(GateEditorState{});
+    // The component's state keeps no Learn: the controller's asks for it.
+    file.controller_state = GateEditorStateBytes(GateEditorState{.start_learn = preset.learn});
     file.info = PresetInfo{std::string(preset.name), std::string(preset.description)};
     const std::filesystem::path path = folder / (std::string(preset.name) + ".vstpreset");
     if (!Write(path, PresetFileBytes(file)))

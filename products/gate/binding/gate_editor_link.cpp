@@ -4,6 +4,7 @@
 #include "plugin/platform/module_resources.h"
 #include "products/gate/editor/gate_lettering.h"
 #include "products/gate/editor/gate_plug_view.h"
+#include "products/gate/parameters/gate_parameters.h"
 
 #include <cstring>
 #include <exception>
@@ -33,13 +34,31 @@ Vst::IPlugView* GateEditorLink::CreateView(Vst::FIDString name)
 
 Vst::tresult GateEditorLink::RestoreSettings(Vst::IBStream& state)
 {
-  const std::optional<GateEditorState> restored = ReadGateEditorState(StreamSource(state));
+  const ByteSource stream = StreamSource(state);
+  bool delivered = false;
+  const std::optional<GateEditorState> restored = ReadGateEditorState(
+    [&](std::uint8_t* buffer, std::size_t count)
+    {
+      const std::size_t read = stream(buffer, count);
+      delivered = delivered || read > 0;
+      return read;
+    });
   if (!restored)
   {
-    return Vst::kResultFalse;
+    // An empty state (a preset file's without the editor's) changes nothing.
+    return delivered ? Vst::kResultFalse : Vst::kResultOk;
   }
   settings = *restored;
+  // Learn starts once, for the preset that asks; no save asks again.
+  settings.start_learn = false;
   scale_chosen = true;
+  if (restored->start_learn && plugin.Host().Handler())
+  {
+    // As the user's click would: the host hands it to the processor.
+    BeginEdit(gate_learn);
+    PerformEdit(gate_learn, 1);
+    EndEdit(gate_learn);
+  }
   return Vst::kResultOk;
 }
 

@@ -43,7 +43,10 @@ enum GateParameterId : std::uint32_t
   gate_output_meter = 102,
   gate_state_meter = 103,
   gate_sidechain_meter = 104,
-  gate_learn_meter = 105
+  gate_learn_meter = 105,
+  // Selects a factory preset; outside the table, since the shared binding
+  // makes it from the bank.
+  gate_program = 200
 };
 
 // A row of the gate's table.

@@ -7,6 +7,7 @@
 #include "hostlib/host_application.h"
 #include "hostlib/memory_stream.h"
 #include "hostlib/parameter_changes.h"
+#include "plugin/abi/abi_text.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,11 @@ constexpr Vst::SpeakerArrangement mono_or_stereo[] = {Vst::kMono, Vst::kStereo};
 constexpr BusDescription trim_inputs[] = {{"In", Vst::kMain, Vst::kMono, true, mono_or_stereo}};
 constexpr BusDescription trim_outputs[] = {{"Out", Vst::kMain, Vst::kMono, true, mono_or_stereo}};
 
+// Three programs: two gains, and one that presses Unity as it is selected.
+constexpr std::string_view trim_program_names[] = {"Cut", "Boost", "Reset"};
+constexpr double trim_program_values[] = {-12, 0, 6, 0, 12, 1};
+constexpr std::uint32_t trim_program = 200;
+
 // The state: the gain's plain value, as its memory image.
 std::vector<std::uint8_t> WriteTrim(std::span<const double> values)
 {
@@ -90,6 +96,14 @@ const ProductDescriptor trim{
   .state = {WriteTrim, ReadTrim},
 };
 
+const ProductDescriptor trim_with_programs{
+  .parameters = trim_table,
+  .inputs = trim_inputs,
+  .outputs = trim_outputs,
+  .state = {WriteTrim, ReadTrim},
+  .programs = ProgramBank{trim_program, "Trims", trim_program_names, trim_program_values},
+};
+
 double Amplitude(double decibels)
 {
   return std::pow(10.0, decibels / 20);
@@ -105,7 +119,12 @@ public:
   }
   void reset() override { unity_asked = false; }
   void set(std::span<const double> values) override { gain = Amplitude(values[trim_gain]); }
-  void act(std::uint32_t id, double plain) override { unity_asked = id == trim_unity && plain > 0.5; }
+  void act(std::uint32_t id, double plain) override
+  {
+    unity_asked = id == trim_unity && plain > 0.5;
+    ++acts;
+    gain_when_acting = gain;
+  }
   void begin_block() override { peak = 0; }
   void process(const ProcessorBuses& buses, std::int32_t frames) override
   {
@@ -134,6 +153,8 @@ public:
   double gain = 1;
   double peak = 0;
   bool unity_asked = false;
+  int acts = 0;
+  double gain_when_acting = 0;
 };
 
 class RestartCounter final : public RefCounted<Vst::IComponentHandler>
@@ -153,7 +174,10 @@ public:
 class TrimPlugin final : public ProductPlugin
 {
 public:
-  explicit TrimPlugin(TrimProcessor& processor) : ProductPlugin(trim, processor) {}
+  explicit TrimPlugin(TrimProcessor& processor, const ProductDescriptor& product = trim)
+    : ProductPlugin(product, processor)
+  {
+  }
 };
 
 class ProductPluginTest : public testing::Test
@@ -161,7 +185,8 @@ class ProductPluginTest : public testing::Test
 protected:
   static constexpr Vst::int32 frames = 64;
 
-  ProductPluginTest()
+  explicit ProductPluginTest(const ProductDescriptor& product = trim)
+    : plugin(MakeObject<TrimPlugin>(processor, product))
   {
     plugin->initialize(host.get());
     plugin->setComponentHandler(handler.get());
@@ -226,7 +251,7 @@ protected:
   Ptr<HostApplication> host = MakeObject<HostApplication>();
   Ptr<RestartCounter> handler = MakeObject<RestartCounter>();
   TrimProcessor processor;
-  Ptr<TrimPlugin> plugin = MakeObject<TrimPlugin>(processor);
+  Ptr<TrimPlugin> plugin;
   Ptr<ParameterChanges> reported = MakeObject<ParameterChanges>(8, 4);
 };
 
@@ -307,6 +332,212 @@ TEST_F(ProductPluginTest, ARestoreReachesTheNextBlockAndTellsTheHostOnlyWhenItCh
   Ptr<MemoryStream> empty = MakeObject<MemoryStream>();
   EXPECT_EQ(static_cast<Vst::IComponent&>(*plugin).setState(empty.get()), Vst::kResultFalse);
   EXPECT_EQ(handler->restarts.size(), 1u);
+}
+
+TEST_F(ProductPluginTest, AProductWithoutProgramsHasTheRootUnitAndNoProgramList)
+{
+  // A bank short of a value lists no programs either.
+  const ProductDescriptor short_bank{
+    .parameters = trim_table,
+    .inputs = trim_inputs,
+    .outputs = trim_outputs,
+    .state = {WriteTrim, ReadTrim},
+    .programs = ProgramBank{trim_program, "Trims", trim_program_names, std::span(trim_program_values).first(5)},
+  };
+  TrimProcessor other;
+  for (const ProductDescriptor* product : {&trim, &short_bank})
+  {
+    Ptr<TrimPlugin> tested = MakeObject<TrimPlugin>(other, *product);
+    Vst::IUnitInfo& units = *tested;
+    ASSERT_EQ(units.getUnitCount(), 1);
+    Vst::UnitInfo root{};
+    ASSERT_EQ(units.getUnitInfo(0, root), Vst::kResultOk);
+    EXPECT_EQ(root.programListId, Vst::kNoProgramListId);
+    EXPECT_EQ(units.getProgramListCount(), 0);
+    Vst::ProgramListInfo list{};
+    EXPECT_EQ(units.getProgramListInfo(0, list), Vst::kResultFalse);
+    EXPECT_EQ(tested->getParameterCount(), 3);
+    EXPECT_EQ(tested->setParamNormalized(trim_program, 0.5), Vst::kResultFalse);
+  }
+}
+
+// The trim with its programs, selected by the host in either of its ways.
+class ProductProgramTest : public ProductPluginTest
+{
+protected:
+  ProductProgramTest() : ProductPluginTest(trim_with_programs) {}
+
+  static double ProgramValue(int program) { return program / 2.0; }
+
+  double SavedGain()
+  {
+    double gain = 0;
+    std::memcpy(&gain, ComponentState().data(), sizeof gain);
+    return gain;
+  }
+
+  // What the host does with the block's output changes: each to the
+  // controller.
+  void HandBack()
+  {
+    for (Vst::int32 index = 0; index < reported->getParameterCount(); ++index)
+    {
+      Vst::IParamValueQueue* queue = reported->getParameterData(index);
+      Vst::int32 offset = 0;
+      double value = 0;
+      queue->getPoint(queue->getPointCount() - 1, offset, value);
+      plugin->setParamNormalized(queue->getParameterId(), value);
+    }
+  }
+};
+
+TEST_F(ProductProgramTest, TheRootUnitNamesTheListAndTheProgramParameterSelectsFromIt)
+{
+  Vst::IUnitInfo& units = *plugin;
+  Vst::UnitInfo root{};
+  ASSERT_EQ(units.getUnitInfo(0, root), Vst::kResultOk);
+  EXPECT_EQ(root.id, Vst::kRootUnitId);
+  EXPECT_EQ(root.parentUnitId, Vst::kNoParentUnitId);
+  EXPECT_EQ(units.getUnitInfo(1, root), Vst::kResultFalse);
+  ASSERT_EQ(units.getProgramListCount(), 1);
+  Vst::ProgramListInfo list{};
+  ASSERT_EQ(units.getProgramListInfo(0, list), Vst::kResultOk);
+  EXPECT_EQ(list.id, root.programListId);
+  EXPECT_EQ(NarrowText(list.name, 128), "Trims");
+  EXPECT_EQ(list.programCount, 3);
+  EXPECT_EQ(units.getProgramListInfo(1, list), Vst::kResultFalse);
+  Vst::String128 name{};
+  for (int program = 0; program < 3; ++program)
+  {
+    ASSERT_EQ(units.getProgramName(list.id, program, name), Vst::kResultOk);
+    EXPECT_EQ(NarrowText(name, 128), trim_program_names[program]);
+    ASSERT_EQ(plugin->getParamStringByValue(trim_program, ProgramValue(program), name), Vst::kResultOk);
+    EXPECT_EQ(NarrowText(name, 128), trim_program_names[program]);
+    EXPECT_EQ(plugin->normalizedParamToPlain(trim_program, ProgramValue(program)), program);
+  }
+  for (const Vst::int32 outside : {-1, 3})
+  {
+    EXPECT_EQ(units.getProgramName(list.id, outside, name), Vst::kResultFalse);
+  }
+  EXPECT_EQ(units.getProgramName(list.id + 1, 0, name), Vst::kResultFalse);
+
+  ASSERT_EQ(plugin->getParameterCount(), 4);
+  Vst::ParameterInfo program{};
+  ASSERT_EQ(plugin->getParameterInfo(3, program), Vst::kResultOk);
+  EXPECT_EQ(program.id, trim_program);
+  EXPECT_EQ(NarrowText(program.title, 128), "Program");
+  EXPECT_EQ(program.stepCount, 2);
+  EXPECT_EQ(program.flags, Vst::kCanAutomate | Vst::kIsList | Vst::kIsProgramChange);
+  EXPECT_EQ(plugin->getParamNormalized(trim_program), 0.0);
+  WidenText("reset", name);
+  double normalized = -1;
+  ASSERT_EQ(plugin->getParamValueByString(trim_program, name, normalized), Vst::kResultOk);
+  EXPECT_EQ(normalized, 1.0);
+}
+
+TEST_F(ProductProgramTest, SentWithABlockTheProgramTakesEffectAtItsPointAndIsReported)
+{
+  Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(4, 4);
+  changes->AddChange(trim_program, 20, ProgramValue(1));
+  const std::vector<double> output = Process(std::vector<double>(frames, 0.25), changes.get());
+  for (Vst::int32 i = 0; i < frames; ++i)
+  {
+    EXPECT_DOUBLE_EQ(output[static_cast<std::size_t>(i)], 0.25 * Amplitude(i < 20 ? 0 : 6)) << i;
+  }
+  EXPECT_EQ(Reported(trim_gain), (std::vector<std::pair<Vst::int32, double>>{{20, Normalized(trim_gain, 6)}}));
+  EXPECT_EQ(Reported(trim_unity), (std::vector<std::pair<Vst::int32, double>>{{20, 0.0}}));
+  EXPECT_EQ(Reported(trim_program), (std::vector<std::pair<Vst::int32, double>>{{20, ProgramValue(1)}}));
+  EXPECT_EQ(SavedGain(), 6);
+  // No state keeps the program.
+  EXPECT_EQ(ComponentState().size(), sizeof(double));
+
+  // The host hands the changes back: the controller holds them and asks the
+  // host to read every value again.
+  HandBack();
+  EXPECT_EQ(plugin->getParamNormalized(trim_gain), Normalized(trim_gain, 6));
+  EXPECT_EQ(plugin->getParamNormalized(trim_program), ProgramValue(1));
+  EXPECT_EQ(handler->restarts, std::vector<Vst::int32>{Vst::kParamValuesChanged});
+
+  // The program it holds, sent again on either side (a flat automation
+  // lane), keeps the edit made since; another and back again applies it.
+  changes->Clear();
+  changes->AddChange(trim_gain, 0, Normalized(trim_gain, -3));
+  Process(std::vector<double>(frames, 0.25), changes.get());
+  handler->restarts.clear();
+  plugin->setParamNormalized(trim_program, ProgramValue(1));
+  changes->Clear();
+  changes->AddChange(trim_program, 0, ProgramValue(1));
+  EXPECT_EQ(Process(std::vector<double>(frames, 0.25), changes.get()),
+            std::vector<double>(frames, 0.25 * Amplitude(-3)));
+  EXPECT_TRUE(Reported(trim_program).empty());
+  EXPECT_TRUE(handler->restarts.empty());
+  plugin->setParamNormalized(trim_program, ProgramValue(0));
+  plugin->setParamNormalized(trim_program, ProgramValue(1));
+  EXPECT_EQ(Process(std::vector<double>(frames, 0.25)), std::vector<double>(frames, 0.25 * Amplitude(6)));
+}
+
+TEST_F(ProductProgramTest, ChosenByTheControllerTheProgramReachesTheStateAndTheNextBlock)
+{
+  ASSERT_EQ(plugin->setParamNormalized(trim_program, ProgramValue(0)), Vst::kResultOk);
+  EXPECT_EQ(handler->restarts, std::vector<Vst::int32>{Vst::kParamValuesChanged});
+  EXPECT_EQ(plugin->getParamNormalized(trim_gain), Normalized(trim_gain, -12));
+  EXPECT_EQ(SavedGain(), -12);
+  EXPECT_EQ(Process(std::vector<double>(frames, 0.5)), std::vector<double>(frames, 0.5 * Amplitude(-12)));
+  // The controller has the values: nothing to hand back.
+  EXPECT_TRUE(Reported(trim_gain).empty());
+  EXPECT_TRUE(Reported(trim_program).empty());
+  EXPECT_EQ(processor.acts, 0);
+}
+
+TEST_F(ProductProgramTest, AProgramPressesItsMomentaryControlsOnceAfterItsSettings)
+{
+  struct Way
+  {
+    const char* name;
+    bool controller;
+    bool block;
+  };
+  for (const Way way : {Way{"block", false, true}, Way{"controller", true, false}, Way{"both", true, true}})
+  {
+    SCOPED_TRACE(way.name);
+    TrimProcessor fresh_processor;
+    plugin = MakeObject<TrimPlugin>(fresh_processor, trim_with_programs);
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample64, frames, 48000};
+    ASSERT_EQ(plugin->setupProcessing(setup), Vst::kResultOk);
+    Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(4, 4);
+    if (way.controller)
+    {
+      plugin->setParamNormalized(trim_program, ProgramValue(2));
+      EXPECT_EQ(plugin->getParamNormalized(trim_unity), 1.0);
+    }
+    if (way.block)
+    {
+      changes->AddChange(trim_program, 0, ProgramValue(2));
+    }
+    Process(std::vector<double>(frames, 0.5), changes.get());
+    HandBack();
+    Process(std::vector<double>(frames, 0.5));
+    HandBack();
+    // Unity was pressed with the program's gain in force, and let go.
+    EXPECT_EQ(fresh_processor.gain_when_acting, Amplitude(12));
+    EXPECT_EQ(fresh_processor.acts, 1);
+    EXPECT_EQ(SavedGain(), 0);
+    EXPECT_EQ(plugin->getParamNormalized(trim_gain), Normalized(trim_gain, 0));
+    EXPECT_EQ(plugin->getParamNormalized(trim_unity), 0.0);
+    plugin.reset();
+  }
+}
+
+TEST_F(ProductProgramTest, ARestoreAfterTheControllersChoiceWins)
+{
+  plugin->setParamNormalized(trim_program, ProgramValue(1));
+  const double gain = -6;
+  std::vector<std::uint8_t> bytes(sizeof gain);
+  std::memcpy(bytes.data(), &gain, sizeof gain);
+  Ptr<MemoryStream> stream = MakeObject<MemoryStream>(bytes);
+  ASSERT_EQ(static_cast<Vst::IComponent&>(*plugin).setState(stream.get()), Vst::kResultOk);
+  EXPECT_EQ(Process(std::vector<double>(frames, 0.5)), std::vector<double>(frames, 0.5 * Amplitude(gain)));
+  EXPECT_EQ(plugin->getParamNormalized(trim_gain), Normalized(trim_gain, gain));
 }
 } // namespace
 } // namespace Varo

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace Varo::Testing
 {
@@ -45,6 +46,28 @@ std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>&
     sum[i] += b[i];
   }
   return sum;
+}
+
+std::vector<double> SpeechOverNoise(std::size_t frames, unsigned seed)
+{
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> signal = PinkNoise(frames, -50, seed + 1);
+  const std::vector<double> voice = PinkNoise(frames, 0, seed + 2);
+  std::size_t at = static_cast<std::size_t>(0.1 * rate);
+  while (at < frames)
+  {
+    const auto length = static_cast<std::size_t>((0.08 + 0.22 * unit(random)) * rate);
+    const double level = std::pow(10.0, (-30 + 18 * unit(random)) / 20);
+    for (std::size_t i = at; i < std::min(frames, at + length); ++i)
+    {
+      // Syllables: a 4 Hz swell inside each burst.
+      const double swell = 0.6 + 0.4 * std::sin(2 * std::numbers::pi * 4 * static_cast<double>(i - at) / rate);
+      signal[i] += level * swell * voice[i];
+    }
+    at += length + static_cast<std::size_t>((0.1 + 0.3 * unit(random)) * rate);
+  }
+  return signal;
 }
 
 double GainDb(const std::vector<double>& output, const std::vector<double>& input, std::size_t from, std::size_t to)

@@ -46,6 +46,9 @@ using Signal = std::vector<std::vector<double>>;
 std::vector<double> Square(std::size_t frames, double level_db, double frequency = 500);
 std::vector<double> Sine(std::size_t frames, double amplitude, double frequency);
 std::vector<double> Sum(const std::vector<double>& a, const std::vector<double>& b);
+// Speech-like material: bursts of 80 to 300 ms at -30 to -12 dBFS with gaps
+// of 100 to 400 ms, over a steady pink-noise floor at -50 dBFS.
+std::vector<double> SpeechOverNoise(std::size_t frames, unsigned seed);
 
 // The gain from `input` to `output` over [from, to), in dB, by their energies.
 double GainDb(const std::vector<double>& output, const std::vector<double>& input, std::size_t from, std::size_t to);

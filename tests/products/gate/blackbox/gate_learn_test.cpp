@@ -14,30 +14,6 @@ constexpr std::size_t listen_frames = 3 * 48000;
 constexpr std::size_t frame = 480;
 constexpr Vst::int32 block = 512;
 
-// Speech-like material: bursts of 80 to 300 ms at -30 to -12 dBFS with gaps
-// of 100 to 400 ms, over a steady pink-noise floor at -50 dBFS.
-std::vector<double> SpeechOverNoise(std::size_t frames, unsigned seed)
-{
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::vector<double> signal = PinkNoise(frames, -50, seed + 1);
-  const std::vector<double> voice = PinkNoise(frames, 0, seed + 2);
-  std::size_t at = static_cast<std::size_t>(0.1 * rate);
-  while (at < frames)
-  {
-    const auto length = static_cast<std::size_t>((0.08 + 0.22 * unit(random)) * rate);
-    const double level = std::pow(10.0, (-30 + 18 * unit(random)) / 20);
-    for (std::size_t i = at; i < std::min(frames, at + length); ++i)
-    {
-      // Syllables: a 4 Hz swell inside each burst.
-      const double swell = 0.6 + 0.4 * std::sin(2 * 3.141592653589793 * 4 * static_cast<double>(i - at) / rate);
-      signal[i] += level * swell * voice[i];
-    }
-    at += length + static_cast<std::size_t>((0.1 + 0.3 * unit(random)) * rate);
-  }
-  return signal;
-}
-
 // Learn tells the -50 dBFS noise floor from the speech above it and sets
 // the threshold max(6, H + 3) dB above the floor's loud end, here about a dB
 // over the floor itself, and 3 dB or more below the quietest speech.

@@ -68,6 +68,8 @@ TEST_F(GatePresetFiles, EachRestoresItsPresetsValuesAsAHostRestoresIt)
     ASSERT_TRUE(file.controller_state);
     PluginInstance fresh(GateModule());
     fresh.Initialize();
+    Ptr<ComponentHandler> handler = MakeObject<ComponentHandler>();
+    fresh.controller()->setComponentHandler(handler.get());
     Ptr<MemoryStream> component_stream = MakeObject<MemoryStream>(file.component_state);
     ASSERT_EQ(fresh.component()->setState(component_stream.get()), Vst::kResultOk);
     Ptr<MemoryStream> controller_view = MakeObject<MemoryStream>(file.component_state);
@@ -75,17 +77,36 @@ TEST_F(GatePresetFiles, EachRestoresItsPresetsValuesAsAHostRestoresIt)
     Ptr<MemoryStream> controller_stream = MakeObject<MemoryStream>(*file.controller_state);
     ASSERT_EQ(fresh.controller()->setState(controller_stream.get()), Vst::kResultOk);
 
-    // Learn is an action the state does not keep: it stays off here.
-    GateControlValues expected = GatePresetValues(preset);
-    expected[Id::learn] = 0;
+    // The state keeps no Learn: the controller's state asks the host to
+    // switch it on, as a click on the button would, for the presets that
+    // start it.
+    const GateControlValues expected = GatePresetValues(preset);
     for (Vst::ParamID id = 0; id < expected.size(); ++id)
     {
       const double plain = fresh.controller()->normalizedParamToPlain(id, fresh.controller()->getParamNormalized(id));
       EXPECT_NEAR(plain, expected[id], 1e-9 * std::max(1.0, std::abs(expected[id]))) << "parameter " << id;
     }
-    // Saved again, the component and the controller write the file's bytes.
+    std::vector<std::pair<HandlerCall::Kind, double>> edits;
+    for (const HandlerCall& call : handler->Calls())
+    {
+      if (call.kind != HandlerCall::Kind::kRestartComponent)
+      {
+        EXPECT_EQ(call.id, Id::learn);
+        edits.emplace_back(call.kind, call.value);
+      }
+    }
+    using Kind = HandlerCall::Kind;
+    const std::vector<std::pair<Kind, double>> click = {
+      {Kind::kBeginEdit, 0}, {Kind::kPerformEdit, 1}, {Kind::kEndEdit, 0}};
+    EXPECT_EQ(edits, preset.learn ? click : decltype(click){});
+
+    // Saved again, the component writes the file's bytes, and the controller
+    // too, but that a save never starts Learn.
     EXPECT_EQ(SavedBytes(*fresh.component()), file.component_state);
-    EXPECT_EQ(SavedBytes(*fresh.controller()), *file.controller_state);
+    std::vector<std::uint8_t> controller_state = *file.controller_state;
+    controller_state[12] = 0;
+    EXPECT_EQ(SavedBytes(*fresh.controller()), controller_state);
+    EXPECT_EQ((*file.controller_state)[12], preset.learn ? 1 : 0);
   }
 }
 

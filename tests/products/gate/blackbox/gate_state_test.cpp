@@ -111,10 +111,15 @@ TEST_F(GateStateRestore, ControllerStateHoldsOnlyTheEditorScale)
 {
   Ptr<MemoryStream> stream = MakeObject<MemoryStream>();
   ASSERT_EQ(controller().getState(stream.get()), Vst::kResultOk);
-  EXPECT_EQ(stream->bytes(), (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 1, 0, 0, 0, 100, 0, 0, 0}));
+  EXPECT_EQ(stream->bytes(), (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 2, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0}));
+  // A state of the first version, without flags, and an empty one (a preset
+  // file's without the editor's) load; neither asks the host for anything.
+  Ptr<MemoryStream> empty = MakeObject<MemoryStream>();
+  EXPECT_EQ(controller().setState(empty.get()), Vst::kResultOk);
   Ptr<MemoryStream> scaled =
     MakeObject<MemoryStream>(std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 1, 0, 0, 0, 150, 0, 0, 0});
   EXPECT_EQ(controller().setState(scaled.get()), Vst::kResultOk);
+  EXPECT_TRUE(handler->Calls().empty());
   Ptr<MemoryStream> again = MakeObject<MemoryStream>();
   controller().getState(again.get());
   EXPECT_EQ(again->bytes()[8], 150);
@@ -123,6 +128,40 @@ TEST_F(GateStateRestore, ControllerStateHoldsOnlyTheEditorScale)
   Ptr<MemoryStream> component_bytes = MakeObject<MemoryStream>(GateStateOf({{0, -10}}));
   EXPECT_EQ(controller().setState(component_bytes.get()), Vst::kResultFalse);
   EXPECT_EQ(State(), before);
+}
+
+TEST_F(GateStateRestore, AControllerStateThatAsksForLearnSwitchesItOnThroughTheHostOnce)
+{
+  const std::vector<std::uint8_t> asking = {'V', 'G', 'e', 'd', 2, 0, 0, 0, 125, 0, 0, 0, 1, 0, 0, 0};
+  Ptr<MemoryStream> stream = MakeObject<MemoryStream>(asking);
+  ASSERT_EQ(controller().setState(stream.get()), Vst::kResultOk);
+  // As a click on the button: the host hands it to the processor.
+  const std::vector<HandlerCall> calls = handler->Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].kind, HandlerCall::Kind::kBeginEdit);
+  EXPECT_EQ(calls[1].kind, HandlerCall::Kind::kPerformEdit);
+  EXPECT_EQ(calls[1].value, 1.0);
+  EXPECT_EQ(calls[2].kind, HandlerCall::Kind::kEndEdit);
+  for (const HandlerCall& call : calls)
+  {
+    EXPECT_EQ(call.id, Id::learn);
+  }
+  EXPECT_EQ(controller().getParamNormalized(Id::learn), 1.0);
+
+  // The controller's own save keeps the scale and never asks again.
+  const std::vector<std::uint8_t> saved = SavedBytes(controller());
+  EXPECT_EQ(saved, (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 2, 0, 0, 0, 125, 0, 0, 0, 0, 0, 0, 0}));
+  handler->Clear();
+  Ptr<MemoryStream> again = MakeObject<MemoryStream>(saved);
+  ASSERT_EQ(controller().setState(again.get()), Vst::kResultOk);
+  EXPECT_TRUE(handler->Calls().empty());
+
+  // Without a handler there is no host to ask: Learn stays off.
+  PluginInstance unhandled(GateModule());
+  unhandled.Initialize();
+  Ptr<MemoryStream> once_more = MakeObject<MemoryStream>(asking);
+  ASSERT_EQ(unhandled.controller()->setState(once_more.get()), Vst::kResultOk);
+  EXPECT_EQ(unhandled.controller()->getParamNormalized(Id::learn), 0.0);
 }
 
 TEST_F(GateStateRestore, TheProcessorFollowsARestoredState)

@@ -194,13 +194,34 @@ TEST(GateEditorState, RoundTripsTheScaleAndRefusesOtherBytes)
     EXPECT_EQ(read->scale_percent, scale);
   }
   const std::vector<std::uint8_t> bytes = GateEditorStateBytes({});
-  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 1, 0, 0, 0, 100, 0, 0, 0}));
-  Source short_source({bytes.begin(), bytes.end() - 1});
-  EXPECT_FALSE(ReadGateEditorState(short_source()).has_value());
+  EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'V', 'G', 'e', 'd', 2, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0}));
+  for (const std::size_t cut : {1, 4, 5})
+  {
+    Source short_source({bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut)});
+    EXPECT_FALSE(ReadGateEditorState(short_source()).has_value()) << cut;
+  }
   Source component_state(GateStateBytes(DefaultControlValues()));
   EXPECT_FALSE(ReadGateEditorState(component_state()).has_value());
   Source odd({'V', 'G', 'e', 'd', 1, 0, 0, 0, 140, 0, 0, 0});
   EXPECT_EQ(ReadGateEditorState(odd())->scale_percent, 150);
+}
+
+TEST(GateEditorState, APresetsStateStartsLearnAndAFirstVersionsNever)
+{
+  Source preset(GateEditorStateBytes({.scale_percent = 125, .start_learn = true}));
+  const std::optional<GateEditorState> read = ReadGateEditorState(preset());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->start_learn);
+  EXPECT_EQ(read->scale_percent, 125);
+  EXPECT_EQ(preset.taken, 16u);
+  // Flags the reader does not know are left alone, and the bytes after them.
+  Source later({'V', 'G', 'e', 'd', 3, 0, 0, 0, 100, 0, 0, 0, 6, 0, 0, 0, 9, 9});
+  EXPECT_FALSE(ReadGateEditorState(later())->start_learn);
+  EXPECT_EQ(later.taken, 16u);
+  // The first version has no flags: its twelve bytes are all it reads.
+  Source first({'V', 'G', 'e', 'd', 1, 0, 0, 0, 100, 0, 0, 0, 1, 0, 0, 0});
+  EXPECT_FALSE(ReadGateEditorState(first())->start_learn);
+  EXPECT_EQ(first.taken, 12u);
 }
 } // namespace
 } // namespace Varo
