@@ -105,6 +105,13 @@ protected:
   {
     for (int32_t port = 0; port < get_output_port_count(); ++port)
     {
+      // With no history to carry and room enough, the buffer stays where it is.
+      if (output_history == 0 && output_arrays[port] != nullptr && output_lengths[port] >= size)
+      {
+        output_block_sizes[port] = size;
+        shown_arrays[port] = output_arrays[port];
+        continue;
+      }
       output_arrays[port] =
         make_room(output_storage[port], output_lengths[port], output_block_sizes[port], output_history, size);
       shown_arrays[port] = output_arrays[port];
