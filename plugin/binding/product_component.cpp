@@ -304,7 +304,10 @@ Vst::tresult ProductComponent::process(Vst::ProcessData& data)
   {
     settings_changed = true;
   }
-  if (const int program = requested_program.exchange(-1); program >= 0)
+  // Looked at before it is taken: an exchange every block costs a locked
+  // instruction, where a program is chosen once in a long while.
+  if (const int program = requested_program.load(std::memory_order_relaxed) >= 0 ? requested_program.exchange(-1) : -1;
+      program >= 0)
   {
     // The controller holds the program's values already.
     ApplyProgram(static_cast<std::size_t>(program), 0, false);
