@@ -64,6 +64,23 @@ void RefreshWithLevels(benchmark::State& state)
 }
 BENCHMARK(RefreshWithLevels)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The same tick with the preset menu open over the panels: what the panels
+// repaint under it, the menu is painted over again.
+void RefreshWithLevelsUnderThePresetMenu(benchmark::State& state)
+{
+  PaintSetup setup(static_cast<int>(state.range(0)));
+  const Rect button = setup.fixture.view.PresetButton();
+  setup.fixture.view.OnMouseDown(button.left + 4, button.top + 4, {.left = true});
+  setup.fixture.Refresh();
+  for (auto _ : state)
+  {
+    setup.fixture.levels->Push(FrameAt(setup.next++));
+    setup.fixture.Refresh();
+    benchmark::DoNotOptimize(setup.fixture.view.Surface().At(10, 10));
+  }
+}
+BENCHMARK(RefreshWithLevelsUnderThePresetMenu)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
 // One refresh after a knob moved, with no audio running.
 void RefreshOneKnob(benchmark::State& state)
 {

@@ -53,9 +53,13 @@ public:
 
   void RequestScale(int scale_percent) override { requested = scale_percent; }
   std::optional<double> ParameterValue(int) const override { return std::nullopt; }
+  // No folder: the preset menu reads and writes no files.
+  GateUserPresetPlace UserPresets() const override { return {}; }
+  GatePresetSelection& PresetSelection() override { return selection; }
 
   int open = -1;
   int requested = 0;
+  GatePresetSelection selection;
 };
 
 MouseModifiers Modifiers(FuzzInput& input)

@@ -30,7 +30,7 @@ TEST_F(ParameterListTest, ReadsEveryParameterInTheControllersOrder)
   {
     titles.push_back(parameter.title);
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"Gain", "Delay", "Key", "Bypass", "Gain reduction", "Gate"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Gain", "Delay", "Key", "Bypass", "Gain reduction", "Gate", "Program"}));
   const Varo::ParameterDescription& gain = list.all()[0];
   EXPECT_EQ(gain.units, "dB");
   EXPECT_EQ(gain.default_normalized, 1.0);

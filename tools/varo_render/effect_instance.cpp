@@ -159,6 +159,109 @@ void EffectInstance::Arrange(std::span<const ChannelPlan> plans)
 
 void EffectInstance::Restore(const EffectSettings& settings)
 {
+  if (settings.preset)
+  {
+    RestorePreset(*settings.preset, settings.preset_name);
+  }
+  else
+  {
+    RestoreState(settings);
+  }
+  Vst::int32 restart = 0;
+  // What the controller asked of the host so far: restarts, and edits, which
+  // a host hands to the processor with its next block (a preset may press a
+  // button as a click would).
+  const auto controller_edits = [&]
+  {
+    std::vector<ParameterValue> edits;
+    for (const HandlerCall& call : handler->Calls())
+    {
+      if (call.kind == HandlerCall::Kind::kRestartComponent)
+      {
+        restart |= call.flags;
+      }
+      else if (call.kind == HandlerCall::Kind::kPerformEdit)
+      {
+        edits.push_back({call.id, call.value});
+      }
+    }
+    handler->Clear();
+    return edits;
+  };
+  // Each in a block of its own, as a host sends them: the controller's edits,
+  // a program, then the values, which so come after whatever the others set.
+  const auto hand_over = [&](std::span<const ParameterValue> values, const std::string& what, bool tell_controller)
+  {
+    Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(static_cast<Vst::int32>(values.size()) + 1, 1);
+    for (const ParameterValue& value : values)
+    {
+      if (tell_controller)
+      {
+        controller().setParamNormalized(value.id, value.normalized);
+      }
+      changes->AddChange(value.id, 0, value.normalized);
+    }
+    const Vst::tresult result = HandOver(*changes);
+    if (result != Vst::kResultOk)
+    {
+      throw HostError("The plug-in failed the block that hands it " + what + ": result " + std::to_string(result));
+    }
+    PassOnReportedSettings();
+  };
+  const auto hand_over_edits = [&]
+  {
+    if (const std::vector<ParameterValue> edits = controller_edits(); !edits.empty())
+    {
+      hand_over(edits, "the edits of its controller", false);
+    }
+  };
+  hand_over_edits();
+  if (settings.program)
+  {
+    hand_over(std::span(&*settings.program, 1), settings.preset_name, true);
+    hand_over_edits();
+  }
+  hand_over(settings.values, "the settings", true);
+  controller_edits();
+  if ((restart & kLatencyChanged) != 0)
+  {
+    processing->Restart();
+  }
+}
+
+void EffectInstance::RestorePreset(const PresetStates& preset, const std::string& name)
+{
+  const auto refused = [&](const std::string& call, const std::string& chunk, std::size_t size, Vst::tresult result)
+  {
+    return UserError("the plug-in refused " + name + ": " + call + " answered result " + std::to_string(result) +
+                     " to its " + chunk + " (" + std::to_string(size) + " bytes)");
+  };
+  Ptr<MemoryStream> stream = MakeObject<MemoryStream>(preset.component);
+  Vst::tresult result = instance.component()->setState(stream.get());
+  if (result != Vst::kResultOk)
+  {
+    throw refused("the component's setState", "component state", preset.component.size(), result);
+  }
+  stream->Rewind();
+  result = controller().setComponentState(stream.get());
+  // A plug-in whose two halves are one object may leave this to setState.
+  if (result != Vst::kResultOk && result != Vst::kNotImplemented)
+  {
+    throw refused("the controller's setComponentState", "component state", preset.component.size(), result);
+  }
+  if (preset.controller)
+  {
+    Ptr<MemoryStream> controller_stream = MakeObject<MemoryStream>(*preset.controller);
+    result = controller().setState(controller_stream.get());
+    if (result != Vst::kResultOk && result != Vst::kNotImplemented)
+    {
+      throw refused("the controller's setState", "controller state", preset.controller->size(), result);
+    }
+  }
+}
+
+void EffectInstance::RestoreState(const EffectSettings& settings)
+{
   if (!settings.state.empty())
   {
     Ptr<MemoryStream> stream = MakeObject<MemoryStream>(settings.state);
@@ -189,31 +292,6 @@ void EffectInstance::Restore(const EffectSettings& settings)
       throw UserError("the plug-in refused the state file " + settings.state_name + " (" +
                       std::to_string(settings.state.size()) + " bytes)");
     }
-  }
-  Ptr<ParameterChanges> changes = MakeObject<ParameterChanges>(static_cast<Vst::int32>(settings.values.size()) + 1, 1);
-  for (const ParameterValue& value : settings.values)
-  {
-    controller().setParamNormalized(value.id, value.normalized);
-    changes->AddChange(value.id, 0, value.normalized);
-  }
-  const Vst::tresult result = HandOver(*changes);
-  if (result != Vst::kResultOk)
-  {
-    throw HostError("The plug-in failed the block that hands it the settings: result " + std::to_string(result));
-  }
-  PassOnReportedSettings();
-  Vst::int32 restart = 0;
-  for (const HandlerCall& call : handler->Calls())
-  {
-    if (call.kind == HandlerCall::Kind::kRestartComponent)
-    {
-      restart |= call.flags;
-    }
-  }
-  handler->Clear();
-  if ((restart & kLatencyChanged) != 0)
-  {
-    processing->Restart();
   }
 }
 

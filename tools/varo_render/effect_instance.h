@@ -30,6 +30,15 @@ struct ImpliedValue
   std::string option;
 };
 
+// The states a preset file holds, restored as a host restores a preset.
+struct PresetStates
+{
+  // Its "Comp" chunk, for the component's setState and the controller's setComponentState.
+  std::vector<std::uint8_t> component;
+  // Its "Cont" chunk, for the controller's setState, if it has one.
+  std::optional<std::vector<std::uint8_t>> controller;
+};
+
 // The settings every instance of a render starts from.
 struct EffectSettings
 {
@@ -37,6 +46,12 @@ struct EffectSettings
   std::vector<std::uint8_t> state;
   // Its file, for messages.
   std::string state_name;
+  // A preset file's states to restore first instead.
+  std::optional<PresetStates> preset;
+  // A factory program to select first instead: its program-change parameter's value.
+  std::optional<ParameterValue> program;
+  // The preset or program, for messages: "the preset file Kick.vstpreset".
+  std::string preset_name;
   // Values that override the state, in order.
   std::vector<ParameterValue> values;
   // Which of them an option implied, for the report.
@@ -56,8 +71,12 @@ struct ChannelPlan
 // component handler, the buses arranged after the first plan it takes, set
 // up and activated; the state restored (into the component, then the
 // controller with setComponentState; into the controller when the component
-// keeps none), the values shown to the controller and handed to the processor
-// in a block of no frames; restarted when that changes its latency.
+// keeps none), or the preset file (its component state into the component
+// and with setComponentState into the controller, then its controller state
+// into the controller), or the factory program selected by its parameter in a
+// block of its own; then the values shown to the controller and handed to the
+// processor in a block of no frames, so that they win over the state, preset
+// or program; restarted when that changes its latency.
 class EffectInstance
 {
 public:
@@ -89,6 +108,8 @@ public:
 private:
   void Arrange(std::span<const ChannelPlan> plans);
   void Restore(const EffectSettings& settings);
+  void RestoreState(const EffectSettings& settings);
+  void RestorePreset(const PresetStates& preset, const std::string& name);
   // Whether the component takes `stream`, a state that changed nothing of
   // the state in force: it holds that state's values, or it was passed over.
   bool TakesUnchangingState(MemoryStream& stream, const std::vector<std::uint8_t>& before);

@@ -79,6 +79,7 @@ nlohmann::ordered_json ReportJson(const FileReport& report, const std::string& p
   json["primed_frames"] = report.primed_frames;
   json["requantising"] =
     report.requantising.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(report.requantising);
+  json["preset"] = report.preset.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(report.preset);
   nlohmann::ordered_json settings = nlohmann::ordered_json::object();
   for (const SettingInEffect& setting : report.settings)
   {

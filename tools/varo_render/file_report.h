@@ -42,6 +42,8 @@ struct FileReport
   double max_reduction_db = 0;
   double silenced_share = 0;
 
+  // The preset the settings started from ("VaroGate's factory program Kick"), or empty.
+  std::string preset;
   std::vector<SettingInEffect> settings;
   // Settings the plug-in changed during the render: title and new text.
   std::vector<std::pair<std::string, std::string>> changed;

@@ -89,6 +89,7 @@ constexpr std::pair<std::string_view, bool RenderOptions::*> flag_options[] = {
   {"help", &RenderOptions::help},
   {"version", &RenderOptions::version},
   {"list-params", &RenderOptions::list_params},
+  {"list-presets", &RenderOptions::list_presets},
 };
 constexpr std::pair<std::string_view, std::optional<std::filesystem::path> RenderOptions::*> path_options[] = {
   {"state", &RenderOptions::state},
@@ -288,6 +289,15 @@ void Parser::Option(std::string_view argument)
     }
     options.precision = text == "32" ? 32 : 64;
   }
+  else if (name == "preset")
+  {
+    const std::string_view text = value();
+    if (text.empty())
+    {
+      throw UserError("--preset needs a factory program's name or a .vstpreset file");
+    }
+    options.preset = std::string(text);
+  }
   else if (name == "set")
   {
     options.settings.push_back(ParseSet(value()));
@@ -340,11 +350,17 @@ RenderOptions Parser::Parse()
   {
     return options;
   }
-  if (options.list_params)
+  if (options.preset && options.state)
+  {
+    throw UserError("--preset and --state both give the settings to start from: give one of them");
+  }
+  if (options.list_params || options.list_presets)
   {
     if (!files.empty())
     {
-      throw UserError("--list-params reads no files: give it alone, with --plugin, --state or --set");
+      throw UserError(options.list_params
+                        ? "--list-params reads no files: give it alone, with --plugin, --state, --preset or --set"
+                        : "--list-presets reads no files: give it alone, with --plugin");
     }
     return options;
   }
@@ -440,7 +456,7 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
 {
   std::string text = "Usage: varo-render IN OUT [options]\n"
                      "       varo-render IN... --output-dir DIR [options]\n"
-                     "       varo-render --list-params [--plugin PATH|NAME]\n"
+                     "       varo-render --list-params|--list-presets [--plugin PATH|NAME]\n"
                      "\n"
                      "Runs the audio file IN through a VST 3 effect (VaroExpander unless --plugin names another),\n"
                      "loaded from its module as a host loads it, and writes the result to OUT. IN may be any file\n"
@@ -449,7 +465,8 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
                      "that takes the file's channel count gets all channels in one instance; otherwise each channel\n"
                      "goes through an instance of its own. '-' reads standard input or writes standard output.\n"
                      "\n"
-                     "Settings (they reach the plug-in before its first block, after --state):\n";
+                     "Settings (they reach the plug-in before its first block, after --state or --preset, and win\n"
+                     "over what those set):\n";
   // Help wrapped at spaces to lines of about a hundred columns, continued under itself.
   const auto line = [&](std::string left, std::string_view help)
   {
@@ -476,10 +493,18 @@ std::string UsageText(const ModuleHelp& module, const std::vector<ShortcutHelp>&
   }
   line("--bypass", "pass the audio through unchanged, by the plug-in's own bypass");
   line("--state FILE", "load a state the plug-in saved first; the settings above override it");
+  line("--preset NAME|FILE",
+       "start from a preset: a .vstpreset file, restored as hosts restore one (its component state into the "
+       "component and the controller, then its controller state); or by name, whatever its letter case, one of the "
+       "plug-in's factory programs, selected through its program-change parameter as hosts do, else a preset "
+       "file of that name where hosts look (see --list-presets). A preset of another plug-in is refused. The "
+       "settings above win over it wherever they stand; not with --state");
   line("--save-state FILE", "write the plug-in's state once everything is applied");
   line("--sidechain FILE", "feed FILE to the plug-in's sidechain input (same sampling rate) as the key it "
                            "listens to: a Sidechain choice (VaroGate's) is set to External unless --set names it");
   line("--list-params", "print the plug-in's parameters: names, ranges, defaults, units, values");
+  line("--list-presets", "print the plug-in's factory programs and the preset files where hosts look for its "
+                         "presets, each marked as which");
   text += "\nFiles:\n";
   line("--type T", "format of '-' (sox style: it names the file after it, or a piped one when it comes "
                    "last) or, with --output-dir, of the outputs: " +

@@ -59,6 +59,8 @@ struct RenderOptions
   std::vector<SettingRequest> settings;
   bool bypass = false;
   std::optional<std::filesystem::path> state;
+  // A factory program's name or a .vstpreset file, instead of a state.
+  std::optional<std::string> preset;
   std::optional<std::filesystem::path> save_state;
   std::optional<std::filesystem::path> sidechain;
   std::optional<std::filesystem::path> plugin;
@@ -79,6 +81,7 @@ struct RenderOptions
   bool help = false;
   bool version = false;
   bool list_params = false;
+  bool list_presets = false;
 
   bool batch() const { return output_dir.has_value(); }
 };

@@ -1,5 +1,7 @@
 #include "tools/varo_render/parameter_listing.h"
 
+#include "tools/varo_render/program_list.h"
+#include "tools/varo_render/text_case.h"
 #include "tools/varo_render/user_error.h"
 #include "tools/varo_render/value_text.h"
 
@@ -13,13 +15,6 @@ namespace
 {
 constexpr double listing_rate = 48000;
 constexpr int most_choices = 16;
-
-// Code points, which is what a terminal shows of UTF-8 text.
-std::size_t Width(const std::string& text)
-{
-  return static_cast<std::size_t>(
-    std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 std::string Flags(const ParameterDescription& parameter)
 {
@@ -92,7 +87,12 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
   {
     std::string range;
     const bool choices = parameter.list() || parameter.step_count == 1;
-    if (parameter.step_count > 0 && parameter.step_count <= most_choices && choices)
+    if (parameter.program_change())
+    {
+      // The names are many and long: --list-presets shows them.
+      range = std::to_string(parameter.step_count + 1) + " programs";
+    }
+    else if (parameter.step_count > 0 && parameter.step_count <= most_choices && choices)
     {
       for (Vst::int32 step = 0; step <= parameter.step_count; ++step)
       {
@@ -119,7 +119,7 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
   {
     for (std::size_t column = 0; column < row.size(); ++column)
     {
-      widths[column] = std::max(widths[column], Width(row[column]));
+      widths[column] = std::max(widths[column], TextWidth(row[column]));
     }
   }
   for (const auto& row : rows)
@@ -130,7 +130,7 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
       line += " " + row[column];
       if (column + 1 < row.size())
       {
-        line += std::string(widths[column] - Width(row[column]) + 1, ' ');
+        line += std::string(widths[column] - TextWidth(row[column]) + 1, ' ');
       }
     }
     while (!line.empty() && line.back() == ' ')
@@ -140,6 +140,10 @@ std::string ParameterListing(const std::shared_ptr<const Module>& module, const 
     text += line + "\n";
   }
   text += "\nSet any of them with --set NAME=VALUE, the value as the plug-in shows it (NAME may be the ID).\n";
+  if (ReadFactoryPrograms(probe.controller(), probe.parameters()).pickable())
+  {
+    text += "Start from a program with --preset NAME; --list-presets lists them.\n";
+  }
   return text;
 }
 } // namespace Varo

@@ -23,6 +23,10 @@ std::filesystem::path ExecutablePath();
 // environment variable VST3_PATH lists (separated by ':') instead, when set.
 std::vector<std::filesystem::path> HostModuleFolders();
 
+// The folders hosts look in for preset files, in their order, each holding
+// a folder per vendor with a folder per plug-in.
+std::vector<std::filesystem::path> HostPresetFolders();
+
 // Whether this user may write the existing file `path` (as cp asks).
 bool MayWrite(const std::filesystem::path& path);
 // Whether this user may read the existing file `path`.

@@ -1,6 +1,7 @@
 #include "tools/varo_render/plugin_probe.h"
 
 #include "hostlib/host_error.h"
+#include "hostlib/uid_text.h"
 #include "plugin/abi/abi_text.h"
 
 namespace Varo
@@ -12,6 +13,7 @@ PluginProbe::PluginProbe(std::shared_ptr<const Module> module) : instance(module
     if (FieldText(info.category) == Vst::kVstAudioEffectClass)
     {
       class_name = std::string(FieldText(info.name));
+      class_id_text = ClassIdText(Vst::CopyUid(info.cid));
       break;
     }
   }

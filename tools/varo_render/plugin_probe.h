@@ -22,6 +22,8 @@ public:
   // The class name the factory gives, "VaroExpander".
   const std::string& name() const { return class_name; }
   const std::string& vendor() const { return vendor_name; }
+  // The class ID as preset files name it: "C5F5EF541C944976846D117B56A46680".
+  const std::string& class_id() const { return class_id_text; }
   const ParameterList& parameters() const { return *parameter_list; }
   Vst::IEditController& controller() const { return *instance.controller(); }
   const BusLayout& buses() const { return bus_layout; }
@@ -30,6 +32,7 @@ private:
   PluginInstance instance;
   std::string class_name;
   std::string vendor_name;
+  std::string class_id_text;
   std::unique_ptr<ParameterList> parameter_list;
   BusLayout bus_layout;
 };

@@ -227,6 +227,7 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   }
   EffectRack& rack = *locked.rack;
   EffectInstance& first = rack.instance(0);
+  report.preset = context.settings.preset_name;
   report.settings = ReadSettingsInEffect(first.controller(), first.parameters());
   MarkImplied(report.settings, context.settings.implied);
   report.instances = static_cast<int>(rack.size());
@@ -240,9 +241,10 @@ FileReport RenderFile(const RenderContext& context, const FileJob& job)
   const bool bypass_asked =
     bypass != nullptr &&
     std::any_of(values.begin(), values.end(), [&](const ParameterValue& value) { return value.id == bypass->id; });
-  if (bypassed && !bypass_asked && !context.settings.state.empty())
+  if (bypassed && !bypass_asked && (!context.settings.state.empty() || !context.settings.preset_name.empty()))
   {
-    report.warnings.push_back("the state file " + context.settings.state_name +
+    report.warnings.push_back((context.settings.preset_name.empty() ? "the state file " + context.settings.state_name
+                                                                    : context.settings.preset_name) +
                               " switches bypass on: the output is the input unchanged");
   }
 

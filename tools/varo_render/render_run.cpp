@@ -10,6 +10,8 @@
 #include "tools/varo_render/platform.h"
 #include "tools/varo_render/plot.h"
 #include "tools/varo_render/plugin_probe.h"
+#include "tools/varo_render/preset_choice.h"
+#include "tools/varo_render/preset_files.h"
 #include "tools/varo_render/render_job.h"
 #include "tools/varo_render/setting_resolution.h"
 #include "tools/varo_render/state_file.h"
@@ -46,6 +48,10 @@ void CheckSinglePaths(const RenderOptions& options)
   if (options.sidechain)
   {
     reads.push_back({"--sidechain", *options.sidechain});
+  }
+  if (options.preset && NamesPresetFile(*options.preset))
+  {
+    reads.push_back({"--preset", *options.preset});
   }
   std::vector<NamedPath> taken = reads;
   const auto write = [&](const std::string& role, const std::filesystem::path& path, bool may_update_state)
@@ -153,6 +159,10 @@ void CheckBatchPaths(const RenderOptions& options, const std::vector<FileJob>& j
   {
     reads.push_back({"--sidechain", *options.sidechain});
   }
+  if (options.preset && NamesPresetFile(*options.preset))
+  {
+    reads.push_back({"--preset", *options.preset});
+  }
   std::set<std::filesystem::path> written;
   for (const FileJob& job : jobs)
   {
@@ -242,6 +252,10 @@ public:
     { return batch && text.find(report.input) == std::string::npos ? report.input + ": " : std::string(); };
     if (!settings_shown)
     {
+      if (!report.preset.empty())
+      {
+        std::fprintf(summary, "preset: %s\n", report.preset.c_str());
+      }
       std::fprintf(summary, "settings: %s\n", SettingsLine(report.settings).c_str());
       settings_shown = true;
     }
@@ -294,7 +308,14 @@ struct Loaded
   EffectSettings settings;
 };
 
-Loaded Load(const RenderOptions& options, bool listing)
+// What --list-params and --list-presets ask for.
+struct Listing
+{
+  bool parameters = false;
+  bool presets = false;
+};
+
+Loaded Load(const RenderOptions& options, Listing listing = {})
 {
   Loaded loaded;
   loaded.path = LocateModule(options.plugin);
@@ -311,9 +332,17 @@ Loaded Load(const RenderOptions& options, bool listing)
     ResolvedSettings resolved = ResolveSettings(probe, options.settings, options.bypass, options.sidechain.has_value());
     loaded.settings.values = std::move(resolved.values);
     loaded.settings.implied = std::move(resolved.implied);
-    if (listing)
+    if (options.preset)
+    {
+      ChoosePreset(probe, *options.preset, loaded.settings);
+    }
+    if (listing.parameters)
     {
       std::fputs(ParameterListing(loaded.module, probe, loaded.path, loaded.settings).c_str(), stdout);
+    }
+    if (listing.presets)
+    {
+      std::fputs(((listing.parameters ? "\n" : "") + PresetListing(probe)).c_str(), stdout);
     }
   }
   catch (const HostError& error)
@@ -507,9 +536,9 @@ int RunRender(const RenderOptions& options)
 {
   // Read while there is one thread: reading the umask sets it for a moment.
   Platform::NewFilePermissions();
-  if (options.list_params)
+  if (options.list_params || options.list_presets)
   {
-    Load(options, true);
+    Load(options, {options.list_params, options.list_presets});
     return 0;
   }
   if (options.json && *options.json == "-" && options.output && options.output->piped())
@@ -525,7 +554,7 @@ int RunRender(const RenderOptions& options)
     CheckPlotPath(*options.plot);
   }
   const InterruptGuard interrupts;
-  const Loaded loaded = Load(options, false);
+  const Loaded loaded = Load(options);
   Reporter reporter(options, options.batch());
   return options.batch() ? RenderBatch(options, loaded, reporter) : RenderOne(options, loaded, reporter);
 }

@@ -11,32 +11,38 @@ namespace Varo
 {
 std::vector<std::uint8_t> ReadStateFile(const std::filesystem::path& path)
 {
+  return ReadFileBytes(path, "the state file");
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, const std::string& what)
+{
+  const std::string shown = what + " " + path.string();
   std::error_code error;
   if (std::filesystem::is_directory(path, error))
   {
-    throw UserError("cannot read the state file " + path.string() + ": it is a folder");
+    throw UserError("cannot read " + shown + ": it is a folder");
   }
   if (!std::filesystem::exists(path, error))
   {
-    throw UserError("cannot read the state file " + path.string() + ": there is no such file");
+    throw UserError("cannot read " + shown + ": there is no such file");
   }
   if (!Platform::MayRead(path))
   {
-    throw UserError("cannot read the state file " + path.string() + ": permission denied");
+    throw UserError("cannot read " + shown + ": permission denied");
   }
   std::ifstream file(path, std::ios::binary);
   if (!file)
   {
-    throw UserError("cannot read the state file " + path.string());
+    throw UserError("cannot read " + shown);
   }
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   if (file.bad())
   {
-    throw UserError("cannot read the state file " + path.string());
+    throw UserError("cannot read " + shown);
   }
   if (bytes.empty())
   {
-    throw UserError("the state file " + path.string() + " is empty");
+    throw UserError(shown + " is empty");
   }
   return bytes;
 }

@@ -1,11 +1,14 @@
 #include "products/gate/binding/gate_editor_link.h"
 
+#include "VaroGate/module_facts.h"
+#include "base/presets/vst3_preset_file.h"
 #include "plugin/binding/stream_bytes.h"
 #include "plugin/platform/module_resources.h"
 #include "products/gate/editor/gate_lettering.h"
 #include "products/gate/editor/gate_plug_view.h"
 #include "products/gate/parameters/gate_parameters.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -108,5 +111,14 @@ void GateEditorLink::SaveScale(int scale_percent)
 {
   settings.scale_percent = scale_percent;
   scale_chosen = true;
+}
+
+GateUserPresetPlace GateEditorLink::UserPresets() const
+{
+  const bool windows = EditorWindow::IsPlatformType(Vst::kPlatformTypeHWND);
+  const char* home = std::getenv(windows ? "USERPROFILE" : "HOME");
+  const ModuleFacts& facts = Facts::VaroGate;
+  return {UserPresetFolder(windows, home != nullptr ? home : "", facts.vendor, facts.name),
+          PresetClassId(facts.class_id[0], facts.class_id[1], facts.class_id[2], facts.class_id[3])};
 }
 } // namespace Varo

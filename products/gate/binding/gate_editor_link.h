@@ -36,6 +36,9 @@ public:
   void PopupContextMenu(Vst::IPlugView& view, int id, int x, int y) override;
   std::optional<int> SavedScale() const override;
   void SaveScale(int scale_percent) override;
+  // The user folder hosts look in on this platform.
+  GateUserPresetPlace UserPresets() const override;
+  GatePresetSelection& PresetSelection() override { return preset_selection; }
 
 private:
   ProductPlugin& plugin;
@@ -45,5 +48,6 @@ private:
   // Whether the scale was chosen, by the user or a restored state, rather
   // than left to the desktop.
   bool scale_chosen = false;
+  GatePresetSelection preset_selection;
 };
 } // namespace Varo

@@ -29,9 +29,10 @@ public:
     std::optional<Rect> area;
     for (int part = 0; part < GateViewLayout::part_count; ++part)
     {
-      if (IsDirty(part))
+      // A closed menu's part has no area.
+      const Rect part_area = layout.PartArea(part);
+      if (IsDirty(part) && !part_area.IsEmpty())
       {
-        const Rect part_area = layout.PartArea(part);
         area = area ? area->Union(part_area) : part_area;
       }
     }

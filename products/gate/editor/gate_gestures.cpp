@@ -124,6 +124,15 @@ void GateGestures::Wheel(int x, int y, const MouseModifiers& modifiers, int notc
   EditOnce(id, values.Normalized(id) + change);
 }
 
+void GateGestures::Apply(std::span<const GatePresetChange> changes)
+{
+  End();
+  for (const GatePresetChange& change : changes)
+  {
+    EditOnce(change.id, change.normalized);
+  }
+}
+
 void GateGestures::LearnFinished(const LevelFrame& frame)
 {
   if (tracker.Held() != GestureTracker::nothing)

@@ -3,11 +3,14 @@
 #include "products/gate/editor/gate_dirty_parts.h"
 #include "products/gate/editor/gate_history_panel.h"
 #include "products/gate/editor/gate_parameter_values.h"
+#include "products/gate/editor/gate_preset_menu.h"
 #include "products/gate/editor/gate_view_host.h"
 #include "products/gate/editor/level_frame.h"
 
 #include "ui/controls/gesture_tracker.h"
 #include "ui/core/mouse_modifiers.h"
+
+#include <span>
 
 namespace Varo
 {
@@ -34,6 +37,10 @@ public:
   void Wheel(int x, int y, const MouseModifiers& modifiers, int notches);
   // A release, a lost capture or a new scale ends what a press holds.
   void End();
+
+  // A preset's edits, each one of its own as a user's click on a control
+  // would make it.
+  void Apply(std::span<const GatePresetChange> changes);
 
   // A Learn that finished while the view is open becomes the user's edit,
   // so that the host can undo it: the threshold it set, and Learn back off.

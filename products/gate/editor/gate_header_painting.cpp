@@ -56,10 +56,10 @@ void PaintSidechain(GatePainter& painter, const GateParameterValues& values, con
   const bool present = readings.SidechainPresent();
   if (values.Normalized(GateLayout::sidechain) < 0.5)
   {
-    PaintStatus(painter, GateLayout::sidechain_status, "Sidechain", "Internal", value_ink);
+    PaintStatus(painter, GateLayout::sidechain_status, "SC", "Internal", value_ink);
     return;
   }
-  PaintStatus(painter, GateLayout::sidechain_status, "Sidechain", present ? "Present" : "Absent",
+  PaintStatus(painter, GateLayout::sidechain_status, "SC", present ? "Present" : "Absent",
               present ? accent : hold_colour);
 }
 
@@ -67,7 +67,7 @@ void PaintLearn(GatePainter& painter, const GateParameterValues& values, const G
 {
   if (values.Normalized(GateLayout::learn) > 0.5)
   {
-    PaintStatus(painter, GateLayout::learn_status, "Floor", "Listening...", hold_colour);
+    PaintStatus(painter, GateLayout::learn_status, "Floor", "Listening", hold_colour);
     return;
   }
   if (!readings.LearnFound())

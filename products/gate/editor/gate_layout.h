@@ -44,14 +44,29 @@ enum Control : int
   sidechain_slope = gate_sidechain_slope,
 };
 
-// The header: the name, the gate's state, the sidechain, Learn's floor and
-// the size menu.
-inline constexpr Rect title{0, 0, 104, 36};
-inline constexpr Rect state{104, 0, 196, 36};
-inline constexpr Rect sidechain_status{196, 0, 330, 36};
-inline constexpr Rect learn_status{330, 0, 470, 36};
-inline constexpr Rect size_menu{470, 0, 640, 36};
-inline constexpr Rect size_choices{480, 8, 630, 28};
+// The header: the name, the preset menu's button, the gate's state, the
+// sidechain, Learn's floor and the size menu.
+inline constexpr Rect title{0, 0, 84, 36};
+inline constexpr Rect preset{84, 0, 244, 36};
+inline constexpr Rect preset_button{86, 7, 242, 29};
+inline constexpr Rect state{244, 0, 308, 36};
+inline constexpr Rect sidechain_status{308, 0, 382, 36};
+inline constexpr Rect learn_status{382, 0, 480, 36};
+inline constexpr Rect size_menu{480, 0, 640, 36};
+inline constexpr Rect size_choices{484, 8, 634, 28};
+
+// The preset menu, open over the panels below the header: a list of rows
+// (name, then the description beside it), those past the menu's room
+// scrolled by the wheel, then the row that saves the values as a preset.
+inline constexpr int preset_menu_left = 8;
+inline constexpr int preset_menu_right = 632;
+inline constexpr int preset_menu_top = 31;
+inline constexpr int preset_menu_padding = 4;
+inline constexpr int preset_row_height = 16;
+inline constexpr int preset_row_baseline = 12;
+inline constexpr int preset_description_left = 130;
+// The rows that fit between the menu's top and the view's bottom.
+inline constexpr int preset_menu_rows = (height - preset_menu_top - 2 * preset_menu_padding - 4) / preset_row_height;
 
 // The three panels, side by side under the header.
 inline constexpr Rect curve{10, 42, 160, 186};

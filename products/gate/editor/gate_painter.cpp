@@ -48,6 +48,29 @@ void GatePainter::PaintGridColumn(const Rect& plot, float x)
   canvas.FillRectangle({left, plot.top, left + layout->LineWidth(), plot.bottom}, GatePalette::grid);
 }
 
+void GatePainter::DrawFitted(const GlyphFont& font, std::string_view text, float x, float baseline, float width,
+                             Pixel colour)
+{
+  if (font.Measure(text) <= width)
+  {
+    canvas.DrawText(font, text, x, baseline, colour);
+    return;
+  }
+  constexpr std::string_view ellipsis = "...";
+  const float room = width - font.Measure(ellipsis);
+  std::size_t cut = std::min(text.size(), line.size() - ellipsis.size());
+  // Back to the start of a character that leaves room for the dots.
+  const auto inside_character = [&](std::size_t at)
+  { return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+  while (cut > 0 && (inside_character(cut) || font.Measure(text.substr(0, cut)) > room))
+  {
+    --cut;
+  }
+  std::copy_n(text.data(), cut, line.data());
+  std::copy(ellipsis.begin(), ellipsis.end(), line.begin() + static_cast<std::ptrdiff_t>(cut));
+  canvas.DrawText(font, std::string_view(line.data(), cut + ellipsis.size()), x, baseline, colour);
+}
+
 Pixel StateColour(GateState state)
 {
   switch (state)

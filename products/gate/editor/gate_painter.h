@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace Varo
 {
@@ -34,6 +35,8 @@ struct GatePainter
   // at x.
   void PaintGridRow(const Rect& plot, float y);
   void PaintGridColumn(const Rect& plot, float x);
+  // A line of text cut to `width` pixels, ending in "..." where it was cut.
+  void DrawFitted(const GlyphFont& font, std::string_view text, float x, float baseline, float width, Pixel colour);
 
   const GlyphAtlas& atlas;
   const GateViewLayout* layout = nullptr;
@@ -43,6 +46,8 @@ struct GatePainter
   Canvas canvas;
   Path path;
   std::array<char, 48> text{};
+  // Room for a cut line of DrawFitted.
+  std::array<char, 256> line{};
 };
 
 // The levels the plots' grids mark.

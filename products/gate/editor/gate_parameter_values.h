@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 namespace Varo
 {
@@ -52,6 +53,8 @@ public:
   // 0 for an unknown ID.
   double Normalized(int id) const { return id >= 0 && id < count ? values[static_cast<std::size_t>(id)] : 0.0; }
   double Plain(int id) const { return display.ToPlain(id, Normalized(id)); }
+  // Every value, indexed by ID.
+  std::span<const double> All() const { return values; }
 
 private:
   const ParameterDisplay& display;

@@ -58,6 +58,8 @@ private:
   void PopupContextMenu(int id, int x, int y) override;
   void RequestScale(int scale_percent) override;
   std::optional<double> ParameterValue(int id) const override;
+  GateUserPresetPlace UserPresets() const override { return client.UserPresets(); }
+  GatePresetSelection& PresetSelection() override { return client.PresetSelection(); }
 
   void ApplyScale(int scale_percent);
 

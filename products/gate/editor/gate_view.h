@@ -6,6 +6,7 @@
 #include "products/gate/editor/gate_layout.h"
 #include "products/gate/editor/gate_painter.h"
 #include "products/gate/editor/gate_parameter_values.h"
+#include "products/gate/editor/gate_preset_chooser.h"
 #include "products/gate/editor/gate_readings.h"
 #include "products/gate/editor/gate_view_host.h"
 #include "products/gate/editor/gate_view_layout.h"
@@ -23,12 +24,13 @@ namespace Varo
 // offered scales, drawn at that scale with the canvas and the glyph atlas,
 // its gestures, and the levels the audio thread sends through `levels`.
 // It puts together the parts that do each: the layout, the values, the
-// readings and the history, the gestures, and the painting of the controls,
-// the header and the three panels.
+// readings and the history, the gestures, the preset menu, and the painting
+// of the controls, the header and the three panels.
 //
 // Everything runs on the editor's thread. Levels are taken in on each tick;
 // only the parts that changed are repainted, and after the first frame at a
-// scale nothing allocates.
+// scale nothing allocates. The preset menu reads the user's preset folder
+// when it opens and writes into it when it saves, and at no other time.
 class GateView final : public WindowContent
 {
 public:
@@ -57,6 +59,12 @@ public:
   Rect KnobArea(int id) const { return layout.KnobArea(id); }
   Rect SwitchArea(int id) const { return layout.SwitchArea(id); }
   Rect SizeChoiceArea(int scale_percent) const { return layout.SizeChoiceArea(scale_percent); }
+  Rect PresetButton() const { return layout.PresetButton(); }
+  // The preset menu's rows while it is open: what each shows and where.
+  const GatePresetChooser& Presets() const { return presets; }
+  Rect PresetRowArea(int row) const { return layout.PresetRowArea(row); }
+  // Whether a value has moved away from the current preset's.
+  bool PresetEdited() const { return GatePresetMenu::Edited(presets.Selection(), values.All()); }
   Rect CurvePlot() const { return layout.CurvePlot(); }
   Rect HistoryPlot() const { return layout.HistoryPlot(); }
   // The height on the history plot of a level in dB.
@@ -74,18 +82,34 @@ public:
   void Tick() override;
   std::optional<Rect> DirtyArea() const override { return dirty.Area(layout); }
   void Paint(const Rect& area) override;
-  void OnMouseDown(int x, int y, const MouseModifiers& modifiers) override { gestures.Press(x, y, modifiers); }
+  void OnMouseDown(int x, int y, const MouseModifiers& modifiers) override;
   void OnMouseUp(int, int, const MouseModifiers&) override { gestures.End(); }
-  void OnMouseDrag(int x, int y, const MouseModifiers& modifiers) override { gestures.Drag(x, y, modifiers); }
+  void OnMouseDrag(int x, int y, const MouseModifiers& modifiers) override;
   bool OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers) override;
   void OnMouseWheel(int x, int y, const MouseModifiers& modifiers, int notches) override;
-  void OnMouseOver(int, int, const MouseModifiers&) override {}
+  void OnMouseOver(int x, int y, const MouseModifiers& modifiers) override;
   bool OnKeyDown(int, int, int) override { return false; }
   void OnCaptureLost() override { gestures.End(); }
 
 private:
   void LayOut(int scale_percent);
+  void TakeLevels();
   void PaintPart(int part);
+
+  // A press the preset menu takes: on its button, or anywhere while it is open.
+  bool PressPresets(int x, int y, const MouseModifiers& modifiers);
+  void OpenPresets();
+  void ClosePresets();
+  void ChoosePreset(const GatePresetEntry& preset);
+  void SavePreset();
+  // The rows the menu shows changed: its area follows.
+  void ResizePresets();
+  // Parts repainted under the open menu have the menu painted over them.
+  void CoverWithPresets();
+  // What the header's button shows: the preset guessed from the values when
+  // none was chosen, the program the host's own program menu chose, and
+  // whether it is edited.
+  void FollowPreset();
 
   GateViewHost& host;
   LevelQueue& levels;
@@ -97,5 +121,9 @@ private:
   GatePainter painter;
   Bitmap surface;
   GateGestures gestures;
+  GatePresetChooser presets;
+  bool preset_guessed = false;
+  std::optional<double> shown_program;
+  bool shown_edited = false;
 };
 } // namespace Varo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "products/gate/editor/gate_preset_menu.h"
+#include "products/gate/editor/gate_user_presets.h"
 #include "products/gate/editor/level_frame.h"
 #include "products/gate/editor/parameter_display.h"
 
@@ -31,6 +33,11 @@ public:
   // when nobody has chosen one.
   virtual std::optional<int> SavedScale() const = 0;
   virtual void SaveScale(int scale_percent) = 0;
+
+  // The user's preset folder and the class its files are of; the current
+  // preset, kept for every view the plug-in opens.
+  virtual GateUserPresetPlace UserPresets() const = 0;
+  virtual GatePresetSelection& PresetSelection() = 0;
 
 protected:
   ~GateViewClient() = default;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "products/gate/editor/gate_preset_menu.h"
+#include "products/gate/editor/gate_user_presets.h"
+
 #include "ui/controls/gesture_host.h"
 
 #include <optional>
@@ -7,7 +10,8 @@
 namespace Varo
 {
 // What VaroGate's editor asks of the plug-in and its host: the edits and
-// menus of its gestures, parameters by their IDs, and its size and values.
+// menus of its gestures, parameters by their IDs, its size and values, and
+// the places of its presets.
 class GateViewHost : public GestureHost
 {
 public:
@@ -18,6 +22,10 @@ public:
   // automation and restores; none when the plug-in tells the view itself
   // (GateView::SetParameter).
   virtual std::optional<double> ParameterValue(int id) const = 0;
+  // Where the preset menu finds the user's presets and saves new ones.
+  virtual GateUserPresetPlace UserPresets() const = 0;
+  // The current preset, which the plug-in keeps for every view it opens.
+  virtual GatePresetSelection& PresetSelection() = 0;
 
 protected:
   ~GateViewHost() = default;

@@ -54,11 +54,16 @@ Rect GateViewLayout::PartArea(int part) const
   {
     return Scaled(GateLayout::switches[static_cast<std::size_t>(part - first_switch)].area);
   }
+  if (part >= preset_menu_part)
+  {
+    return PresetMenuArea();
+  }
   // From the title part on, in the order of the parts.
-  constexpr std::array<Rect, part_count - title_part> areas{
-    GateLayout::title,     GateLayout::state, GateLayout::sidechain_status, GateLayout::learn_status,
-    GateLayout::size_menu, GateLayout::curve, GateLayout::history,          GateLayout::meters};
-  return Scaled(areas[static_cast<std::size_t>(std::min<int>(part, meters_part) - title_part)]);
+  constexpr std::array<Rect, preset_menu_part - title_part> areas{
+    GateLayout::title,        GateLayout::state,     GateLayout::sidechain_status,
+    GateLayout::learn_status, GateLayout::size_menu, GateLayout::preset,
+    GateLayout::curve,        GateLayout::history,   GateLayout::meters};
+  return Scaled(areas[static_cast<std::size_t>(part - title_part)]);
 }
 
 GateViewLayout::Parts GateViewLayout::PartsShowing(int id)
@@ -116,6 +121,41 @@ int GateViewLayout::SizeChoiceAt(int x, int y) const
     }
   }
   return 0;
+}
+
+Rect GateViewLayout::PresetMenuArea() const
+{
+  if (preset_menu_rows <= 0)
+  {
+    return {};
+  }
+  const int bottom = GateLayout::preset_menu_top + 2 * GateLayout::preset_menu_padding +
+                     preset_menu_rows * GateLayout::preset_row_height;
+  return Scaled(Rect{GateLayout::preset_menu_left, GateLayout::preset_menu_top, GateLayout::preset_menu_right, bottom});
+}
+
+Rect GateViewLayout::PresetRowArea(int row) const
+{
+  if (row < 0 || row >= preset_menu_rows)
+  {
+    return {};
+  }
+  const int top = GateLayout::preset_menu_top + GateLayout::preset_menu_padding + row * GateLayout::preset_row_height;
+  return Scaled(Rect{GateLayout::preset_menu_left + GateLayout::preset_menu_padding, top,
+                     GateLayout::preset_menu_right - GateLayout::preset_menu_padding,
+                     top + GateLayout::preset_row_height});
+}
+
+int GateViewLayout::PresetRowAt(int x, int y) const
+{
+  for (int row = 0; row < preset_menu_rows; ++row)
+  {
+    if (PresetRowArea(row).Contains(x, y))
+    {
+      return row;
+    }
+  }
+  return -1;
 }
 
 int GateViewLayout::PlaceAt(std::span<const GateLayout::ControlPlace> places, int x, int y) const

@@ -30,9 +30,12 @@ public:
     sidechain_part,
     learn_part,
     size_part,
+    preset_part,
     curve_part,
     history_part,
     meters_part,
+    // Last, so that it is painted over the parts it covers.
+    preset_menu_part,
     part_count
   };
   using Parts = std::bitset<part_count>;
@@ -68,11 +71,22 @@ public:
   // The scale of the size menu's choice under (x, y), or 0.
   int SizeChoiceAt(int x, int y) const;
 
+  Rect PresetButton() const { return Scaled(GateLayout::preset_button); }
+  // The preset menu shows this many rows, none while it is closed; its part
+  // is empty then.
+  void SetPresetMenuRows(int rows) { preset_menu_rows = rows; }
+  int PresetMenuRows() const { return preset_menu_rows; }
+  Rect PresetMenuArea() const;
+  Rect PresetRowArea(int row) const;
+  // The shown row under (x, y), or -1.
+  int PresetRowAt(int x, int y) const;
+
 private:
   int PlaceAt(std::span<const GateLayout::ControlPlace> places, int x, int y) const;
   Rect PlaceArea(std::span<const GateLayout::ControlPlace> places, int id) const;
 
   int scale_percent;
+  int preset_menu_rows = 0;
   Rect curve_plot;
   Rect history_plot;
 };

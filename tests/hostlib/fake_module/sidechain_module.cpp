@@ -9,6 +9,14 @@
 // External and the sidechain is active. Bypass gives in[n - Delay]. Meters,
 // every block: Gain reduction = min(Gain, 0) dB (0 when bypassed), and Gate
 // is Open while that lies above -3 dB, else Closed.
+//
+// Three factory programs in the root unit's program list, selected through
+// the Program parameter as hosts do: each sets Gain alone, which the effect
+// reports in its output changes and the controller takes over, telling the
+// host that values changed.
+//
+// The controller's own state is empty, or "FSky": restoring that presses Key
+// to External through the host, as a click on a button would.
 #include "hostlib/fake_module/fake_factory.h"
 
 #include <algorithm>
@@ -29,12 +37,16 @@ constexpr Vst::ParamID kGain = 0;
 constexpr Vst::ParamID kDelay = 1;
 constexpr Vst::ParamID kKey = 2;
 constexpr Vst::ParamID kBypass = 3;
+constexpr Vst::ParamID kProgram = 4;
 constexpr Vst::ParamID kReduction = 100;
 constexpr Vst::ParamID kGate = 101;
 
 constexpr int kMaxDelay = 64;
 constexpr Vst::int32 kLatencyChanged = 8;
+constexpr Vst::int32 kParamValuesChanged = 4;
+constexpr Vst::ProgramListID kProgramList = 1;
 constexpr char kMagic[4] = {'F', 'S', 'c', 'h'};
+constexpr char kPressKey[4] = {'F', 'S', 'k', 'y'};
 
 struct Description
 {
@@ -46,13 +58,21 @@ struct Description
   Vst::int32 flags;
 };
 
-constexpr std::array<Description, 6> kParameters{{
+struct Program
+{
+  const char* name;
+  double gain_db;
+};
+constexpr std::array<Program, 3> kPrograms{{{"Unity", 0}, {"Soft", -6}, {"Quiet", -20}}};
+
+constexpr std::array<Description, 7> kParameters{{
   {kGain, "Gain", "dB", 0, 1.0, Vst::kCanAutomate},
   {kDelay, "Delay", "samples", kMaxDelay, 0.0, 0},
   {kKey, "Key", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList},
   {kBypass, "Bypass", "", 1, 0.0, Vst::kCanAutomate | Vst::kIsList | Vst::kIsBypass},
   {kReduction, "Gain reduction", "dB", 0, 1.0, Vst::kIsReadOnly},
   {kGate, "Gate", "", 2, 0.0, Vst::kIsReadOnly | Vst::kIsList},
+  {kProgram, "Program", "", kPrograms.size() - 1, 0.0, Vst::kIsProgramChange | Vst::kIsList},
 }};
 
 const char* const kKeyTexts[] = {"Internal", "External"};
@@ -69,6 +89,7 @@ double Plain(Vst::ParamID id, double normalized)
   case kBypass: return normalized >= 0.5 ? 1 : 0;
   case kReduction: return -100 + 100 * normalized;
   case kGate: return std::round(2 * normalized);
+  case kProgram: return std::round((kPrograms.size() - 1) * std::clamp(normalized, 0.0, 1.0));
   default: return normalized;
   }
 }
@@ -83,6 +104,7 @@ double Normalized(Vst::ParamID id, double plain)
   case kBypass: return plain >= 0.5 ? 1 : 0;
   case kReduction: return std::clamp((plain + 100) / 100, 0.0, 1.0);
   case kGate: return std::clamp(std::round(plain) / 2, 0.0, 1.0);
+  case kProgram: return std::clamp(std::round(plain) / (kPrograms.size() - 1), 0.0, 1.0);
   default: return plain;
   }
 }
@@ -242,7 +264,7 @@ public:
   Vst::tresult setProcessing(Vst::TBool) override { return Vst::kResultOk; }
   Vst::tresult process(Vst::ProcessData& data) override
   {
-    ApplyChanges(data.inputParameterChanges);
+    ApplyChanges(data.inputParameterChanges, data.outputParameterChanges);
     if (data.numSamples > 0 && data.numInputs >= 2 && data.numOutputs >= 1)
     {
       if (sample_size == Vst::kSample32)
@@ -260,11 +282,19 @@ public:
   Vst::uint32 getTailSamples() override { return 0; }
 
 private:
-  void ApplyChanges(Vst::IParameterChanges* changes)
+  void ApplyChanges(Vst::IParameterChanges* changes, Vst::IParameterChanges* reported)
   {
     TakeLastPoints(changes,
-                   [this](Vst::ParamID id, Vst::ParamValue value)
+                   [this, reported](Vst::ParamID id, Vst::ParamValue value)
                    {
+                     if (id == kProgram)
+                     {
+                       const double gain =
+                         Normalized(kGain, kPrograms[static_cast<std::size_t>(Plain(id, value))].gain_db);
+                       settings[kGain] = Plain(kGain, gain);
+                       Report(reported, kGain, gain);
+                       return;
+                     }
                      if (id > kBypass)
                      {
                        return;
@@ -307,21 +337,22 @@ private:
     position = at;
   }
 
+  static void Report(Vst::IParameterChanges* changes, Vst::ParamID id, Vst::ParamValue normalized)
+  {
+    Vst::int32 index = 0;
+    if (Vst::IParamValueQueue* queue = changes != nullptr ? changes->addParameterData(id, index) : nullptr)
+    {
+      queue->addPoint(0, normalized, index);
+    }
+  }
+
   void ReportMeters(Vst::IParameterChanges* changes) const
   {
-    if (changes == nullptr)
-    {
-      return;
-    }
     const double reduction = ReductionDb();
     const double gate = reduction > -3 ? 2 : 0;
     for (const auto& [id, value] : {std::pair{kReduction, reduction}, std::pair{kGate, gate}})
     {
-      Vst::int32 index = 0;
-      if (Vst::IParamValueQueue* queue = changes->addParameterData(id, index))
-      {
-        queue->addPoint(0, Normalized(id, value), index);
-      }
+      Report(changes, id, Normalized(id, value));
     }
   }
 
@@ -336,7 +367,7 @@ private:
   int position = 0;
 };
 
-class Controller final : public Varo::RefCounted<Vst::IEditController>
+class Controller final : public Varo::RefCounted<Vst::IEditController, Vst::IUnitInfo>
 {
 public:
   Vst::tresult initialize(Vst::FUnknown*) override { return Vst::kResultOk; }
@@ -365,7 +396,31 @@ public:
     }
     return Vst::kResultOk;
   }
-  Vst::tresult setState(Vst::IBStream*) override { return Vst::kResultOk; }
+  Vst::tresult setState(Vst::IBStream* state) override
+  {
+    char press[4] = {};
+    Vst::int32 read = 0;
+    if (state == nullptr || state->read(press, 4, &read) != Vst::kResultOk)
+    {
+      return Vst::kResultFalse;
+    }
+    if (read == 0)
+    {
+      return Vst::kResultOk;
+    }
+    if (read != 4 || std::memcmp(press, kPressKey, 4) != 0)
+    {
+      return Vst::kResultFalse;
+    }
+    values[IndexOf(kKey)] = 1.0;
+    if (handler)
+    {
+      handler->beginEdit(kKey);
+      handler->performEdit(kKey, 1.0);
+      handler->endEdit(kKey);
+    }
+    return Vst::kResultOk;
+  }
   Vst::tresult getState(Vst::IBStream*) override { return Vst::kResultOk; }
   Vst::int32 getParameterCount() override { return static_cast<Vst::int32>(kParameters.size()); }
   Vst::tresult getParameterInfo(Vst::int32 index, Vst::ParameterInfo& info) override
@@ -402,6 +457,7 @@ public:
     case kKey: text = kKeyTexts[static_cast<int>(plain)]; break;
     case kBypass: text = kToggleTexts[static_cast<int>(plain)]; break;
     case kGate: text = kGateTexts[static_cast<int>(plain)]; break;
+    case kProgram: text = kPrograms[static_cast<std::size_t>(plain)].name; break;
     default: return Vst::kInvalidArgument;
     }
     Varo::WidenText(text, string, 128);
@@ -469,6 +525,14 @@ public:
     }
     const bool new_delay = id == kDelay && Plain(id, value) != Plain(id, values[index]);
     values[index] = value;
+    if (id == kProgram)
+    {
+      values[IndexOf(kGain)] = Normalized(kGain, kPrograms[static_cast<std::size_t>(Plain(id, value))].gain_db);
+      if (handler)
+      {
+        handler->restartComponent(kParamValuesChanged);
+      }
+    }
     if (new_delay && handler)
     {
       handler->restartComponent(kLatencyChanged);
@@ -481,6 +545,59 @@ public:
     return Vst::kResultOk;
   }
   Vst::IPlugView* createView(Vst::FIDString) override { return nullptr; }
+
+  Vst::int32 getUnitCount() override { return 1; }
+  Vst::tresult getUnitInfo(Vst::int32 index, Vst::UnitInfo& info) override
+  {
+    if (index != 0)
+    {
+      return Vst::kResultFalse;
+    }
+    info = {};
+    info.id = Vst::kRootUnitId;
+    info.parentUnitId = Vst::kNoParentUnitId;
+    Varo::WidenText("Root", info.name);
+    info.programListId = kProgramList;
+    return Vst::kResultOk;
+  }
+  Vst::int32 getProgramListCount() override { return 1; }
+  Vst::tresult getProgramListInfo(Vst::int32 index, Vst::ProgramListInfo& info) override
+  {
+    if (index != 0)
+    {
+      return Vst::kResultFalse;
+    }
+    info = {};
+    info.id = kProgramList;
+    Varo::WidenText("Gains", info.name);
+    info.programCount = static_cast<Vst::int32>(kPrograms.size());
+    return Vst::kResultOk;
+  }
+  Vst::tresult getProgramName(Vst::ProgramListID list, Vst::int32 index, Vst::String128 name) override
+  {
+    if (list != kProgramList || index < 0 || index >= static_cast<Vst::int32>(kPrograms.size()))
+    {
+      return Vst::kResultFalse;
+    }
+    Varo::WidenText(kPrograms[static_cast<std::size_t>(index)].name, name, 128);
+    return Vst::kResultOk;
+  }
+  Vst::tresult getProgramInfo(Vst::ProgramListID, Vst::int32, const Vst::char8*, Vst::String128) override
+  {
+    return Vst::kNotImplemented;
+  }
+  Vst::tresult hasProgramPitchNames(Vst::ProgramListID, Vst::int32) override { return Vst::kNotImplemented; }
+  Vst::tresult getProgramPitchName(Vst::ProgramListID, Vst::int32, Vst::int16, Vst::String128) override
+  {
+    return Vst::kNotImplemented;
+  }
+  Vst::UnitID getSelectedUnit() override { return Vst::kRootUnitId; }
+  Vst::tresult selectUnit(Vst::UnitID) override { return Vst::kNotImplemented; }
+  Vst::tresult getUnitByBus(Vst::MediaType, Vst::BusDirection, Vst::int32, Vst::int32, Vst::UnitID&) override
+  {
+    return Vst::kNotImplemented;
+  }
+  Vst::tresult setUnitProgramData(Vst::int32, Vst::int32, Vst::IBStream*) override { return Vst::kNotImplemented; }
 
 private:
   static std::size_t IndexOf(Vst::ParamID id)
@@ -495,7 +612,7 @@ private:
     return kParameters.size();
   }
 
-  std::array<double, kParameters.size()> values{1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+  std::array<double, kParameters.size()> values{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0};
   Varo::Ptr<Vst::IComponentHandler> handler;
 };
 

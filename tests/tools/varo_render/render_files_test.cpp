@@ -255,12 +255,13 @@ TEST_F(RenderFilesTest, HelpExplainsEveryOptionWithTheRangesTheModuleGives)
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_TRUE(result.out.starts_with("Usage: varo-render IN OUT [options]\n"));
   for (const char* option :
-       {"--set NAME=VALUE", "--attack MS", "--release MS",     "--threshold DB",    "--slope VALUE",
-        "--softness VALUE", "--bypass",    "--state FILE",     "--save-state FILE", "--sidechain FILE",
-        "--list-params",    "--type T",    "--output-dir DIR", "--suffix TEXT",     "-j N, --jobs N",
-        "--encoding NAME",  "--rate HZ",   "--channels N",     "--bitrate KBPS",    "--quality Q",
-        "--no-dither",      "--no-prime",  "--block N",        "--precision 32|64", "--plugin PATH",
-        "--plot FILE",      "--json FILE", "--quiet",          "--version",         "--help"})
+       {"--set NAME=VALUE",  "--attack MS",    "--release MS",       "--threshold DB",    "--slope VALUE",
+        "--softness VALUE",  "--bypass",       "--state FILE",       "--save-state FILE", "--sidechain FILE",
+        "--list-params",     "--list-presets", "--preset NAME|FILE", "--type T",          "--output-dir DIR",
+        "--suffix TEXT",     "-j N, --jobs N", "--encoding NAME",    "--rate HZ",         "--channels N",
+        "--bitrate KBPS",    "--quality Q",    "--no-dither",        "--no-prime",        "--block N",
+        "--precision 32|64", "--plugin PATH",  "--plot FILE",        "--json FILE",       "--quiet",
+        "--version",         "--help"})
   {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   }

@@ -203,12 +203,29 @@ ProgramSetup RenderTest::RunSetup(ProgramSetup setup) const
   {
     setup.environment.push_back("VST3_PATH=" + (root / "no-vst3").string());
   }
+  // Nor do the user's own preset files.
+  if (std::none_of(setup.environment.begin(), setup.environment.end(),
+                   [](const std::string& entry) { return entry.starts_with("HOME="); }))
+  {
+    setup.environment.push_back("HOME=" + Home().string());
+  }
   return setup;
 }
 
 ProgramResult RenderTest::Render(const std::vector<std::string>& arguments, const ProgramSetup& setup) const
 {
   return RunProgram(VARO_RENDER_PROGRAM, arguments, folder, capture, RunSetup(setup));
+}
+
+void RenderTest::ExpectOutput(const std::vector<std::string>& arguments, const std::vector<std::string>& parts) const
+{
+  const ProgramResult result = Render(arguments);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  for (const std::string& part : parts)
+  {
+    EXPECT_NE(result.out.find(part), std::string::npos) << "no \"" << part << "\" in\n" << result.out;
+  }
 }
 
 ProgramResult RenderTest::RenderFrom(const std::string& input, const std::vector<std::string>& arguments) const

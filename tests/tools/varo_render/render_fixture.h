@@ -59,15 +59,19 @@ protected:
   std::set<std::string> Files(const std::string& subfolder = "") const;
   // What is in the temporary folder varo-render is given (for pipes), a folder of the test's own.
   std::set<std::string> SpoolFiles() const;
+  // The home folder of every run unless `setup` names another: empty until a test fills it.
+  std::filesystem::path Home() const { return root / "home"; }
   // What every run of varo-render gets: that folder as TMPDIR, no host
   // folders to find modules in (VST3_PATH names an empty one unless `setup`
-  // names its own), and `setup`.
+  // names its own), Home() as HOME unless `setup` names another, and `setup`.
   ProgramSetup RunSetup(ProgramSetup setup = {}) const;
 
   // Runs varo-render with `arguments` in the test's folder.
   ProgramResult Render(const std::vector<std::string>& arguments, const ProgramSetup& setup = {}) const;
   // Runs it with the file `input` of the folder as standard input.
   ProgramResult RenderFrom(const std::string& input, const std::vector<std::string>& arguments) const;
+  // Runs it and expects success, nothing on standard error and each of `parts` in its output.
+  void ExpectOutput(const std::vector<std::string>& arguments, const std::vector<std::string>& parts) const;
   // Renders and expects success, for tests about the result.
   Audio RenderAudio(const std::string& input, const std::string& output, std::vector<std::string> options = {}) const;
 

@@ -222,13 +222,7 @@ TEST_F(RenderSettingsTest, TheParameterListsOfBothModulesShowWhatEachParameterTa
   for (const ListCase& list : cases)
   {
     SCOPED_TRACE(list.name);
-    const ProgramResult result = Render(list.arguments);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    for (const std::string& line : list.lines)
-    {
-      EXPECT_NE(result.out.find(line), std::string::npos) << "no \"" << line << "\" in\n" << result.out;
-    }
+    ExpectOutput(list.arguments, list.lines);
   }
 }
 } // namespace

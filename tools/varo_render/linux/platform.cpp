@@ -22,6 +22,18 @@ namespace
 {
 constexpr std::size_t piece_size = 1 << 16;
 
+// $HOME, or the user's home folder from the user database when it is unset.
+std::filesystem::path HomeFolder()
+{
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0')
+  {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  return home != nullptr ? std::filesystem::path(home) : std::filesystem::path();
+}
+
 // Closed however the copy ends, also when `between` throws.
 struct OpenFile
 {
@@ -126,18 +138,24 @@ std::vector<std::filesystem::path> HostModuleFolders()
     }
     return folders;
   }
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0')
+  if (const std::filesystem::path home = HomeFolder(); !home.empty())
   {
-    const passwd* user = getpwuid(getuid());
-    home = user != nullptr ? user->pw_dir : nullptr;
-  }
-  if (home != nullptr && *home != '\0')
-  {
-    folders.push_back(std::filesystem::path(home) / ".vst3");
+    folders.push_back(home / ".vst3");
   }
   folders.emplace_back("/usr/local/lib/vst3");
   folders.emplace_back("/usr/lib/vst3");
+  return folders;
+}
+
+std::vector<std::filesystem::path> HostPresetFolders()
+{
+  std::vector<std::filesystem::path> folders;
+  if (const std::filesystem::path home = HomeFolder(); !home.empty())
+  {
+    folders.push_back(home / ".vst3" / "presets");
+  }
+  folders.emplace_back("/usr/share/vst3/presets");
+  folders.emplace_back("/usr/local/share/vst3/presets");
   return folders;
 }
 

@@ -44,11 +44,32 @@ public:
   void EndEdit(int id) override { calls.push_back({HostCall::end, id}); }
   void PopupContextMenu(int id, int x, int y) override { calls.push_back({HostCall::menu, id, 0, x, y}); }
   void RequestScale(int scale_percent) override { calls.push_back({HostCall::scale, scale_percent}); }
-  // The tests tell the view its values themselves.
-  std::optional<double> ParameterValue(int) const override { return std::nullopt; }
+  // The tests tell the view its values themselves, all but the Program.
+  std::optional<double> ParameterValue(int id) const override { return id == gate_program ? program : std::nullopt; }
+  GateUserPresetPlace UserPresets() const override { return user_presets; }
+  GatePresetSelection& PresetSelection() override { return selection; }
 
   std::vector<HostCall> calls;
+  std::optional<double> program;
+  // No folder: the menu offers the factory bank alone, and saving fails.
+  GateUserPresetPlace user_presets;
+  GatePresetSelection selection;
 };
+
+// Twenty blocks of a loud signal through an open gate, as the audio thread
+// hands them over: enough to move the meters and the curve's dot.
+inline void PushLoudBlocks(LevelQueue& levels)
+{
+  for (int block = 0; block < 20; ++block)
+  {
+    levels.Push({.input_db = -6,
+                 .output_db = -6,
+                 .detector_db = -10,
+                 .state = GateState::open,
+                 .samples = 480,
+                 .sample_rate = 48000});
+  }
+}
 
 // A view over the parameter table, with its queue and a recording host.
 struct GateViewFixture

@@ -183,18 +183,36 @@ TEST_P(GateViewLayoutAtScale, FindsEveryControlAtItsCentreAndNothingBetween)
   EXPECT_EQ(layout.SizeChoiceAt(curve.x, curve.y), 0);
 }
 
+// The preset menu is the one part painted over others.
 TEST_P(GateViewLayoutAtScale, PartsLieInsideTheViewAndNeverOverlap)
 {
   const GateViewLayout layout(GetParam());
-  for (int part = 0; part < GateViewLayout::part_count; ++part)
+  for (int part = 0; part < GateViewLayout::preset_menu_part; ++part)
   {
     const Rect area = layout.PartArea(part);
     EXPECT_FALSE(area.IsEmpty()) << "part " << part;
     EXPECT_EQ(area.Intersection(layout.Bounds()), area) << "part " << part;
-    for (int other = part + 1; other < GateViewLayout::part_count; ++other)
+    for (int other = part + 1; other < GateViewLayout::preset_menu_part; ++other)
     {
       EXPECT_FALSE(area.Intersects(layout.PartArea(other))) << "parts " << part << " and " << other;
     }
+  }
+}
+
+TEST_P(GateViewLayoutAtScale, ThePresetMenuHasNoAreaClosedAndFitsInTheViewWithAllItsRows)
+{
+  GateViewLayout layout(GetParam());
+  EXPECT_TRUE(layout.PartArea(GateViewLayout::preset_menu_part).IsEmpty());
+  EXPECT_EQ(layout.PresetRowAt(layout.Bounds().Width() / 2, layout.Bounds().Height() / 2), -1);
+  layout.SetPresetMenuRows(Layout::preset_menu_rows);
+  const Rect menu = layout.PartArea(GateViewLayout::preset_menu_part);
+  EXPECT_EQ(menu.Intersection(layout.Bounds()), menu);
+  EXPECT_GT(menu.top, layout.PresetButton().bottom);
+  for (int row = 0; row < Layout::preset_menu_rows; ++row)
+  {
+    const Rect area = layout.PresetRowArea(row);
+    EXPECT_EQ(area.Intersection(menu), area) << "row " << row;
+    EXPECT_EQ(layout.PresetRowAt(area.left + 1, area.top + area.Height() / 2), row);
   }
 }
 

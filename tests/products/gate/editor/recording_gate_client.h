@@ -41,6 +41,9 @@ public:
     calls.push_back({HostCall::menu, id, 0, x, y});
   }
 
+  GateUserPresetPlace UserPresets() const override { return user_presets; }
+  GatePresetSelection& PresetSelection() override { return selection; }
+
   std::optional<int> SavedScale() const override { return saved_scale; }
   void SaveScale(int scale_percent) override
   {
@@ -48,25 +51,14 @@ public:
     calls.push_back({HostCall::scale, scale_percent});
   }
 
-  // Twenty blocks of a loud signal through an open gate, as the audio thread
-  // hands them over: enough to move the meters and the curve's dot.
-  void PushLoudBlocks()
-  {
-    for (int block = 0; block < 20; ++block)
-    {
-      levels->Push({.input_db = -6,
-                    .output_db = -6,
-                    .detector_db = -10,
-                    .state = GateState::open,
-                    .samples = 480,
-                    .sample_rate = 48000});
-    }
-  }
+  void PushLoudBlocks() { Testing::PushLoudBlocks(*levels); }
 
   GateParameterDisplay display;
   std::unique_ptr<LevelQueue> levels = std::make_unique<LevelQueue>();
   std::array<double, 22> values{};
   std::optional<int> saved_scale;
   std::vector<HostCall> calls;
+  GateUserPresetPlace user_presets;
+  GatePresetSelection selection;
 };
 } // namespace Varo::Testing

@@ -1,8 +1,10 @@
 // GoogleTest first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
+#include "plugin/view/linux/x11_pointer_events.h"
 #include "products/gate/editor/module_view_audio.h"
 #include "products/gate/editor/module_view_places.h"
+#include "products/gate/editor/module_view_presets.h"
 
 #include "tools/view_host/linux/host_window.h"
 #include "tools/view_host/linux/run_loop_frame.h"
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +125,37 @@ TEST_F(GateModuleViewTest, MetersAndTheCurveDotStandWhereTheLevelsPutThem)
   // The input meter fell with the level.
   EXPECT_NE(Colour(quiet, meter_x, MeterY(-20) + 2), open_colour);
   EXPECT_EQ(Colour(quiet, meter_x, MeterY(-45) + 2), open_colour);
+}
+
+// The user folder is HOME's, as on a user's machine: the test points HOME to
+// a folder of its own while the view is open.
+TEST_F(GateModuleViewTest, ChoosingPresetsInTheMenuGivesTheControllerTheirValues)
+{
+  ScratchFolder home;
+  const char* const old_home = std::getenv("HOME");
+  const std::string restore = old_home != nullptr ? old_home : "";
+  setenv("HOME", home.path.c_str(), 1);
+  frame->Run(100ms);
+  const std::vector<Window> children = window->Children();
+  ASSERT_EQ(children.size(), 1u);
+  Time time = 1000;
+  const PresetMenuDriver driver{
+    [&](int x, int y)
+    {
+      for (const int type : {ButtonPress, ButtonRelease})
+      {
+        XEvent event{};
+        event.xbutton = PointerEventIn<XButtonEvent>(display, children[0], type, x, y,
+                                                     type == ButtonPress ? 0u : Button1Mask, time += 100);
+        event.xbutton.button = Button1;
+        XSendEvent(display, children[0], False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+      }
+      XSync(display, False);
+      frame->Run(100ms);
+    },
+    [&](const std::function<bool()>& done) { return frame->RunUntil(done, 5s); }};
+  ChoosePresetsThroughTheView(*instance, home.path / ".vst3" / "presets" / "Ketterwood" / "VaroGate", driver);
+  setenv("HOME", restore.c_str(), 1);
 }
 } // namespace
 } // namespace Varo::Testing

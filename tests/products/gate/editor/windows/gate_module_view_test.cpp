@@ -1,6 +1,7 @@
 #include "plugin/view/windows/win32_host.h"
 #include "products/gate/editor/module_view_audio.h"
 #include "products/gate/editor/module_view_places.h"
+#include "products/gate/editor/module_view_presets.h"
 
 #include "hostlib/module.h"
 #include "hostlib/mono_processing.h"
@@ -13,7 +14,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Varo::Testing
@@ -85,6 +89,27 @@ TEST_F(GateModuleViewWindowsTest, MetersAndTheCurveDotStandWhereTheLevelsPutThem
   EXPECT_EQ(Colour(quiet, CurveX(low), CurveY(low - 40)), closed_colour);
   EXPECT_EQ(Colour(quiet, meter_x, MeterY(-45) + 2), open_colour);
   EXPECT_NE(Colour(quiet, meter_x, MeterY(-20) + 2), open_colour);
+}
+
+// The user folder is USERPROFILE's, as on a user's machine: the test points
+// USERPROFILE to a folder of its own while the view is open.
+TEST_F(GateModuleViewWindowsTest, ChoosingPresetsInTheMenuGivesTheControllerTheirValues)
+{
+  ScratchFolder home;
+  const char* const old_profile = std::getenv("USERPROFILE");
+  const std::string restore = old_profile != nullptr ? old_profile : "";
+  ASSERT_EQ(_putenv_s("USERPROFILE", home.path.string().c_str()), 0);
+  ASSERT_NE(host->EditorWindow(), nullptr);
+  Pump(100ms);
+  const PresetMenuDriver driver{[&](int x, int y)
+                                {
+                                  SendMessageW(host->EditorWindow(), WM_LBUTTONDOWN, MK_LBUTTON, Position(x, y));
+                                  SendMessageW(host->EditorWindow(), WM_LBUTTONUP, 0, Position(x, y));
+                                  Pump(100ms);
+                                },
+                                [&](const std::function<bool()>& done) { return PumpUntil(done, 5s); }};
+  ChoosePresetsThroughTheView(*instance, home.path / "Documents" / "VST3 Presets" / "Ketterwood" / "VaroGate", driver);
+  _putenv_s("USERPROFILE", restore.c_str());
 }
 } // namespace
 } // namespace Varo::Testing
