@@ -59,7 +59,7 @@ void BaseFilter::connect_input(int32_t input_port, BaseFilter& source, int32_t s
   {
     throw std::runtime_error("Input port doesn't exist for this filter");
   }
-  links[input_port] = PortLink{source_port, &source};
+  links[input_port] = PortLink{source_port, &source, source.sample_type_code()};
   graph_changes.fetch_add(1, std::memory_order_relaxed);
   // The link stays in place even when the rates differ.
   if (source.output_rate != input_rate)

@@ -55,6 +55,8 @@ public:
 
 protected:
   const PortLink& link(int32_t input_port) const { return links[input_port]; }
+  // Changes with every connection, port count and rate set on any filter.
+  static uint64_t graph_version() { return graph_changes.load(std::memory_order_relaxed); }
 
 private:
   // Marks this filter and everything upstream once for the request `mark`:

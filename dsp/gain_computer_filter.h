@@ -57,13 +57,30 @@ public:
     set_hold(hold_ms);
   }
 
-  void set_threshold(DataType decibels) { threshold = clamped_setting(decibels, -largest_db, largest_db, threshold); }
-  void set_ratio(DataType new_ratio) { ratio = clamped_setting(new_ratio, DataType(1), largest_db, ratio); }
-  void set_knee(DataType decibels) { knee = clamped_setting(decibels, DataType(0), largest_db, knee); }
-  void set_range(DataType decibels) { range = clamped_setting(decibels, -largest_db, DataType(0), range); }
+  void set_threshold(DataType decibels)
+  {
+    threshold = clamped_setting(decibels, -largest_db, largest_db, threshold);
+    settings_due = true;
+  }
+  void set_ratio(DataType new_ratio)
+  {
+    ratio = clamped_setting(new_ratio, DataType(1), largest_db, ratio);
+    settings_due = true;
+  }
+  void set_knee(DataType decibels)
+  {
+    knee = clamped_setting(decibels, DataType(0), largest_db, knee);
+    settings_due = true;
+  }
+  void set_range(DataType decibels)
+  {
+    range = clamped_setting(decibels, -largest_db, DataType(0), range);
+    settings_due = true;
+  }
   void set_hysteresis(DataType decibels)
   {
     hysteresis = clamped_setting(decibels, DataType(0), largest_db, hysteresis);
+    settings_due = true;
   }
   // In ms, to the nearest sample.
   void set_hold(DataType milliseconds)
@@ -71,7 +88,11 @@ public:
     hold_ms = static_cast<DataType>(usable_time(milliseconds, hold_ms));
     hold = std::max<int64_t>(0, samples_in(hold_ms, sample_rate));
   }
-  void set_mode(Mode new_mode) { mode = new_mode; }
+  void set_mode(Mode new_mode)
+  {
+    mode = new_mode;
+    settings_due = true;
+  }
 
   State state(int32_t channel) const
   {
@@ -89,7 +110,13 @@ public:
 protected:
   void process_samples(int64_t size) override
   {
-    const Settings settings = make_settings();
+    // Worked out when a setting changes, not every block: the curve's
+    // depth takes a square root and divisions.
+    if (settings_due)
+    {
+      settings = make_settings();
+      settings_due = false;
+    }
     const int32_t channels = this->get_input_port_count();
     for (int32_t channel = 0; channel < channels; ++channel)
     {
@@ -141,24 +168,27 @@ private:
     GateCurve<DataType> curve;
     DataType engage_level;
     DataType release_level;
+    // The curve's depth_to_range.
+    DataType depth;
   };
 
   Settings make_settings() const
   {
-    return {GateCurve<DataType>(ratio, knee, range, mode == Mode::duck), threshold, threshold - hysteresis};
+    const GateCurve<DataType> curve(ratio, knee, range, mode == Mode::duck);
+    return {curve, threshold, threshold - hysteresis, curve.depth_to_range()};
   }
 
   // The curve at threshold `at` over [begin, end). Runs that lie wholly on a
   // flat part, as a gate shut or a ducker pulled right down gives them, are
   // filled; the bounds keep a margin from where the curve leaves the flat
   // part, so that no rounding in the loop could have given another value.
-  static void run_curve(const GateCurve<DataType>& curve, DataType at, const DataType* x, DataType* y, int64_t begin,
-                        int64_t end)
+  static void run_curve(const Settings& s, DataType at, const DataType* x, DataType* y, int64_t begin, int64_t end)
   {
+    const GateCurve<DataType>& curve = s.curve;
     const int64_t count = end - begin;
     constexpr DataType margin = 1e-6;
     const bool duck = curve.ducking();
-    const DataType depth = curve.depth_to_range();
+    const DataType depth = s.depth;
     if (count > 0 && std::isfinite(depth))
     {
       const DataType* run = x + begin;
@@ -218,7 +248,7 @@ private:
         }
         else
         {
-          run_curve(s.curve, s.engage_level, x, y, i, j);
+          run_curve(s, s.engage_level, x, y, i, j);
         }
         if (j < size)
         {
@@ -230,7 +260,7 @@ private:
         j = find_change(x, i, size, s.release_level, true);
         if (duck)
         {
-          run_curve(s.curve, s.release_level, x, y, i, j);
+          run_curve(s, s.release_level, x, y, i, j);
         }
         else
         {
@@ -285,6 +315,9 @@ private:
   // The first channel's state before and after the block being processed.
   Gate before_block;
   Gate after_block;
+  // The block's constants, as the settings above last stood.
+  Settings settings = make_settings();
+  bool settings_due = false;
 };
 
 extern template class GainComputerFilter<double>;

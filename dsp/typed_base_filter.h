@@ -32,6 +32,7 @@ public:
       output_arrays(static_cast<size_t>(output_port_count), nullptr),
       output_lengths(static_cast<size_t>(output_port_count), 0),
       shown_arrays(static_cast<size_t>(output_port_count), nullptr),
+      read_in_place(static_cast<size_t>(input_port_count), nullptr),
       input_block_sizes(static_cast<size_t>(input_port_count), 0),
       output_block_sizes(static_cast<size_t>(output_port_count), 0)
   {
@@ -47,6 +48,7 @@ public:
     input_arrays.assign(ports, nullptr);
     input_lengths.assign(ports, 0);
     input_block_sizes.assign(ports, 0);
+    read_in_place.assign(ports, nullptr);
   }
 
   void set_output_port_count(int32_t count) override
@@ -78,15 +80,20 @@ protected:
 
   void gather_inputs(int64_t size) override
   {
+    if (const uint64_t version = graph_version(); version != reads_planned)
+    {
+      plan_reads();
+      reads_planned = version;
+    }
     for (int32_t port = 0; port < get_input_port_count(); ++port)
     {
-      const PortLink& source_link = link(port);
-      const BaseFilter& source = *source_link.source;
-      if (input_history <= source.get_output_history() && source.sample_type_code() == SampleType<DataType>::code)
+      if (const DataType* const* shown = read_in_place[static_cast<size_t>(port)])
       {
-        input_arrays[port] = static_cast<const TypedBaseFilter&>(source).output_array(source_link.source_port);
+        input_arrays[port] = *shown;
         continue;
       }
+      const PortLink& source_link = link(port);
+      const BaseFilter& source = *source_link.source;
       DataType* converted =
         make_room(input_storage[port], input_lengths[port], input_block_sizes[port], input_history, size);
       input_arrays[port] = converted;
@@ -98,6 +105,13 @@ protected:
   {
     for (int32_t port = 0; port < get_output_port_count(); ++port)
     {
+      // With no history to carry and room enough, the buffer stays where it is.
+      if (output_history == 0 && output_arrays[port] != nullptr && output_lengths[port] >= size)
+      {
+        output_block_sizes[port] = size;
+        shown_arrays[port] = output_arrays[port];
+        continue;
+      }
       output_arrays[port] =
         make_room(output_storage[port], output_lengths[port], output_block_sizes[port], output_history, size);
       shown_arrays[port] = output_arrays[port];
@@ -111,7 +125,7 @@ protected:
       // Only the ports that keep a converted copy of their own.
       const PortLink& source_link = link(port);
       if (source_link.source == nullptr || (input_history <= source_link.source->get_output_history() &&
-                                            source_link.source->sample_type_code() == SampleType<DataType>::code))
+                                            source_link.source_type_code == SampleType<DataType>::code))
       {
         continue;
       }
@@ -138,6 +152,24 @@ protected:
   std::vector<int64_t> output_lengths;
 
 private:
+  // Which input ports read their source's output in place, and where that
+  // source shows it. Only a change to the graph changes the answer: a
+  // filter's histories and sample type are fixed as it is built.
+  void plan_reads()
+  {
+    for (int32_t port = 0; port < get_input_port_count(); ++port)
+    {
+      const PortLink& source_link = link(port);
+      const BaseFilter* source = source_link.source;
+      const bool in_place = source != nullptr && source_link.source_port >= 0 &&
+                            source_link.source_port < source->get_output_port_count() &&
+                            input_history <= source->get_output_history() &&
+                            source_link.source_type_code == SampleType<DataType>::code;
+      read_in_place[static_cast<size_t>(port)] =
+        in_place ? &static_cast<const TypedBaseFilter*>(source)->shown_arrays[source_link.source_port] : nullptr;
+    }
+  }
+
   // Zeros for `history` samples and a block of `size` after them.
   static boost::shared_array<DataType> allocate(int32_t history, int64_t size)
   {
@@ -219,6 +251,10 @@ private:
 
   // What each output port shows its readers.
   std::vector<const DataType*> shown_arrays;
+  // Per input port, the source's entry in its shown_arrays when the port
+  // reads it in place, else null; planned at graph version `reads_planned`.
+  std::vector<const DataType* const*> read_in_place;
+  uint64_t reads_planned = ~uint64_t{0};
   // Where the previous block ended on each port.
   std::vector<int64_t> input_block_sizes;
   std::vector<int64_t> output_block_sizes;

@@ -47,6 +47,13 @@ Vst::tresult ParamValueQueue::addPoint(Vst::int32 sampleOffset, Vst::ParamValue 
   {
     return Vst::kResultFalse;
   }
+  // Points mostly come in offset order: those go on the end, without a search.
+  if (points.empty() || points.back().sample_offset <= sampleOffset)
+  {
+    index = getPointCount();
+    points.push_back(Point{sampleOffset, value});
+    return Vst::kResultOk;
+  }
   // Within the reserved room, so the insertion moves points but allocates nothing.
   const auto place =
     std::upper_bound(points.begin(), points.end(), sampleOffset,
@@ -65,6 +72,7 @@ void ParamValueQueue::Reset(Vst::ParamID new_id)
 ParameterChanges::ParameterChanges(Vst::int32 queue_capacity, Vst::int32 point_capacity)
 {
   queues.reserve(static_cast<std::size_t>(queue_capacity));
+  ids.resize(static_cast<std::size_t>(queue_capacity));
   for (Vst::int32 i = 0; i < queue_capacity; ++i)
   {
     queues.emplace_back(*this, point_capacity);
@@ -84,7 +92,7 @@ Vst::IParamValueQueue* ParameterChanges::addParameterData(const Vst::ParamID& id
 {
   for (Vst::int32 i = 0; i < used; ++i)
   {
-    if (queues[static_cast<std::size_t>(i)].getParameterId() == id)
+    if (ids[static_cast<std::size_t>(i)] == id)
     {
       index = i;
       return &queues[static_cast<std::size_t>(i)];
@@ -96,6 +104,7 @@ Vst::IParamValueQueue* ParameterChanges::addParameterData(const Vst::ParamID& id
     return nullptr;
   }
   index = used++;
+  ids[static_cast<std::size_t>(index)] = id;
   ParamValueQueue& queue = queues[static_cast<std::size_t>(index)];
   queue.Reset(id);
   return &queue;

@@ -65,6 +65,8 @@ public:
 
 private:
   std::vector<ParamValueQueue> queues;
+  // Each queue's parameter side by side, so that a search reads them at a run.
+  std::vector<Vst::ParamID> ids;
   Vst::int32 used = 0;
 };
 } // namespace Varo

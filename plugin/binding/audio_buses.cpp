@@ -89,12 +89,6 @@ Vst::tresult AudioBuses::Arrangement(Vst::BusDirection direction, Vst::int32 ind
   return Vst::kResultOk;
 }
 
-bool AudioBuses::Active(Vst::BusDirection direction, int index) const
-{
-  const Bus* bus = Find(Vst::kAudio, direction, index);
-  return bus != nullptr && bus->active.load(std::memory_order_relaxed);
-}
-
 int AudioBuses::Channels(Vst::BusDirection direction, int index) const
 {
   const Bus* bus = Find(Vst::kAudio, direction, index);

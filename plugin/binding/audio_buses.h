@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -75,4 +76,13 @@ private:
   Direction inputs;
   Direction outputs;
 };
+
+// Asked for every bus of every block: written where the audio thread's
+// callers see it whole.
+inline bool AudioBuses::Active(Vst::BusDirection direction, int index) const
+{
+  const Direction* buses = direction == Vst::kInput ? &inputs : direction == Vst::kOutput ? &outputs : nullptr;
+  return buses != nullptr && index >= 0 && index < buses->count &&
+         buses->buses[static_cast<std::size_t>(index)].active.load(std::memory_order_relaxed);
+}
 } // namespace Varo

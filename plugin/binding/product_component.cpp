@@ -7,6 +7,8 @@
 #include "plugin/binding/stream_bytes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <exception>
 
 namespace Varo
@@ -29,7 +31,8 @@ void Report(Vst::IParameterChanges* changes, Vst::ParamID id, Vst::int32 offset,
 
 ProductComponent::ProductComponent(const ProductDescriptor& product, ProductProcessor& processor)
   : product(product), table(product.parameters), processor(processor), values(table.Defaults()),
-    working(table.Defaults()), meter_plain(table.MeterCount()), meter_values(table.MeterCount())
+    working(table.Defaults()), meter_plain(table.MeterCount()), reported_plain(table.MeterCount()),
+    reported_normalized(table.MeterCount()), meter_values(table.MeterCount())
 {
   for (const BusDescription& bus : product.inputs)
   {
@@ -43,7 +46,9 @@ ProductComponent::ProductComponent(const ProductDescriptor& product, ProductProc
   {
     const ProductParameter& row = table.Meters()[meter];
     meter_plain[meter] = row.default_value;
-    meter_values[meter] = row.normalized(row.default_value);
+    reported_plain[meter] = row.default_value;
+    reported_normalized[meter] = row.normalized(row.default_value);
+    meter_values[meter] = reported_normalized[meter];
   }
   if (product.latency)
   {
@@ -131,6 +136,7 @@ Vst::tresult ProductComponent::Prepare()
       {
         BusArrays& arrays = (input ? inputs : outputs)[static_cast<std::size_t>(bus)];
         arrays.channels = buses.Channels(direction, bus);
+        arrays.main = buses.Type(direction, bus) == Vst::kMain;
         (input ? input_channels : output_channels)[static_cast<std::size_t>(bus)] = arrays.channels;
         const auto channels = static_cast<std::size_t>(arrays.channels);
         arrays.scratch.assign(channels, std::vector<double>(static_cast<std::size_t>(piece_size), 0.0));
@@ -298,7 +304,10 @@ Vst::tresult ProductComponent::process(Vst::ProcessData& data)
   {
     settings_changed = true;
   }
-  if (const int program = requested_program.exchange(-1); program >= 0)
+  // Looked at before it is taken: an exchange every block costs a locked
+  // instruction, where a program is chosen once in a long while.
+  if (const int program = requested_program.load(std::memory_order_relaxed) >= 0 ? requested_program.exchange(-1) : -1;
+      program >= 0)
   {
     // The controller holds the program's values already.
     ApplyProgram(static_cast<std::size_t>(program), 0, false);
@@ -359,12 +368,9 @@ void ProductComponent::ProcessPiece(const Vst::ProcessData& data, Vst::int32 off
     const Vst::AudioBusBuffers* bus =
       index < host_inputs && buses.Active(Vst::kInput, index) ? &data.inputs[index] : nullptr;
     BusArrays& arrays = inputs[static_cast<std::size_t>(index)];
-    // A main bus always carries something, silence if need be; an auxiliary
-    // one only what the host connected.
-    const bool main = buses.Type(Vst::kInput, index) == Vst::kMain;
     const bool connected = bus != nullptr && bus->channelBuffers32 != nullptr && bus->numChannels > 0;
     input_arrays[static_cast<std::size_t>(index)] =
-      main || connected ? ConnectInput(bus, arrays, offset, frames) : nullptr;
+      arrays.main || connected ? ConnectInput(bus, arrays, offset, frames) : nullptr;
   }
 
   const Vst::int32 host_outputs = data.outputs != nullptr ? data.numOutputs : 0;
@@ -417,7 +423,13 @@ void ProductComponent::ReportMeters(Vst::IParameterChanges* report)
   processor.meters(meter_plain);
   for (std::size_t meter = 0; meter < meter_plain.size(); ++meter)
   {
-    const double normalized = table.Meters()[meter].normalized(meter_plain[meter]);
+    // Compared as bits: -0 and 0 may normalise differently, and a NaN repeats.
+    if (std::bit_cast<std::uint64_t>(meter_plain[meter]) != std::bit_cast<std::uint64_t>(reported_plain[meter]))
+    {
+      reported_plain[meter] = meter_plain[meter];
+      reported_normalized[meter] = table.Meters()[meter].normalized(meter_plain[meter]);
+    }
+    const double normalized = reported_normalized[meter];
     meter_values[meter].store(normalized, std::memory_order_relaxed);
     Report(report, table.MeterId(meter), 0, normalized);
   }

@@ -87,6 +87,9 @@ private:
   struct BusArrays
   {
     int channels = 0;
+    // A main bus always carries something, silence if need be; an auxiliary
+    // one only what the host connected.
+    bool main = false;
     std::vector<std::vector<double>> scratch;
     std::vector<const double*> reads;
     std::vector<double*> writes;
@@ -137,6 +140,10 @@ private:
   int input_count = 0;
   int output_count = 0;
   std::vector<double> meter_plain;
+  // The plain values last reported and what they normalised to: most meters
+  // hold still from block to block, and their conversion with them.
+  std::vector<double> reported_plain;
+  std::vector<double> reported_normalized;
   std::vector<std::atomic<double>> meter_values;
   // Where the processor's own edits go in the piece that made them.
   Vst::IParameterChanges* edit_report = nullptr;
