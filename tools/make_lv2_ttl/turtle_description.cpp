@@ -203,7 +203,9 @@ std::string PortTurtle(const Lv2Product& product, const Lv2Port& port, std::size
   return turtle + "  ]";
 }
 
-// "1.2.3" as LV2's minor and micro versions: the major one has no place there.
+// "1.2.3" as LV2's minor and micro versions, 4 and 6: the major one has no
+// place there, and LV2 takes an odd number for a development release, which
+// hosts may refuse to load. Doubled, a later release still reads as later.
 std::pair<int, int> MinorAndMicro(std::string_view version)
 {
   int numbers[3] = {0, 0, 0};
@@ -222,7 +224,7 @@ std::pair<int, int> MinorAndMicro(std::string_view version)
       numbers[part] = numbers[part] * 10 + (c - '0');
     }
   }
-  return {numbers[1], numbers[2]};
+  return {2 * numbers[1], 2 * numbers[2]};
 }
 
 void CheckUri(std::string_view uri)
