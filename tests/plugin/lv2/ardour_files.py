@@ -5,7 +5,7 @@ import sys
 
 
 def sample(q, c):
-    # The same arithmetic as the Lua processor in check_ardour: every value is
+    # The same arithmetic as the Lua processor of check_ardour: every value is
     # exact in single precision.
     amp = 0.0
     if 24000 <= q < 48000:
