@@ -26,8 +26,8 @@ std::size_t AllocationCounter::count() const
 }
 } // namespace Varo::Testing
 
-// The nothrow forms of the standard library call these. The array forms are
-// replaced too, since a sanitizer's runtime brings array forms of its own.
+// Every form is replaced, nothrow and array ones too: a sanitizer's runtime
+// brings forms of its own, whose memory our delete would then free.
 void* operator new(std::size_t size)
 {
   if (current_count != nullptr)
@@ -62,6 +62,33 @@ void operator delete[](void* memory) noexcept
 }
 
 void operator delete[](void* memory, std::size_t) noexcept
+{
+  std::free(memory);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+  try
+  {
+    return operator new(size);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return nullptr;
+  }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept
+{
+  return operator new(size, nothrow);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+  std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
   std::free(memory);
 }

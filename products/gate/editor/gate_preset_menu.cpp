@@ -79,6 +79,8 @@ GatePresetMenu::GatePresetMenu(const ParameterDisplay& display)
 void GatePresetMenu::SetUserPresets(std::vector<GatePresetEntry> presets)
 {
   entries.resize(factory_count);
+  // The factory entries are read while the user's are added: they must not move.
+  entries.reserve(factory_count + presets.size());
   const std::span<const GatePresetEntry> factory(entries.data(), factory_count);
   for (GatePresetEntry& preset : presets)
   {

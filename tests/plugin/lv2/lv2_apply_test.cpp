@@ -21,6 +21,9 @@ using Lv2ApplyTest = Lv2CaseTest;
 
 TEST_P(Lv2ApplyTest, RendersAFileAsOurHostDoes)
 {
+#ifdef VARO_SANITIZED_BUILD
+  GTEST_SKIP() << "lv2apply is not built with the sanitizer's runtime, so it cannot load a sanitized plug-in";
+#endif
   const Channels input = TestInput(plugin().channels, frames, rate);
   const std::filesystem::path folder =
     std::filesystem::path(testing::TempDir()) / ("lv2apply_" + std::string(plugin().name));

@@ -27,7 +27,12 @@ public:
   const ParameterDisplay& Display() const override { return display; }
   const GlyphAtlas* Atlas() const override { return &CommittedAtlas(); }
   LevelQueue& Levels() override { return *levels; }
-  double ParameterValue(int id) const override { return values[static_cast<std::size_t>(id)]; }
+  // As the controller answers, 0 for an ID it holds no value for (the
+  // Program, which the view follows).
+  double ParameterValue(int id) const override
+  {
+    return static_cast<std::size_t>(id) < values.size() ? values[static_cast<std::size_t>(id)] : 0.0;
+  }
 
   void BeginEdit(int id) override { calls.push_back({HostCall::begin, id}); }
   void PerformEdit(int id, double normalized) override
