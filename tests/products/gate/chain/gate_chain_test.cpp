@@ -853,12 +853,6 @@ TEST(GateChain, NoSettingMakesFiniteInputNonFinite)
     const GateParameter& control = *FindGateParameter(id);
     return pick_between(control.minimum, control.maximum);
   };
-  // A percentage control as the fraction the chain takes.
-  const auto pick_fraction = [&](GateParameterId id)
-  {
-    const GateParameter& control = *FindGateParameter(id);
-    return pick_between(control.minimum / 100, control.maximum / 100);
-  };
   constexpr double largest = std::numeric_limits<double>::max();
   Signal extreme{largest, -largest, 1e-310, -1e-320, 0.0, 1e300, -1e-300, largest};
   extreme.resize(2000);
@@ -868,27 +862,17 @@ TEST(GateChain, NoSettingMakesFiniteInputNonFinite)
   }
   for (int round = 0; round < 40; ++round)
   {
-    GateSettings s;
-    s.threshold_db = pick(gate_threshold);
-    s.hysteresis_db = pick(gate_hysteresis);
-    s.ratio = pick(gate_ratio);
-    s.knee_db = pick(gate_knee);
-    s.range_db = pick(gate_range);
-    s.attack_ms = pick(gate_attack);
-    s.hold_ms = pick(gate_hold);
-    s.release_ms = pick(gate_release);
-    s.lookahead_ms = pick(gate_lookahead);
-    s.detector = uniform(random) < 0.5 ? GateSettings::Detector::peak : GateSettings::Detector::rms;
-    s.reactivity_ms = pick(gate_reactivity);
-    s.sidechain_highpass_hz = pick(gate_sidechain_highpass);
-    s.sidechain_lowpass_hz = pick(gate_sidechain_lowpass);
-    s.sidechain_listen = uniform(random) < 0.2;
-    s.stereo_link = pick_fraction(gate_stereo_link);
-    s.mix = pick_fraction(gate_mix);
-    s.output_db = pick(gate_output);
-    s.mode = uniform(random) < 0.5 ? GateSettings::Mode::gate : GateSettings::Mode::duck;
-    s.sidechain_slope_24 = uniform(random) < 0.5;
-    s.external_sidechain = uniform(random) < 0.5;
+    // Every control anywhere in its range (lists and switches either way),
+    // but never bypassed, which would pass the input by.
+    GateControlValues values = DefaultControlValues();
+    for (std::uint32_t id = 0; id < gate_control_count; ++id)
+    {
+      if (id != gate_bypass && id != gate_learn)
+      {
+        values[id] = pick(static_cast<GateParameterId>(id));
+      }
+    }
+    const GateSettings s = SettingsFrom(values);
     Gate gate(s, 2, 2, 256);
     const Channels key{extreme, extreme};
     const Channels output = gate.run(Channels{extreme, extreme}, &key, {256, 1, 99});
